@@ -1,0 +1,22 @@
+#pragma once
+// Writing and reading one editor file, telling the user what went wrong.
+
+#include "app/files.h"
+#include "app/services.h"
+
+#include <optional>
+
+namespace mmg {
+
+// Writes content (GBK) to folder/(code + ".yml"). Shows doneMessage only after a real write;
+// a code that would leave the folder, or a failed write, is told in a message naming the file,
+// and nothing is written (the old file stays). True when written.
+bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
+                     const Text& doneMessage);
+
+// PickFile on the dialog, then reads the chosen file as text (TextFromBytes). Nothing when the
+// user cancels, or when the file cannot be read (then a message names it); the caller leaves the
+// form as it is in both cases.
+std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog);
+
+} // namespace mmg

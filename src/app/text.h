@@ -1,0 +1,30 @@
+#pragma once
+// Texts are GBK byte strings. Lengths and positions count bytes; positions are 1-based and a
+// search that finds nothing gives -1. The searching operations walk character by character (a
+// lead byte 0x80-0xFF and the byte after it are one character); the cutting ones count bytes.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mmg {
+
+using Text = std::string;
+
+int TextLength(const Text& t);
+Text LeftText(const Text& t, int n);
+Text RightText(const Text& t, int n);
+Text MidText(const Text& t, int p, int n);
+// Position of the first s in t that begins at or after p (p below 1 counts as 1), or -1.
+int FindText(const Text& t, const Text& s, int p = 1);
+// Parts between the delimiters; empty parts stay except a trailing one; "" gives no parts.
+std::vector<Text> SplitText(const Text& t, const Text& s);
+// Drops leading 0x20 bytes and full-width blanks (0xA1 0xA1).
+Text TrimLeadingSpaces(const Text& t);
+// The bytes after the first a up to the next b after it; empty when either is missing.
+Text TextBetween(const Text& t, const Text& a, const Text& b);
+// The bytes up to, not including, the first zero byte.
+Text TextFromBytes(std::string_view bytes);
+std::string BytesOfText(const Text& t);
+
+} // namespace mmg

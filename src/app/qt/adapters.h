@@ -32,8 +32,9 @@ public:
 
 private:
     QLineEdit* m_edit;
-    Text m_bytes;      // what the program set last
-    QString m_shown;   // how it was shown; if the widget still shows this, m_bytes is the text
+    Text m_bytes;    // what the program set last
+    QString m_shown; // how it was shown; if the widget still shows this, m_bytes is the text
+    Colour m_colour; // the palette's text colour, as last set
 };
 
 class QtComboBox : public ComboBox {

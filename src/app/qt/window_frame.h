@@ -22,7 +22,8 @@ QFont LayoutFont(int pixelHeight);
 // Once at start-up, before any window.
 void InstallFontSubstitutions();
 
-// Places w at (x, y, width, height) in its parent, names it and sets its font.
+// Places w at (x, y, width, height) in its parent, names it and sets its font: the layout's face
+// at fontPixels, or the system's default font when fontPixels is 0.
 void Place(QWidget* w, const char* objectName, int x, int y, int width, int height, int fontPixels = 12);
 
 } // namespace mmg

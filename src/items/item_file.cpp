@@ -1,0 +1,112 @@
+#include "items/item_file.h"
+
+#include "app/numbers.h"
+#include "items/item_catalogues.h"
+#include "items/item_quoting.h"
+
+#include <cstddef>
+
+namespace mmg {
+
+namespace {
+
+const Text kCrLf = "\r\n";
+
+// t without its first `front` and last `back` bytes; empty when too short.
+Text Trimmed(const Text& t, int front, int back) {
+    return RightText(LeftText(t, TextLength(t) - back), TextLength(t) - back - front);
+}
+
+void ReadLore(const Text& t, ListBox& lore) {
+    // The section runs from the line after the head to the CR LF before the next head; without
+    // the first "    - '" and the last closing quote, the lines are parted by quote, CR LF and
+    // the next line's "    - '".
+    const Text section = TextBetween(t, "Lore: \r\n", "\r\n  Enchantments:");
+    for (const Text& line : SplitText(Trimmed(section, 7, 1), "'\r\n    - '"))
+        lore.addItem(UndoubleSingleQuotes(line));
+}
+
+void ReadEnchantments(const Text& t, ListBox& enchantments) {
+    const Text section = TextBetween(t, "Enchantments: \r\n", "\r\n  Options: ");
+    for (const Text& line : SplitText(Trimmed(section, 4, 0), "\r\n  - ")) {
+        if (FindText(line, ":") == -1) continue; // not "name:level"
+        const std::vector<Text> fields = SplitText(line, ":");
+        const Text& name = fields[0];
+        const Text level = fields.size() > 1 ? fields[1] : Text{};
+        enchantments.addItem(EnchantmentEntry(name + '|' + EnchantmentLabel(name), level),
+                             TruncateToInteger(TextToNumber(level)));
+    }
+}
+
+void ReadOptions(const Text& t, ListBox& attributes) {
+    const int p = FindText(t, "Options: ");
+    if (p == -1) return; // no options head, so nothing marks where options would start
+    // What follows "Options: ", its CR LF and the four blanks of the first option line.
+    Text rest = RightText(t, TextLength(t) - p - 14);
+    if (RightText(rest, 2) == kCrLf) rest.resize(rest.size() - 2);
+    for (const Text& line : SplitText(rest, "\r\n    ")) {
+        const std::vector<Text> fields = SplitText(line, ": ");
+        const AttributeRow* row = AttributeRowOfKey(fields.empty() ? Text{} : fields[0]);
+        if (!row) continue;
+        if (row->prompts.empty()) {
+            attributes.addItem(AttributeEntry(*row, row->fixedValue, {})); // whatever the value
+        } else if (FindText(line, ": ") != -1) {
+            const Text value = fields.size() > 1 ? fields[1] : Text{};
+            attributes.addItem(AttributeEntry(*row, value, value));
+        }
+    }
+}
+
+} // namespace
+
+Text ItemFileText(const ItemForm& form) {
+    const ListBox& lore = form.列表框_描述;
+    const ListBox& enchantments = form.列表框_附魔;
+    const ListBox& attributes = form.列表框_属性;
+
+    Text out;
+    out.reserve(128 +
+                32 * static_cast<std::size_t>(lore.count() + enchantments.count() + attributes.count()));
+    out.append(form.编辑框_代号.text()).append(":\r\n");
+    out.append("  Id: ").append(form.编辑框_物品ID.text()).append(kCrLf);
+    out.append("  Data: ").append(form.编辑框_物品数据值.text()).append(kCrLf);
+    out.append("  Display: '").append(DoubleSingleQuotes(form.编辑框_名称.text())).append("'\r\n");
+
+    out.append("  Lore: \r\n");
+    for (int i = 0; i < lore.count(); ++i)
+        out.append("    - '").append(DoubleSingleQuotes(lore.itemText(i))).append("'\r\n");
+
+    out.append("  Enchantments: \r\n");
+    for (int i = 0; i < enchantments.count(); ++i) {
+        const Text entry = enchantments.itemText(i);
+        // The level is the number kept beside the entry, not the text shown in it.
+        out.append("  - ").append(LeftText(entry, FindText(entry, "|") - 1)).append(1, ':');
+        out.append(NumberToText(enchantments.itemValue(i))).append(kCrLf);
+    }
+
+    out.append("  Options: \r\n");
+    for (int i = 0; i < attributes.count(); ++i) {
+        // key|value|label: the label is for the user only. A missing part is written empty.
+        const std::vector<Text> parts = SplitText(attributes.itemText(i), "|");
+        out.append("    ").append(parts.empty() ? Text{} : parts[0]).append(": ");
+        out.append(parts.size() > 1 ? parts[1] : Text{}).append(kCrLf);
+    }
+    return out;
+}
+
+void ReadItemFile(const Text& t, ItemForm& form) {
+    form.列表框_属性.clear();
+    form.列表框_附魔.clear();
+    form.列表框_描述.clear();
+
+    form.编辑框_代号.setText(LeftText(t, FindText(t, ":") - 1));
+    form.编辑框_物品ID.setText(TextBetween(t, "Id: ", kCrLf));
+    form.编辑框_物品数据值.setText(TextBetween(t, "Data: ", kCrLf));
+    form.编辑框_名称.setText(UndoubleSingleQuotes(TextBetween(t, "Display: '", "'\r\n")));
+
+    ReadLore(t, form.列表框_描述);
+    ReadEnchantments(t, form.列表框_附魔);
+    ReadOptions(t, form.列表框_属性);
+}
+
+} // namespace mmg

@@ -1,0 +1,52 @@
+#include "items/item_form.h"
+
+#include "app/colour.h"
+#include "app/gbk.h"
+#include "app/services.h"
+#include "items/item_catalogues.h"
+
+namespace mmg {
+
+namespace {
+
+void SetItemsNoneChosen(ComboBox& combo, const std::vector<Text>& items) {
+    combo.setItems(items);
+    combo.setSelection(-1);
+}
+
+} // namespace
+
+void InitItemForm(ItemForm& form, const Path& programDir) {
+    static const Text kCode = Gbk("Test");
+    static const Text kId = Gbk("276");
+    static const Text kData = Gbk("0");
+    static const Text kName = Gbk("&b钻石剑");
+    static const Text kLore = Gbk("&c强大的宝剑");
+    static const std::vector<Text> kAttributes = AttributeItems();
+
+    form.编辑框_代号.setText(kCode);
+    form.编辑框_物品ID.setText(kId);
+    form.编辑框_物品数据值.setText(kData);
+    form.编辑框_名称.setText(kName);
+    form.编辑框_描述.setText({});
+    for (EditBox* box : {&form.编辑框_代号, &form.编辑框_物品ID, &form.编辑框_物品数据值, &form.编辑框_描述})
+        box->setTextColour(RGB(0, 0, 0));
+    form.编辑框_名称.setTextColour(RGB(0, 0, 128));
+
+    SetItemsNoneChosen(form.组合框_颜色a, ColourItems());
+    SetItemsNoneChosen(form.组合框_颜色b, ColourItems());
+    SetItemsNoneChosen(form.组合框_附魔, EnchantmentItems());
+    SetItemsNoneChosen(form.组合框_属性, kAttributes);
+
+    form.列表框_描述.clear();
+    form.列表框_描述.addItem(kLore);
+    form.列表框_附魔.clear();
+    form.列表框_属性.clear();
+
+    // The window's created handler: the dialog opens where the item files are written.
+    form.通用对话框1.filter = ConfigFileFilter();
+    form.通用对话框1.initialFolder = ItemsFolder(programDir);
+    form.通用对话框1.fileName.clear();
+}
+
+} // namespace mmg

@@ -1,0 +1,88 @@
+#include "items/item_handlers.h"
+
+#include "app/colour.h"
+#include "app/config_io.h"
+#include "app/gbk.h"
+#include "app/numbers.h"
+#include "items/item_catalogues.h"
+#include "items/item_file.h"
+#include "items/item_quoting.h"
+
+#include <cstdint>
+
+namespace mmg {
+
+void NameColour(ItemForm& form) {
+    AppendColourCode(form.组合框_颜色a, form.编辑框_名称);
+}
+
+void LoreColour(ItemForm& form) {
+    AppendColourCode(form.组合框_颜色b, form.编辑框_描述);
+}
+
+void AddLoreLine(ItemForm& form) {
+    form.列表框_描述.addItem(form.编辑框_描述.text());
+}
+
+void AddEnchantment(ItemForm& form, Services& services) {
+    static const Text kPrompt = Gbk("请输入需要附魔的等级");
+    static const Text kInitial = Gbk("1");
+    const int chosen = form.组合框_附魔.selection();
+    if (chosen < 0) return;
+    std::int32_t level = 0;
+    if (!services.askInteger(kPrompt, kInitial, InputMode::Integer, level)) return;
+    form.列表框_附魔.addItem(EnchantmentEntry(form.组合框_附魔.itemText(chosen), NumberToText(level)), level);
+}
+
+void AddAttribute(ItemForm& form, Services& services) {
+    const int chosen = form.组合框_属性.selection();
+    const auto& rows = AttributeRows();
+    if (chosen < 0 || chosen >= static_cast<int>(rows.size())) return;
+    const AttributeRow& row = rows[static_cast<std::size_t>(chosen)];
+
+    if (row.prompts.empty()) {
+        form.列表框_属性.addItem(AttributeEntry(row, row.fixedValue, {}));
+        return;
+    }
+    Text answers; // joined by "," (only Color has more than one)
+    for (const AttributePrompt& ask : row.prompts) {
+        Text answer;
+        if (ask.mode == InputMode::Integer) {
+            std::int32_t number = 0;
+            if (!services.askInteger(ask.prompt, ask.initial, ask.mode, number)) return;
+            answer = NumberToText(number);
+        } else if (!services.askText(ask.prompt, ask.initial, ask.mode, answer)) {
+            return;
+        }
+        if (&ask != &row.prompts.front()) answers += ',';
+        answers += answer;
+    }
+    // A quoted value must stay one YAML string whatever was typed; the label shows it as typed.
+    const Text value = row.quoted ? '"' + EscapeForDoubleQuotes(answers) + '"' : answers;
+    form.列表框_属性.addItem(AttributeEntry(row, value, answers));
+}
+
+void DeleteLoreLine(ItemForm& form) {
+    DeleteSelected(form.列表框_描述);
+}
+
+void DeleteEnchantment(ItemForm& form) {
+    DeleteSelected(form.列表框_附魔);
+}
+
+void DeleteAttribute(ItemForm& form) {
+    DeleteSelected(form.列表框_属性);
+}
+
+void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir) {
+    static const Text kDone = Gbk("生成完毕");
+    WriteConfigFile(services, ItemsFolder(programDir), form.编辑框_代号.text(), ItemFileText(form), kDone);
+}
+
+void ReadItemConfig(ItemForm& form, Services& services) {
+    const auto text = PickAndReadConfigFile(services, form.通用对话框1);
+    if (!text) return;
+    ReadItemFile(*text, form);
+}
+
+} // namespace mmg

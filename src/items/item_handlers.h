@@ -1,0 +1,28 @@
+#pragma once
+// The event handlers of the item window.
+
+#include "app/files.h"
+#include "app/services.h"
+#include "items/item_form.h"
+
+namespace mmg {
+
+// 组合框_颜色a / 组合框_颜色b picked: the code goes onto the name / the lore line being typed.
+void NameColour(ItemForm& form);
+void LoreColour(ItemForm& form);
+// 按钮_添加描述: the lore line as typed (even empty) becomes the last lore entry.
+void AddLoreLine(ItemForm& form);
+// 按钮_添加附魔: asks the level of the chosen enchantment; the entry keeps it as its number.
+void AddEnchantment(ItemForm& form, Services& services);
+// 按钮_添加属性: asks the chosen attribute's prompts; any Cancel adds nothing.
+void AddAttribute(ItemForm& form, Services& services);
+// The three delete buttons: remove the selected entry of their list.
+void DeleteLoreLine(ItemForm& form);
+void DeleteEnchantment(ItemForm& form);
+void DeleteAttribute(ItemForm& form);
+// 按钮_生成: writes Items/<code>.yml and says "生成完毕" once it is on disk.
+void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir);
+// 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
+void ReadItemConfig(ItemForm& form, Services& services);
+
+} // namespace mmg

@@ -1,0 +1,51 @@
+#include "items/item_quoting.h"
+
+#include <cstddef>
+
+namespace mmg {
+
+namespace {
+
+// Bytes of the character that starts at i: two for a lead byte with a byte after it, else one.
+std::size_t CharacterLength(const Text& t, std::size_t i) {
+    return (static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size()) ? 2 : 1;
+}
+
+} // namespace
+
+Text DoubleSingleQuotes(const Text& t) {
+    Text out;
+    out.reserve(t.size() + t.size() / 8);
+    for (std::size_t i = 0; i < t.size();) {
+        const std::size_t n = CharacterLength(t, i);
+        if (n == 1 && t[i] == '\'') out += '\'';
+        out.append(t, i, n);
+        i += n;
+    }
+    return out;
+}
+
+Text UndoubleSingleQuotes(const Text& t) {
+    Text out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size();) {
+        const std::size_t n = CharacterLength(t, i);
+        out.append(t, i, n);
+        i += (n == 1 && t[i] == '\'' && i + 1 < t.size() && t[i + 1] == '\'') ? 2 : n;
+    }
+    return out;
+}
+
+Text EscapeForDoubleQuotes(const Text& t) {
+    Text out;
+    out.reserve(t.size() + t.size() / 8);
+    for (std::size_t i = 0; i < t.size();) {
+        const std::size_t n = CharacterLength(t, i);
+        if (n == 1 && (t[i] == '\\' || t[i] == '"')) out += '\\';
+        out.append(t, i, n);
+        i += n;
+    }
+    return out;
+}
+
+} // namespace mmg

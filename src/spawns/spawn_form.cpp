@@ -1,0 +1,22 @@
+#include "spawns/spawn_form.h"
+
+#include "app/services.h"
+#include "spawns/spawn_catalogues.h"
+
+namespace mmg {
+
+void InitSpawnForm(SpawnForm& form, const Path& programDir) {
+    form.编辑框_代号.setText("TestRandom");
+    form.编辑框_怪物代号.setText("Test");
+    form.编辑框_世界名称.setText("world");
+    form.编辑框_几率.setText("0.1");
+    form.编辑框_优先权.setText("1");
+    form.组合框_条件.setItems(ConditionItems());
+    form.组合框_条件.setSelection(-1);
+    form.列表框_条件.clear();
+    form.通用对话框1.filter = ConfigFileFilter();
+    form.通用对话框1.initialFolder = SpawnsFolder(programDir);
+    form.通用对话框1.fileName.clear();
+}
+
+} // namespace mmg

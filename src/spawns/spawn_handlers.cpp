@@ -1,0 +1,35 @@
+#include "spawns/spawn_handlers.h"
+
+#include "app/config_io.h"
+#include "app/gbk.h"
+#include "spawns/spawn_catalogues.h"
+#include "spawns/spawn_file.h"
+
+namespace mmg {
+
+void AddCondition(SpawnForm& form, Services& services) {
+    const auto& catalogue = ConditionCatalogue();
+    const int i = form.组合框_条件.selection();
+    if (i < 0 || i >= static_cast<int>(catalogue.size())) return;
+    const ConditionRow& row = catalogue[static_cast<std::size_t>(i)];
+    Text answer;
+    if (!services.askText(row.prompt, Text{}, InputMode::Text, answer)) return;
+    form.列表框_条件.addItem(row.code + " " + answer);
+}
+
+void DeleteCondition(SpawnForm& form) {
+    DeleteSelected(form.列表框_条件);
+}
+
+void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir) {
+    static const Text done = Gbk("生成完毕");
+    WriteConfigFile(services, SpawnsFolder(programDir), form.编辑框_代号.text(), SpawnFileText(form), done);
+}
+
+void ReadSpawnConfig(SpawnForm& form, Services& services) {
+    const auto text = PickAndReadConfigFile(services, form.通用对话框1);
+    if (!text) return;
+    ReadSpawnFile(*text, form);
+}
+
+} // namespace mmg

@@ -1,0 +1,218 @@
+#include "app/files.h"
+#include "app/qt/window_registry.h"
+#include "app/shell_window.h"
+#include "spawns/spawn_window.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace mmg::test {
+namespace {
+
+template <typename T> T* Child(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromUtf8(name));
+}
+
+// Runs answer on the next modal dialog once it is up; a dialog's own loop cannot fail the test,
+// so the caller asserts on what answer recorded after the blocking call returns.
+void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 200) {
+    QTimer::singleShot(10, [answer = std::move(answer), triesLeft]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            answer(modal);
+        else if (triesLeft > 0)
+            WhenModal(std::move(answer), triesLeft - 1);
+    });
+}
+
+// Types an ASCII answer into the prompt and confirms; keeps the prompt text it showed.
+void AnswerPrompt(const QString& answer, QString& shownPrompt) {
+    WhenModal([answer, &shownPrompt](QWidget* dialog) {
+        if (auto* prompt = dialog->findChild<QLabel*>(QStringLiteral("prompt"))) shownPrompt = prompt->text();
+        auto* input = dialog->findChild<QLineEdit*>(QStringLiteral("input"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ok"));
+        if (!input || !ok) {
+            dialog->close();
+            return;
+        }
+        QTest::keyClicks(input, answer);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+}
+
+void AcceptMessage(QString& shownText) {
+    WhenModal([&shownText](QWidget* dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) shownText = box->text();
+        dialog->close();
+    });
+}
+
+void PickFile(const QString& path) {
+    WhenModal([path](QWidget* dialog) {
+        auto* picker = qobject_cast<QFileDialog*>(dialog);
+        if (!picker) {
+            dialog->close();
+            return;
+        }
+        picker->selectFile(path);
+        // QFileDialog's own accept checks the name and is reached through QDialog's public one.
+        static_cast<QDialog*>(picker)->accept();
+    });
+}
+
+} // namespace
+
+class SpawnWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    }
+
+    void controlsStandAtTheirPlacesWithTheirTexts() {
+        TempDir dir;
+        SpawnWindow window(dir.path());
+        struct Expected {
+            const char* name;
+            QRect place;
+            int font;
+            const char* text;
+        };
+        const Expected controls[] = {
+            {"标签1", {16, 16, 72, 24}, 12, "刷怪代号:"},
+            {"编辑框_代号", {104, 16, 256, 24}, 12, "TestRandom"},
+            {"标签2", {16, 48, 72, 24}, 12, "怪物代号:"},
+            {"编辑框_怪物代号", {104, 48, 256, 24}, 12, "Test"},
+            {"标签4", {16, 80, 72, 24}, 12, "世界名称:"},
+            {"编辑框_世界名称", {104, 80, 256, 24}, 12, "world"},
+            {"物品描述", {16, 112, 72, 24}, 12, "刷怪几率:"},
+            {"编辑框_几率", {104, 112, 256, 24}, 12, "0.1"},
+            {"物品描述1", {16, 144, 72, 24}, 12, "刷怪优先权:"},
+            {"编辑框_优先权", {104, 144, 256, 24}, 12, "1"},
+            {"标签5", {16, 176, 72, 24}, 12, "生成条件:"},
+            {"组合框_条件", {104, 176, 256, 25}, 12, ""},
+            {"按钮_添加条件", {8, 216, 88, 32}, 14, "添加"},
+            {"按钮_删除条件", {8, 256, 88, 32}, 14, "删除"},
+            {"列表框_条件", {104, 208, 256, 88}, 12, nullptr},
+            {"按钮_生成", {48, 320, 192, 48}, 12, "生存配置文件到根目录"},
+            {"按钮_读入配置", {240, 320, 72, 48}, 12, "读入配置"},
+        };
+        for (const auto& c : controls) {
+            auto* w = Child<QWidget>(&window, c.name);
+            QVERIFY2(w, c.name);
+            QCOMPARE(w->geometry(), c.place);
+            QCOMPARE(w->font().pixelSize(), c.font);
+            if (!c.text) continue;
+            QString shown;
+            if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) shown = edit->text();
+            if (auto* button = qobject_cast<QPushButton*>(w)) shown = button->text();
+            if (auto* combo = qobject_cast<QComboBox*>(w)) shown = combo->currentText();
+            QCOMPARE(shown, QString::fromUtf8(c.text));
+        }
+        auto* combo = Child<QComboBox>(&window, "组合框_条件");
+        QCOMPARE(combo->count(), 9);
+        QCOMPARE(combo->currentIndex(), -1);
+        QVERIFY(!combo->isEditable());
+        QCOMPARE(combo->itemText(6), QStringLiteral("raining|下雨才生成"));
+        QCOMPARE(Child<QListWidget>(&window, "列表框_条件")->count(), 0);
+        QCOMPARE(window.windowTitle(), QStringLiteral("VarnookV1.0"));
+        QCOMPARE(window.fileDialog().initialFolder, dir.path() / "MythicMobs" / "RandomSpawns");
+    }
+
+    void chanceAndPriorityTakeOnlyDecimalCharactersWhenTyped() {
+        TempDir dir;
+        SpawnWindow window(dir.path());
+        for (const char* name : {"编辑框_几率", "编辑框_优先权"}) {
+            auto* edit = Child<QLineEdit>(&window, name);
+            edit->clear();
+            QTest::keyClicks(edit, QStringLiteral("a1,.2x.3--e"));
+            QCOMPARE(edit->text(), QStringLiteral("1.2.3--"));
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("五"), Qt::NoModifier);
+            QCOMPARE(edit->text(), QStringLiteral("1.2.3--"));
+        }
+        // The other boxes take any text.
+        auto* world = Child<QLineEdit>(&window, "编辑框_世界名称");
+        QTest::sendKeyEvent(QTest::Click, world, Qt::Key_unknown, QStringLiteral("界"), Qt::NoModifier);
+        QTest::keyClicks(world, QStringLiteral(",x"));
+        QCOMPARE(world->text(), QStringLiteral("world界,x"));
+    }
+
+    void addConditionsWriteAndReadBackFromTheMonsterWindow() {
+        TempDir dir;
+        WindowRegistry registry;
+        QWidget* mobs = StartShell(registry, dir.path());
+        QVERIFY(mobs);
+        QTest::mouseClick(Child<QPushButton>(mobs, "按钮2"), Qt::LeftButton);
+        QWidget* window = registry.find(WindowKind::Spawn);
+        QVERIFY(qobject_cast<SpawnWindow*>(window));
+
+        auto* combo = Child<QComboBox>(window, "组合框_条件");
+        auto* list = Child<QListWidget>(window, "列表框_条件");
+        auto* add = Child<QPushButton>(window, "按钮_添加条件");
+        QString prompt1, prompt2;
+        combo->setCurrentIndex(6);
+        AnswerPrompt(QStringLiteral("true"), prompt1);
+        QTest::mouseClick(add, Qt::LeftButton);
+        combo->setCurrentIndex(4);
+        AnswerPrompt(QStringLiteral("20"), prompt2);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(prompt1, QStringLiteral("输入true表示启用，false表示禁用"));
+        QCOMPARE(prompt2, QStringLiteral("请输入距离"));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("raining true"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("playerwithin 20"));
+
+        QString done;
+        AcceptMessage(done);
+        QTest::mouseClick(Child<QPushButton>(window, "按钮_生成"), Qt::LeftButton);
+        QCOMPARE(done, QStringLiteral("生成完毕"));
+        const Path file = dir.path() / "MythicMobs" / "RandomSpawns" / "TestRandom.yml";
+        QCOMPARE(
+            QByteArray::fromStdString(ReadFileForTest(file)),
+            QByteArray("TestRandom:\r\n  Mobname: Test \r\n  Worlds: world \r\n  Chance: 0.1 \r\n"
+                       "  Priority: 1 \r\n  Conditions: \r\n  - raining true \r\n  - playerwithin 20 \r\n"));
+
+        // A fresh window reads the file back.
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseClick(Child<QPushButton>(mobs, "按钮2"), Qt::LeftButton);
+        window = registry.find(WindowKind::Spawn);
+        QVERIFY(window);
+        list = Child<QListWidget>(window, "列表框_条件");
+        Child<QLineEdit>(window, "编辑框_代号")->setText(QStringLiteral("Other"));
+        Child<QLineEdit>(window, "编辑框_世界名称")->clear();
+        QCOMPARE(list->count(), 0);
+        PickFile(QString::fromStdString(file.string()));
+        QTest::mouseClick(Child<QPushButton>(window, "按钮_读入配置"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_代号")->text(), QStringLiteral("TestRandom"));
+        QCOMPARE(Child<QLineEdit>(window, "编辑框_世界名称")->text(), QStringLiteral("world"));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(1)->text(), QStringLiteral("playerwithin 20"));
+
+        list->setCurrentRow(0);
+        QTest::mouseClick(Child<QPushButton>(window, "按钮_删除条件"), Qt::LeftButton);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("playerwithin 20"));
+    }
+};
+
+} // namespace mmg::test
+
+QTEST_MAIN(mmg::test::SpawnWindowTest)
+#include "spawn_window_test.moc"

@@ -1,0 +1,13 @@
+#pragma once
+// The event handler of the command reference window.
+
+#include "app/services.h"
+#include "commands/report_list.h"
+
+namespace mmg {
+
+// Double-click on either cell: the command of the current row, without its leading blanks, goes
+// to the clipboard. No current row: nothing happens.
+void CopyCommand(const ReportList& list, Services& services);
+
+} // namespace mmg

@@ -1,0 +1,17 @@
+#pragma once
+// A two-column report list as the command handler sees it.
+
+#include "app/text.h"
+
+namespace mmg {
+
+class ReportList {
+public:
+    virtual ~ReportList() = default;
+    // The row the user has chosen, -1 when none.
+    virtual int currentRow() const = 0;
+    // Empty when out of range.
+    virtual Text cellText(int row, int column) const = 0;
+};
+
+} // namespace mmg

@@ -7,6 +7,12 @@ namespace mmg {
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
                      const Text& doneMessage) {
     const std::optional<Path> file = FileForCode(folder, code);
+    if (!file && !GbkToUtf8(code)) {
+        // Only a code read from a damaged file can hold bytes that are not GBK.
+        static const Text message = Gbk("代号中有无法识别的字符，不能用作文件名，文件没有生成。");
+        services.showMessage(message);
+        return false;
+    }
     if (!file) {
         static const Text before = Gbk("代号“");
         static const Text after =

@@ -21,7 +21,7 @@ using test::TempDir;
 const Text kDone = "\xC9\xFA\xB3\xC9\xCD\xEA\xB1\xCF\xA3\xA1"; // 生成完毕！
 
 class ConfigIoTest : public ::testing::Test {
-  protected:
+protected:
     TempDir m_tmp;
     Path m_folder = m_tmp.path() / "Mobs";
     ScriptedServices m_services;
@@ -50,6 +50,17 @@ TEST_F(ConfigIoTest, RefusedCodeIsToldAndNothingWritten) {
     }
     EXPECT_TRUE(fs::is_empty(m_folder));
     EXPECT_FALSE(fs::exists(m_tmp.path() / "Boss.yml"));
+}
+
+TEST_F(ConfigIoTest, CodeThatIsNotGbkIsRefusedWithItsOwnMessage) {
+    // A code read from a damaged file: a lead byte without its second byte.
+    EXPECT_FALSE(WriteConfigFile(m_services, m_folder, "Boss\xB0", "x", kDone));
+    // 代号中有无法识别的字符，不能用作文件名，文件没有生成。
+    const Text want = "\xB4\xFA\xBA\xC5\xD6\xD0\xD3\xD0\xCE\xDE\xB7\xA8\xCA\xB6\xB1\xF0\xB5\xC4\xD7\xD6"
+                      "\xB7\xFB\xA3\xAC\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xAC"
+                      "\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
+    EXPECT_EQ(m_services.messages, std::vector<Text>{want});
+    EXPECT_TRUE(fs::is_empty(m_folder));
 }
 
 TEST_F(ConfigIoTest, FailedWriteIsToldAndOldStateKept) {

@@ -6,18 +6,23 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace mmg {
 
 class WindowRegistry;
 
 class MobWindow : public QWidget {
     Q_OBJECT
-  public:
+public:
     MobWindow(const Path& programDir, WindowRegistry& registry, QWidget* parent = nullptr);
+    ~MobWindow() override;
     const FileDialog& fileDialog() const { return 通用对话框1; }
 
-  private:
+private:
+    struct Controls; // the adapters over the widgets and the form bound to them
     FileDialog 通用对话框1;
+    std::unique_ptr<Controls> m_controls;
 };
 
 } // namespace mmg

@@ -1,0 +1,204 @@
+#include "mobs/mob_file.h"
+
+#include "app/numbers.h"
+#include "mobs/mob_entries.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace mmg {
+
+namespace {
+
+const Text kLineEnd = "\r\n";
+// The end of one list line and the start of the next.
+const Text kSeparator = " \r\n  - ";
+
+// YAML's single-quoted text ends at a lone quote; a doubled one stands for the quote itself.
+Text DoubleQuotes(const Text& name) {
+    Text out;
+    out.reserve(name.size() + 8);
+    for (char c : name) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out;
+}
+
+// Each "''" becomes "'"; a lone quote (a file from before quotes were doubled) stays.
+Text UndoubleQuotes(const Text& name) {
+    Text out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        out += name[i];
+        if (name[i] == '\'' && i + 1 < name.size() && name[i + 1] == '\'') ++i;
+    }
+    return out;
+}
+
+// The first N fields of an entry split at a one-byte delimiter, walking characters as SplitText
+// does; a missing field is empty, which is also what SplitText's dropped empty last part gives.
+// Views into the entry: a drop or equipment line costs no allocation of its own.
+template <std::size_t N>
+std::array<std::string_view, N> LeadingFields(std::string_view entry, char delimiter) {
+    std::array<std::string_view, N> fields{};
+    std::size_t k = 0, start = 0, i = 0;
+    while (i < entry.size() && k < N) {
+        const auto c = static_cast<unsigned char>(entry[i]);
+        if (c == static_cast<unsigned char>(delimiter)) {
+            fields[k++] = entry.substr(start, i - start);
+            start = ++i;
+        } else {
+            i += c >= 0x80 ? 2 : 1;
+        }
+    }
+    if (k < N && start < entry.size()) fields[k] = entry.substr(start);
+    return fields;
+}
+
+void AppendListLine(Text& out, std::string_view entry) {
+    out += "  - ";
+    out += entry;
+    out += " \r\n";
+}
+
+void AppendDropLine(Text& out, std::string_view entry) {
+    const auto f = LeadingFields<3>(entry, '|');
+    out += "  - ";
+    out += f[0];
+    out += ' ';
+    out += f[1];
+    out += ' ';
+    if (f[0] != "exp" && f[0] != "money") {
+        out += f[2];
+        out += ' ';
+    }
+    out += kLineEnd;
+}
+
+void AppendEquipmentLine(Text& out, std::string_view entry, std::int32_t slot) {
+    out += "  - ";
+    out += LeadingFields<1>(entry, '|')[0];
+    out += ':';
+    out += NumberToText(slot);
+    out += " \r\n";
+}
+
+// The list lines of one section: the head's CR LF is part of the start marker, so an empty
+// list gives an empty section. Cuts the framing "  - " of the first line and the blank of the
+// last, then splits at the separators between lines.
+std::vector<Text> SectionParts(const Text& text, const Text& start, const Text& end) {
+    const Text section = TextBetween(text, start, end);
+    // Without the last byte, then without the first four: bytes 5 to length - 1.
+    return SplitText(MidText(section, 5, TextLength(section) - 5), kSeparator);
+}
+
+void ReadDrops(const Text& text, ListBox& list) {
+    for (const Text& part : SectionParts(text, "Drops: \r\n", "\r\n  Equipment: ")) {
+        const std::vector<Text> f = SplitText(part, " ");
+        if (f.empty()) continue;
+        if (f[0] == "exp" || f[0] == "money") {
+            if (f.size() < 2) continue;
+            list.addItem(f[0] == "exp" ? ExperienceDropEntry(f[1]) : MoneyDropEntry(f[1]));
+        } else if (f.size() >= 3) {
+            // A plugin item cannot be told from a game item here; both come back as game items.
+            list.addItem(GameItemDropEntry(f[0], f[1], f[2]));
+        }
+    }
+}
+
+void ReadOptions(const Text& text, ListBox& list) {
+    const int p = FindText(text, "Options: ");
+    // Without the head there are no options; the cut below would take unrelated bytes.
+    if (p == -1) return;
+    // The last (length - p - 14) bytes, which follow "Options: ", its CR LF and the "  - " of the
+    // first line, then without the blank and the CR LF that end the last line.
+    const int length = TextLength(text) - p - 14 - 3;
+    for (const Text& part : SplitText(MidText(text, p + 15, length), kSeparator))
+        list.addItem(part);
+}
+
+void ReadEquipment(const Text& text, ListBox& list, const ComboBox& slots) {
+    static const Text slotTexts[] = {"0", "1", "2", "3", "4"};
+    for (const Text& part : SectionParts(text, "Equipment: \r\n", "\r\n  Options:")) {
+        const std::vector<Text> f = SplitText(part, ":");
+        if (f.size() < 2) continue;
+        for (int slot = 0; slot < 5; ++slot) {
+            if (f[1] != slotTexts[slot]) continue;
+            list.addItem(EquipmentEntry(f[0], slots.itemText(slot)), slot);
+            break;
+        }
+    }
+}
+
+void ReadSkills(const Text& text, ListBox& list) {
+    for (const Text& part : SectionParts(text, "Skills: \r\n", "\r\n  Drops:"))
+        list.addItem(part);
+}
+
+void SelectType(const Text& text, ComboBox& types) {
+    const Text code = TextBetween(text, "Type: ", kLineEnd);
+    for (int i = 0; i < types.count(); ++i) {
+        const std::vector<Text> parts = SplitText(types.itemText(i), "|");
+        if (!parts.empty() && parts[0] == code) {
+            types.setSelection(i);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+Text BuildMobFile(const MobForm& form) {
+    const ListBox& skills = form.列表框_技能;
+    const ListBox& drops = form.列表框_掉落物品;
+    const ListBox& equipment = form.列表框_装备;
+    const ListBox& options = form.列表框_属性;
+    Text out;
+    // A guess; the string still grows geometrically beyond it.
+    out.reserve(256 + 48 * static_cast<std::size_t>(skills.count() + drops.count() + equipment.count() +
+                                                    options.count()));
+
+    const Text typeItem = form.组合框_种类.itemText(form.组合框_种类.selection());
+    out += form.编辑框_代号.text() + ":\r\n";
+    out += "  Type: " + LeftText(typeItem, FindText(typeItem, "|") - 1) + kLineEnd;
+    out += "  Display: '" + DoubleQuotes(form.编辑框_名称.text()) + "'\r\n";
+    out += "  Health: " + form.编辑框_血量.text() + kLineEnd;
+    out += "  Damage: " + form.编辑框_伤害.text() + kLineEnd;
+
+    out += "  LegacySkills: \r\n";
+    for (int i = 0; i < skills.count(); ++i)
+        AppendListLine(out, skills.itemText(i));
+    out += "  Drops: \r\n";
+    for (int i = 0; i < drops.count(); ++i)
+        AppendDropLine(out, drops.itemText(i));
+    out += "  Equipment: \r\n";
+    for (int i = 0; i < equipment.count(); ++i)
+        AppendEquipmentLine(out, equipment.itemText(i), equipment.itemValue(i));
+    out += "  Options: \r\n";
+    for (int i = 0; i < options.count(); ++i)
+        AppendListLine(out, options.itemText(i));
+    return out;
+}
+
+void ReadMobFile(const Text& text, MobForm& form) {
+    form.列表框_技能.clear();
+    form.列表框_属性.clear();
+    form.列表框_掉落物品.clear();
+    form.列表框_装备.clear();
+
+    form.编辑框_代号.setText(LeftText(text, FindText(text, ":") - 1));
+    SelectType(text, form.组合框_种类);
+    form.编辑框_名称.setText(UndoubleQuotes(TextBetween(text, "Display: '", "'\r\n")));
+    form.编辑框_血量.setText(TextBetween(text, "Health: ", kLineEnd));
+    form.编辑框_伤害.setText(TextBetween(text, "Damage: ", kLineEnd));
+
+    ReadDrops(text, form.列表框_掉落物品);
+    ReadOptions(text, form.列表框_属性);
+    ReadEquipment(text, form.列表框_装备, form.组合框_装备);
+    ReadSkills(text, form.列表框_技能);
+}
+
+} // namespace mmg

@@ -1,0 +1,32 @@
+#pragma once
+// The monster window's event handlers. The delete buttons use DeleteSelected and the colour
+// combo AppendColourCode directly.
+
+#include "app/files.h"
+#include "app/services.h"
+#include "mobs/mob_form.h"
+
+namespace mmg {
+
+// 按钮_添加掉落: the prompts of the selected drop kind; any Cancel adds nothing.
+void AddDrop(MobForm& form, Services& services);
+// 按钮_添加装备: the equipment name for the selected slot; Cancel adds nothing.
+void AddEquipment(MobForm& form, Services& services);
+// 按钮_添加技能: the selected catalogue row; a cancelled prompt does not stop the row.
+void AddSkill(MobForm& form, Services& services);
+// 按钮_添加属性: the selected option's value; Cancel adds nothing.
+void AddOption(MobForm& form, Services& services);
+// 按钮_生成: writes Mobs/<code>.yml and says whether it was written.
+void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir);
+// 按钮_读取配置: picks and reads a monster file; Cancel or an unreadable file changes nothing.
+void ReadMobConfig(MobForm& form, Services& services);
+
+// The shared prompts of the skill catalogue: a copy of the answer, empty on Cancel.
+Text AskRadius(Services& services);
+Text AskDuration(Services& services);
+Text AskHealthTrigger(Services& services);
+Text AskChance(Services& services);
+// Asks the trigger and the chance, then appends "keyword P H C " to the skill list.
+void AddSkillWithTrigger(ListBox& skills, Services& services, const Text& keyword, const Text& parameter);
+
+} // namespace mmg

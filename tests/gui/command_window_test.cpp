@@ -1,3 +1,5 @@
+#include "gui_support.h"
+
 #include "app/qt/window_registry.h"
 #include "app/shell_window.h"
 #include "commands/command_window.h"
@@ -27,13 +29,7 @@ class CommandWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { CloseEveryWindow(); }
 
     void showsTheCommandsInTwoFixedColumns() {
         CommandWindow window;

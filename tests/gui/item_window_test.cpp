@@ -1,141 +1,41 @@
 // The item window through its real widgets: opened from the monster window, filled through the
 // real prompts, written to disk, and read back into a new window.
 
+#include "gui_support.h"
+
 #include "app/gbk.h"
-#include "app/qt/prompt_dialog.h"
 #include "app/qt/window_frame.h"
 #include "app/qt/window_registry.h"
 #include "app/shell_window.h"
 #include "items/item_window.h"
-#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
-#include <deque>
-#include <functional>
-#include <memory>
-
 namespace mmg::test {
-
-namespace {
-
-QString Q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-QByteArray Bytes(const std::string& t) {
-    return QByteArray::fromStdString(t);
-}
-
-QWidgetList OpenWindows() {
-    QWidgetList open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) open.append(w);
-    return open;
-}
-
-QStringList ItemTexts(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-// Answers the modal dialogs one after the other, as the user would, and notes what each showed.
-// It cannot fail the test from inside a dialog's event loop: the test asserts afterwards.
-class Dialogs : public QObject {
-public:
-    Dialogs() {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &Dialogs::answerOne);
-        m_timer.start();
-    }
-    // A prompt: type this (ASCII with key clicks, the rest as one typed text) and press OK.
-    void type(const QString& text) { m_script.push_back({Kind::Type, text}); }
-    void cancel() { m_script.push_back({Kind::Cancel, {}}); }
-    // A message box: press its button.
-    void acknowledge() { m_script.push_back({Kind::Acknowledge, {}}); }
-    // The file dialog: choose this file.
-    void choose(const QString& path) { m_script.push_back({Kind::Choose, path}); }
-
-    bool done() const { return m_script.empty(); }
-    QStringList seen; // "prompt|initial" for a prompt, the text of a message, "file" for the picker
-
-private:
-    enum class Kind { Type, Cancel, Acknowledge, Choose };
-    struct Step {
-        Kind kind;
-        QString text;
-    };
-
-    void answerOne() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || m_script.empty() || modal == m_last) return;
-        const Step step = m_script.front();
-        m_script.pop_front();
-        m_last = modal;
-        if (auto* prompt = qobject_cast<PromptDialog*>(modal)) {
-            auto* input = prompt->findChild<QLineEdit*>(Q("input"));
-            seen << prompt->findChild<QLabel*>(Q("prompt"))->text() + Q("|") + input->text();
-            if (step.kind == Kind::Cancel) {
-                QTest::mouseClick(prompt->findChild<QPushButton*>(Q("cancel")), Qt::LeftButton);
-                return;
-            }
-            input->selectAll();
-            for (QChar c : step.text) {
-                if (c.unicode() < 0x80)
-                    QTest::keyClicks(input, QString(c));
-                else
-                    QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            }
-            QTest::mouseClick(prompt->findChild<QPushButton*>(Q("ok")), Qt::LeftButton);
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen << box->text();
-            box->buttons().first()->click();
-        } else if (auto* picker = qobject_cast<QFileDialog*>(modal)) {
-            seen << Q("file");
-            picker->selectFile(step.text);
-            QMetaObject::invokeMethod(picker, "accept");
-        } else {
-            seen << Q("unexpected ") + Q(modal->metaObject()->className());
-            modal->close();
-        }
-    }
-
-    QTimer m_timer;
-    std::deque<Step> m_script;
-    QPointer<QWidget> m_last;
-};
-
-} // namespace
 
 class ItemWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> m_dir;
-    std::unique_ptr<WindowRegistry> m_registry;
-    QPointer<QWidget> m_mob;
+    RunningShell m_shell;
 
     template <typename T> T* in(QWidget* window, const char* name) const {
-        T* w = window->findChild<T*>(Q(name));
+        T* w = Child<T>(window, name);
         if (!w) qFatal("no control %s", name);
         return w;
     }
 
     // 按钮1 of the monster window, as the user opens the item editor.
     ItemWindow* openFromMobWindow() {
-        QTest::mouseClick(in<QPushButton>(m_mob, "按钮1"), Qt::LeftButton);
-        return qobject_cast<ItemWindow*>(m_registry->find(WindowKind::Item));
+        QTest::mouseClick(in<QPushButton>(m_shell.mob(), "按钮1"), Qt::LeftButton);
+        return qobject_cast<ItemWindow*>(m_shell.registry().find(WindowKind::Item));
     }
 
     void click(QWidget* window, const char* button) {
@@ -152,29 +52,11 @@ private slots:
     void initTestCase() { InstallFontSubstitutions(); }
 
     void init() {
-        m_dir = std::make_unique<TempDir>();
-        m_registry = std::make_unique<WindowRegistry>();
-        m_mob = StartShell(*m_registry, m_dir->path());
-        QVERIFY(m_mob);
+        m_shell.start();
+        QVERIFY(m_shell.mob());
     }
 
-    void cleanup() {
-        std::vector<QPointer<QWidget>> closed;
-        for (WindowKind kind : {WindowKind::Mob, WindowKind::Item, WindowKind::Spawn, WindowKind::Command})
-            if (QWidget* w = m_registry->find(kind)) {
-                closed.emplace_back(w);
-                w->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const auto& w : closed)
-            QVERIFY(w.isNull());
-        const QWidgetList left = OpenWindows();
-        for (QWidget* w : left)
-            w->close();
-        QCOMPARE(left.size(), 0);
-        m_registry.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_shell.stop(); }
 
     void opensWithEveryControlInPlace() {
         ItemWindow* item = openFromMobWindow();
@@ -241,7 +123,7 @@ private slots:
         QCOMPARE(in<QComboBox>(item, "组合框_附魔")->itemText(9), Q("FIRE_ASPECT|燃燒"));
         QCOMPARE(in<QComboBox>(item, "组合框_属性")->count(), 9);
         QCOMPARE(in<QComboBox>(item, "组合框_属性")->itemText(8), Q("Lore|标签"));
-        QCOMPARE(item->fileDialog().initialFolder, ItemsFolder(m_dir->path()));
+        QCOMPARE(item->fileDialog().initialFolder, ItemsFolder(m_shell.folder()));
     }
 
     void idAndDataBoxesTakeOnlyDigitsAndMinus() {
@@ -271,7 +153,7 @@ private slots:
         // A lore line typed in Chinese, then coloured.
         auto* lore = in<QLineEdit>(item, "编辑框_描述");
         QTest::keyClicks(lore, Q("&a"));
-        QTest::sendKeyEvent(QTest::Click, lore, Qt::Key_unknown, Q("宝剑"), Qt::NoModifier);
+        TypeText(lore, Q("宝剑"));
         pick(item, "组合框_颜色b", 14); // &e柠檬
         click(item, "按钮_添加描述");
 
@@ -301,7 +183,7 @@ private slots:
         dialogs.acknowledge();
         click(item, "按钮_生成");
         QVERIFY(dialogs.done());
-        const Path file = ItemsFolder(m_dir->path()) / "Test.yml";
+        const Path file = ItemsFolder(m_shell.folder()) / "Test.yml";
         QCOMPARE(Bytes(ReadFileForTest(file)), Bytes("Test:\r\n"
                                                      "  Id: 276\r\n"
                                                      "  Data: 0\r\n"

@@ -1,6 +1,8 @@
 // The monster window through its real widgets: its layout, a monster filled in through the real
 // prompts and written to disk, and that file read back into a new window through the file dialog.
 
+#include "gui_support.h"
+
 #include "app/files.h"
 #include "app/qt/window_frame.h"
 #include "app/qt/window_registry.h"
@@ -9,104 +11,18 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
-#include <deque>
 #include <fstream>
 #include <memory>
 
 namespace mmg::test {
-
-namespace {
-
-QString Q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-QByteArray Bytes(const std::string& t) {
-    return QByteArray::fromStdString(t);
-}
-
-QStringList ItemTexts(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-// Answers the modal dialogs one after another as the user would, and notes what each showed. It
-// cannot fail the test from inside a dialog's loop: the test asserts afterwards.
-class Dialogs : public QObject {
-public:
-    Dialogs() {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &Dialogs::answerOne);
-        m_timer.start();
-    }
-    // A prompt: type this over the initial text and press OK.
-    Dialogs& type(const QString& text) { return add(Kind::Type, text); }
-    // A prompt: press OK on the initial text.
-    Dialogs& confirm() { return add(Kind::Confirm, {}); }
-    Dialogs& acknowledge() { return add(Kind::Acknowledge, {}); }
-    Dialogs& choose(const QString& path) { return add(Kind::Choose, path); }
-
-    bool done() const { return m_script.empty(); }
-    QStringList seen; // "prompt|initial" of a prompt, the text of a message, "file" for the picker
-
-private:
-    enum class Kind { Type, Confirm, Acknowledge, Choose };
-    struct Step {
-        Kind kind;
-        QString text;
-    };
-    Dialogs& add(Kind kind, const QString& text) {
-        m_script.push_back({kind, text});
-        return *this;
-    }
-
-    void answerOne() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last) return;
-        m_last = modal;
-        if (m_script.empty()) {
-            seen << Q("unexpected dialog");
-            modal->close();
-            return;
-        }
-        const Step step = m_script.front();
-        m_script.pop_front();
-        if (auto* picker = qobject_cast<QFileDialog*>(modal)) {
-            seen << Q("file");
-            picker->selectFile(step.text);
-            static_cast<QDialog*>(picker)->accept();
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen << box->text();
-            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
-        } else if (auto* input = modal->findChild<QLineEdit*>(Q("input"))) {
-            seen << modal->findChild<QLabel*>(Q("prompt"))->text() + Q("|") + input->text();
-            if (step.kind == Kind::Type) {
-                input->selectAll();
-                QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, step.text, Qt::NoModifier);
-            }
-            QTest::mouseClick(modal->findChild<QPushButton*>(Q("ok")), Qt::LeftButton);
-        }
-    }
-
-    QTimer m_timer;
-    std::deque<Step> m_script;
-    QPointer<QWidget> m_last;
-};
-
-} // namespace
 
 class MobWindowTest : public QObject {
     Q_OBJECT
@@ -115,7 +31,7 @@ class MobWindowTest : public QObject {
     WindowRegistry m_registry;
     std::unique_ptr<MobWindow> m_window;
 
-    template <class W> W* child(const char* name) const { return m_window->findChild<W*>(Q(name)); }
+    template <class W> W* child(const char* name) const { return Child<W>(m_window.get(), name); }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
     QComboBox* combo(const char* name) const { return child<QComboBox>(name); }
     QListWidget* list(const char* name) const { return child<QListWidget>(name); }
@@ -152,8 +68,7 @@ private slots:
     void cleanup() {
         m_window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        VerifyNothingLeftOpen();
         m_dir.reset();
     }
 

@@ -1,10 +1,11 @@
 // The shell and the Qt edge through real widgets: start-up, the window registry and frame, the
 // prompt and the other dialogs, the typed-character filter and the adapters.
 
+#include "gui_support.h"
+
 #include "app/gbk.h"
 #include "app/qt/adapters.h"
 #include "app/qt/input_filter.h"
-#include "app/qt/prompt_dialog.h"
 #include "app/qt/qt_services.h"
 #include "app/qt/window_frame.h"
 #include "app/qt/window_registry.h"
@@ -12,12 +13,10 @@
 #include "items/item_window.h"
 #include "mobs/mob_window.h"
 #include "spawns/spawn_window.h"
-#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -25,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -35,29 +33,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 
 namespace mmg::test {
 
 namespace {
 
-QString Q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-// Texts and paths in a form that QCOMPARE can print.
-QByteArray Bytes(const Text& t) {
-    return QByteArray::fromStdString(t);
-}
+// Paths in a form that QCOMPARE can print.
 QString Str(const Path& p) {
     return QString::fromStdString(p.string());
-}
-
-QWidgetList OpenWindows() {
-    QWidgetList open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) open.append(w);
-    return open;
 }
 
 int OpenWindowsTitled(const QString& title) {
@@ -65,26 +48,6 @@ int OpenWindowsTitled(const QString& title) {
     for (QWidget* w : OpenWindows())
         if (w->windowTitle() == title) ++n;
     return n;
-}
-
-// Runs answer on the modal dialog as soon as one is up. It cannot fail the test from inside the
-// dialog's event loop: it records, and the test asserts after the blocking call has returned.
-void WhenModal(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(modal);
-    });
-    timer->start();
-}
-
-// Chinese and other non-ASCII text; QTest::keyClicks handles ASCII only.
-void TypeText(QWidget* w, const QString& text) {
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text, Qt::NoModifier);
 }
 
 const QString& RefusedMessage() {
@@ -97,51 +60,29 @@ const QString& RefusedMessage() {
 class ShellTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempDir> m_dir;
-    std::unique_ptr<WindowRegistry> m_registry;
-    QPointer<QWidget> m_mob;
+    RunningShell m_shell;
 
-    QPushButton* button(const char* name) const { return m_mob->findChild<QPushButton*>(Q(name)); }
+    QPushButton* button(const char* name) const { return Child<QPushButton>(m_shell.mob(), name); }
 
-  private slots:
+private slots:
     void initTestCase() { InstallFontSubstitutions(); }
 
     void init() {
-        m_dir = std::make_unique<TempDir>();
-        m_registry = std::make_unique<WindowRegistry>();
-        m_mob = StartShell(*m_registry, m_dir->path());
-        QVERIFY(m_mob);
-        QVERIFY(QTest::qWaitForWindowActive(m_mob));
+        m_shell.start();
+        QVERIFY(m_shell.mob());
+        QVERIFY(QTest::qWaitForWindowActive(m_shell.mob()));
     }
 
-    // Closes what the user would still have open, then checks that nothing else is left on screen
-    // and that closing really discarded the windows.
-    void cleanup() {
-        std::vector<QPointer<QWidget>> closed;
-        for (WindowKind kind : {WindowKind::Mob, WindowKind::Item, WindowKind::Spawn, WindowKind::Command})
-            if (QWidget* w = m_registry->find(kind)) {
-                closed.emplace_back(w);
-                w->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const auto& w : closed)
-            QVERIFY(w.isNull());
-        const QWidgetList left = OpenWindows();
-        for (QWidget* w : left)
-            w->close();
-        QCOMPARE(left.size(), 0);
-        m_registry.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_shell.stop(); }
 
     void startUpCreatesThePluginFoldersAndOpensTheMobWindow() {
-        const Path root = m_dir->path() / "MythicMobs";
+        const Path root = m_shell.folder() / "MythicMobs";
         for (const Path& folder : {root, root / "Mobs", root / "Items", root / "RandomSpawns"})
             QVERIFY2(std::filesystem::is_directory(folder), folder.c_str());
-        QCOMPARE(m_registry->find(WindowKind::Mob), m_mob.data());
-        QCOMPARE(QApplication::activeWindow(), m_mob.data());
+        QCOMPARE(m_shell.registry().find(WindowKind::Mob), m_shell.mob());
+        QCOMPARE(QApplication::activeWindow(), m_shell.mob());
         // Asking again neither builds a second one nor loses the first.
-        QCOMPARE(m_registry->open(WindowKind::Mob), m_mob.data());
+        QCOMPARE(m_shell.registry().open(WindowKind::Mob), m_shell.mob());
         QCOMPARE(OpenWindowsTitled(Q("VarnookV1.4.1")), 1);
     }
 
@@ -158,7 +99,7 @@ class ShellTest : public QObject {
         QFETCH(WindowKind, kind);
         QFETCH(QString, caption);
         QFETCH(QSize, outer);
-        QWidget* w = m_registry->open(kind);
+        QWidget* w = m_shell.registry().open(kind);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCoreApplication::processEvents();
 
@@ -181,22 +122,23 @@ class ShellTest : public QObject {
     }
 
     void createdHandlersSetTheInitialFolders() {
-        const Path root = m_dir->path() / "MythicMobs";
+        const Path root = m_shell.folder() / "MythicMobs";
         const Text filter = Gbk("配置文件（*.yml）|*.yml");
-        const FileDialog& mob = qobject_cast<MobWindow*>(m_mob.data())->fileDialog();
+        const FileDialog& mob = qobject_cast<MobWindow*>(m_shell.mob())->fileDialog();
         QCOMPARE(Str(mob.initialFolder), Str(root / "Mobs"));
         QCOMPARE(Bytes(mob.filter), Bytes(filter));
-        const FileDialog& item = qobject_cast<ItemWindow*>(m_registry->open(WindowKind::Item))->fileDialog();
+        const FileDialog& item =
+            qobject_cast<ItemWindow*>(m_shell.registry().open(WindowKind::Item))->fileDialog();
         QCOMPARE(Str(item.initialFolder), Str(root / "Items"));
         QCOMPARE(Bytes(item.filter), Bytes(filter));
         const FileDialog& spawn =
-            qobject_cast<SpawnWindow*>(m_registry->open(WindowKind::Spawn))->fileDialog();
+            qobject_cast<SpawnWindow*>(m_shell.registry().open(WindowKind::Spawn))->fileDialog();
         QCOMPARE(Str(spawn.initialFolder), Str(root / "RandomSpawns"));
         QCOMPARE(Bytes(spawn.filter), Bytes(filter));
     }
 
     void theGroupHoldsItsButtonsInTheLayoutFonts() {
-        const auto* group = m_mob->findChild<QGroupBox*>(Q("分组框2"));
+        const auto* group = m_shell.mob()->findChild<QGroupBox*>(Q("分组框2"));
         QVERIFY(group);
         QCOMPARE(group->title(), Q("其他功能"));
         QCOMPARE(group->geometry(), QRect(384, 24, 368, 136));
@@ -246,7 +188,7 @@ class ShellTest : public QObject {
         QVERIFY(open);
 
         QTest::mouseClick(open, Qt::LeftButton);
-        QPointer<QWidget> first = m_registry->find(kind);
+        QPointer<QWidget> first = m_shell.registry().find(kind);
         QVERIFY(first);
         QCOMPARE(first->windowTitle(), caption);
         QVERIFY(QTest::qWaitForWindowActive(first));
@@ -257,17 +199,17 @@ class ShellTest : public QObject {
         QTest::keyClicks(typed, Q("abc"));
 
         // Behind the monster window: the second click brings it forward.
-        m_mob->activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), m_mob.data());
+        m_shell.mob()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), m_shell.mob());
         QTest::mouseClick(open, Qt::LeftButton);
-        QCOMPARE(m_registry->find(kind), first.data());
+        QCOMPARE(m_shell.registry().find(kind), first.data());
         QTRY_COMPARE(QApplication::activeWindow(), first.data());
 
         // Minimised: the click restores it.
         first->showMinimized();
         QVERIFY(first->isMinimized());
         QTest::mouseClick(open, Qt::LeftButton);
-        QCOMPARE(m_registry->find(kind), first.data());
+        QCOMPARE(m_shell.registry().find(kind), first.data());
         QVERIFY(!first->isMinimized());
         QCOMPARE(OpenWindowsTitled(caption), 1);
         QCOMPARE(first->findChild<QLineEdit*>(Q("typed"))->text(), Q("abc"));
@@ -277,72 +219,43 @@ class ShellTest : public QObject {
         QTest::mouseClick(open, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
-        QWidget* again = m_registry->find(kind);
+        QWidget* again = m_shell.registry().find(kind);
         QVERIFY(again);
         QVERIFY(!again->findChild<QLineEdit*>(Q("typed")));
         QCOMPARE(OpenWindowsTitled(caption), 1);
     }
 
     void thePromptAnswersOnOkAndKeepsTheHolderOtherwise_data() {
-        QTest::addColumn<QString>("how");
+        QTest::addColumn<Dialogs::Leave>("how");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("OK button") << Q("ok") << true;
-        QTest::newRow("Enter") << Q("enter") << true;
-        QTest::newRow("cancel button") << Q("cancel") << false;
-        QTest::newRow("Escape") << Q("escape") << false;
-        QTest::newRow("close box") << Q("close") << false;
+        QTest::newRow("OK button") << Dialogs::Leave::Ok << true;
+        QTest::newRow("Enter") << Dialogs::Leave::Enter << true;
+        QTest::newRow("cancel button") << Dialogs::Leave::Cancel << false;
+        QTest::newRow("Escape") << Dialogs::Leave::Escape << false;
+        QTest::newRow("close box") << Dialogs::Leave::CloseBox << false;
     }
     void thePromptAnswersOnOkAndKeepsTheHolderOtherwise() {
-        QFETCH(QString, how);
+        QFETCH(Dialogs::Leave, how);
         QFETCH(bool, accepted);
-        struct Seen {
-            bool isPrompt = false;
-            QString title, prompt, input, selected, okText, cancelText;
-            bool inputHasFocus = false, okIsDefault = false;
-            QPoint centre;
-        } seen;
-        WhenModal([&seen, how](QWidget* modal) {
-            auto* dialog = qobject_cast<PromptDialog*>(modal);
-            seen.isPrompt = dialog != nullptr;
-            if (!dialog) {
-                modal->close();
-                return;
-            }
-            auto* input = dialog->findChild<QLineEdit*>(Q("input"));
-            auto* ok = dialog->findChild<QPushButton*>(Q("ok"));
-            auto* cancel = dialog->findChild<QPushButton*>(Q("cancel"));
-            seen.title = dialog->windowTitle();
-            seen.prompt = dialog->findChild<QLabel*>(Q("prompt"))->text();
-            seen.input = input->text();
-            seen.selected = input->selectedText();
-            seen.inputHasFocus = QApplication::focusWidget() == input;
-            seen.okText = ok->text();
-            seen.cancelText = cancel->text();
-            seen.okIsDefault = ok->isDefault();
-            seen.centre = dialog->frameGeometry().center();
-            // Typing replaces the selected initial text.
-            TypeText(input, Q("新"));
-            QTest::keyClicks(input, Q(" x "));
-            if (how == Q("ok")) QTest::mouseClick(ok, Qt::LeftButton);
-            if (how == Q("enter")) QTest::keyClick(input, Qt::Key_Return);
-            if (how == Q("cancel")) QTest::mouseClick(cancel, Qt::LeftButton);
-            if (how == Q("escape")) QTest::keyClick(input, Qt::Key_Escape);
-            if (how == Q("close")) dialog->close();
-        });
-        QtServices services(m_mob);
+        Dialogs dialogs;
+        // Typing replaces the selected initial text.
+        dialogs.type(Q("新 x "), how);
+        QtServices services(m_shell.mob());
         Text holder = "kept";
         const bool result = services.askText(Gbk("第一行\r\n第二行"), Gbk("烈焰人"), InputMode::Text, holder);
 
-        QVERIFY(seen.isPrompt);
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 1);
+        const Dialogs::Shown& seen = dialogs.shown[0];
+        QCOMPARE(seen.kind, Q("prompt"));
         QCOMPARE(seen.title, Q("请输入："));
-        QCOMPARE(seen.prompt, Q("第一行\n第二行"));
-        QCOMPARE(seen.input, Q("烈焰人"));
+        QCOMPARE(seen.text, Q("第一行\n第二行"));
+        QCOMPARE(seen.initial, Q("烈焰人"));
         QCOMPARE(seen.selected, Q("烈焰人"));
         QVERIFY(seen.inputHasFocus);
-        QCOMPARE(seen.okText, Q("确认输入(&O)"));
-        QCOMPARE(seen.cancelText, Q("取消(&C)"));
+        QCOMPARE(seen.buttons, (QStringList{Q("确认输入(&O)"), Q("取消(&C)")}));
         QVERIFY(seen.okIsDefault);
-        QVERIFY((seen.centre - m_mob->frameGeometry().center()).manhattanLength() <= 4);
+        QVERIFY((seen.centre - m_shell.mob()->frameGeometry().center()).manhattanLength() <= 4);
         QCOMPARE(result, accepted);
         // The line exactly as typed, nothing trimmed.
         QCOMPARE(Bytes(holder), accepted ? QByteArray("\xD0\xC2 x ") : QByteArray("kept"));
@@ -358,26 +271,23 @@ class ShellTest : public QObject {
     void thePromptFiltersTypingByItsMode() {
         QFETCH(InputMode, mode);
         QFETCH(QString, answer);
-        WhenModal([](QWidget* modal) {
-            if (auto* input = modal->findChild<QLineEdit*>(Q("input"))) QTest::keyClicks(input, Q("-1a2.5"));
-            if (auto* ok = modal->findChild<QPushButton*>(Q("ok"))) QTest::mouseClick(ok, Qt::LeftButton);
-            modal->close();
-        });
-        QtServices services(m_mob);
+        Dialogs dialogs;
+        dialogs.type(Q("-1a2.5"));
+        QtServices services(m_shell.mob());
         Text holder;
         QVERIFY(services.askText(Gbk("数量"), {}, mode, holder));
+        QVERIFY(dialogs.done());
         QCOMPARE(QString::fromStdString(holder), answer);
     }
 
     void thePromptGivesBackAnUntouchedInitialTextByteForByte() {
-        WhenModal([](QWidget* modal) {
-            if (auto* ok = modal->findChild<QPushButton*>(Q("ok"))) QTest::mouseClick(ok, Qt::LeftButton);
-            modal->close();
-        });
+        Dialogs dialogs;
+        dialogs.confirm();
         QtServices services(nullptr);
         const Text notGbk = "\x81\x20\xFF";
         Text holder;
         QVERIFY(services.askText("p", notGbk, InputMode::Text, holder));
+        QVERIFY(dialogs.done());
         QCOMPARE(Bytes(holder), Bytes(notGbk));
     }
 
@@ -556,92 +466,63 @@ class ShellTest : public QObject {
     }
 
     void theMessageBoxHasOneOkButtonAndNoIcon() {
-        struct Seen {
-            QString title, text, button;
-            int buttons = 0;
-            bool noIcon = false;
-        } seen;
-        WhenModal([&seen](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) {
-                modal->close();
-                return;
-            }
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            seen.buttons = static_cast<int>(box->buttons().size());
-            seen.button = box->buttons().value(0)->text();
-            seen.noIcon = box->icon() == QMessageBox::NoIcon;
-            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
-        });
-        QtServices(m_mob).showMessage("\xC9\xFA\xB3\xC9\xCD\xEA\xB1\xCF\xA3\xA1");
+        Dialogs dialogs;
+        dialogs.acknowledge();
+        QtServices(m_shell.mob()).showMessage("\xC9\xFA\xB3\xC9\xCD\xEA\xB1\xCF\xA3\xA1");
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 1);
+        const Dialogs::Shown& seen = dialogs.shown[0];
+        QCOMPARE(seen.kind, Q("message"));
         QCOMPARE(seen.title, Q("信息："));
         QCOMPARE(seen.text, Q("生成完毕！"));
-        QCOMPARE(seen.buttons, 1);
-        QCOMPARE(seen.button, Q("确定"));
+        QCOMPARE(seen.buttons, QStringList{Q("确定")});
         QVERIFY(seen.noIcon);
     }
 
     void theFileDialogOpensInItsFolderAndRemembersThePick() {
-        const Path mobs = m_dir->path() / "MythicMobs" / "Mobs";
+        const Path mobs = m_shell.folder() / "MythicMobs" / "Mobs";
         std::ofstream(mobs / "a.yml") << "a";
         FileDialog state{ConfigFileFilter(), mobs, {}};
-        struct Seen {
-            QString name, directory, shownFilter;
-            QStringList offered;
-            bool open = false, mustExist = false;
-        } seen;
-        auto record = [&seen](QFileDialog* picker) {
-            seen.name = picker->objectName();
-            seen.directory = picker->directory().absolutePath();
-            seen.offered = picker->selectedFiles();
-            seen.shownFilter = picker->findChild<QComboBox*>(Q("fileTypeCombo"))->currentText();
-            seen.open = picker->acceptMode() == QFileDialog::AcceptOpen;
-            seen.mustExist = picker->fileMode() == QFileDialog::ExistingFile;
-        };
-        WhenModal([&record](QWidget* modal) {
-            auto* picker = qobject_cast<QFileDialog*>(modal);
-            if (!picker) {
-                modal->close();
-                return;
-            }
-            record(picker);
-            picker->selectFile(Q("a.yml"));
-            static_cast<QDialog*>(picker)->accept(); // what the Open button does
-        });
-        QtServices services(m_mob);
+        Dialogs dialogs;
+        dialogs.choose(Q("a.yml"));
+        QtServices services(m_shell.mob());
         QVERIFY(services.pickFile(state));
-        QCOMPARE(seen.name, Q("pickFile"));
-        QCOMPARE(seen.directory, Str(mobs));
-        QCOMPARE(seen.shownFilter, Q("配置文件（*.yml）"));
-        QVERIFY(seen.open);
-        QVERIFY(seen.mustExist);
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 1);
+        const Dialogs::Shown first = dialogs.shown[0];
+        QCOMPARE(first.kind, Q("file"));
+        QCOMPARE(first.name, Q("pickFile"));
+        QCOMPARE(first.directory, Str(mobs));
+        QCOMPARE(first.filter, Q("配置文件（*.yml）"));
+        QVERIFY(first.open);
+        QVERIFY(first.mustExist);
         QCOMPARE(Str(state.fileName), Str(mobs / "a.yml"));
 
         // The next time the pick is offered again; cancelling changes nothing.
-        WhenModal([&record](QWidget* modal) {
-            if (auto* picker = qobject_cast<QFileDialog*>(modal)) record(picker);
-            modal->close();
-        });
+        dialogs.dismiss();
         QVERIFY(!services.pickFile(state));
-        QCOMPARE(seen.directory, Str(mobs));
-        QCOMPARE(seen.offered, QStringList{Str(mobs / "a.yml")});
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 2);
+        const Dialogs::Shown second = dialogs.shown[1];
+        QCOMPARE(second.kind, Q("file"));
+        QCOMPARE(second.directory, Str(mobs));
+        QCOMPARE(second.offered, QStringList{Str(mobs / "a.yml")});
         QCOMPARE(Str(state.fileName), Str(mobs / "a.yml"));
     }
 
     void theClipboardReceivesTheText() {
-        QtServices(m_mob).copyToClipboard("/mm mobs spawn \xC1\xD2");
+        QtServices(m_shell.mob()).copyToClipboard("/mm mobs spawn \xC1\xD2");
         QCOMPARE(QGuiApplication::clipboard()->text(), Q("/mm mobs spawn 烈"));
     }
 
     // Runs the real event loop, so it comes last.
     void theProgramEndsWhenItsLastWindowCloses() {
         QTest::mouseClick(button("按钮2"), Qt::LeftButton);
-        QPointer<QWidget> spawn = m_registry->find(WindowKind::Spawn);
+        QPointer<QWidget> spawn = m_shell.registry().find(WindowKind::Spawn);
         QVERIFY(spawn);
         bool runningAfterMobClosed = false;
-        QTimer::singleShot(0, m_mob.data(), [this, spawn, &runningAfterMobClosed] {
-            m_mob->close();
+        QTimer::singleShot(0, m_shell.mob(), [this, spawn, &runningAfterMobClosed] {
+            m_shell.mob()->close();
             // Posted after the close: runs only if closing the monster window did not end the loop.
             QTimer::singleShot(0, spawn.data(), [spawn, &runningAfterMobClosed] {
                 runningAfterMobClosed = true;

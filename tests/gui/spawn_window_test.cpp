@@ -1,3 +1,5 @@
+#include "gui_support.h"
+
 #include "app/files.h"
 #include "app/qt/window_registry.h"
 #include "app/shell_window.h"
@@ -6,83 +8,19 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace mmg::test {
-namespace {
-
-template <typename T> T* Child(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromUtf8(name));
-}
-
-// Runs answer on the next modal dialog once it is up; a dialog's own loop cannot fail the test,
-// so the caller asserts on what answer recorded after the blocking call returns.
-void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 200) {
-    QTimer::singleShot(10, [answer = std::move(answer), triesLeft]() mutable {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            answer(modal);
-        else if (triesLeft > 0)
-            WhenModal(std::move(answer), triesLeft - 1);
-    });
-}
-
-// Types an ASCII answer into the prompt and confirms; keeps the prompt text it showed.
-void AnswerPrompt(const QString& answer, QString& shownPrompt) {
-    WhenModal([answer, &shownPrompt](QWidget* dialog) {
-        if (auto* prompt = dialog->findChild<QLabel*>(QStringLiteral("prompt"))) shownPrompt = prompt->text();
-        auto* input = dialog->findChild<QLineEdit*>(QStringLiteral("input"));
-        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ok"));
-        if (!input || !ok) {
-            dialog->close();
-            return;
-        }
-        QTest::keyClicks(input, answer);
-        QTest::mouseClick(ok, Qt::LeftButton);
-    });
-}
-
-void AcceptMessage(QString& shownText) {
-    WhenModal([&shownText](QWidget* dialog) {
-        if (auto* box = qobject_cast<QMessageBox*>(dialog)) shownText = box->text();
-        dialog->close();
-    });
-}
-
-void PickFile(const QString& path) {
-    WhenModal([path](QWidget* dialog) {
-        auto* picker = qobject_cast<QFileDialog*>(dialog);
-        if (!picker) {
-            dialog->close();
-            return;
-        }
-        picker->selectFile(path);
-        // QFileDialog's own accept checks the name and is reached through QDialog's public one.
-        static_cast<QDialog*>(picker)->accept();
-    });
-}
-
-} // namespace
 
 class SpawnWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    }
+    void cleanup() { CloseEveryWindow(); }
 
     void controlsStandAtTheirPlacesWithTheirTexts() {
         TempDir dir;
@@ -143,12 +81,12 @@ private slots:
             edit->clear();
             QTest::keyClicks(edit, QStringLiteral("a1,.2x.3--e"));
             QCOMPARE(edit->text(), QStringLiteral("1.2.3--"));
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("五"), Qt::NoModifier);
+            TypeText(edit, QStringLiteral("五"));
             QCOMPARE(edit->text(), QStringLiteral("1.2.3--"));
         }
         // The other boxes take any text.
         auto* world = Child<QLineEdit>(&window, "编辑框_世界名称");
-        QTest::sendKeyEvent(QTest::Click, world, Qt::Key_unknown, QStringLiteral("界"), Qt::NoModifier);
+        TypeText(world, QStringLiteral("界"));
         QTest::keyClicks(world, QStringLiteral(",x"));
         QCOMPARE(world->text(), QStringLiteral("world界,x"));
     }
@@ -165,23 +103,26 @@ private slots:
         auto* combo = Child<QComboBox>(window, "组合框_条件");
         auto* list = Child<QListWidget>(window, "列表框_条件");
         auto* add = Child<QPushButton>(window, "按钮_添加条件");
-        QString prompt1, prompt2;
+        Dialogs dialogs;
         combo->setCurrentIndex(6);
-        AnswerPrompt(QStringLiteral("true"), prompt1);
+        dialogs.type(QStringLiteral("true"));
         QTest::mouseClick(add, Qt::LeftButton);
         combo->setCurrentIndex(4);
-        AnswerPrompt(QStringLiteral("20"), prompt2);
+        dialogs.type(QStringLiteral("20"));
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(prompt1, QStringLiteral("输入true表示启用，false表示禁用"));
-        QCOMPARE(prompt2, QStringLiteral("请输入距离"));
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown[0].text, QStringLiteral("输入true表示启用，false表示禁用"));
+        QCOMPARE(dialogs.shown[1].text, QStringLiteral("请输入距离"));
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QStringLiteral("raining true"));
         QCOMPARE(list->item(1)->text(), QStringLiteral("playerwithin 20"));
 
-        QString done;
-        AcceptMessage(done);
+        dialogs.acknowledge();
         QTest::mouseClick(Child<QPushButton>(window, "按钮_生成"), Qt::LeftButton);
-        QCOMPARE(done, QStringLiteral("生成完毕"));
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 3);
+        QCOMPARE(dialogs.shown[2].text, QStringLiteral("生成完毕"));
         const Path file = dir.path() / "MythicMobs" / "RandomSpawns" / "TestRandom.yml";
         QCOMPARE(
             QByteArray::fromStdString(ReadFileForTest(file)),
@@ -198,8 +139,9 @@ private slots:
         Child<QLineEdit>(window, "编辑框_代号")->setText(QStringLiteral("Other"));
         Child<QLineEdit>(window, "编辑框_世界名称")->clear();
         QCOMPARE(list->count(), 0);
-        PickFile(QString::fromStdString(file.string()));
+        dialogs.choose(QString::fromStdString(file.string()));
         QTest::mouseClick(Child<QPushButton>(window, "按钮_读入配置"), Qt::LeftButton);
+        QVERIFY(dialogs.done());
         QCOMPARE(Child<QLineEdit>(window, "编辑框_代号")->text(), QStringLiteral("TestRandom"));
         QCOMPARE(Child<QLineEdit>(window, "编辑框_世界名称")->text(), QStringLiteral("world"));
         QCOMPARE(list->count(), 2);

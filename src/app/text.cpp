@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace mmg {
 
@@ -17,21 +19,25 @@ std::size_t Step(const Text& t, std::size_t i) {
     return IsLeadByte(t[i]) ? i + 2 : i + 1;
 }
 
-// The first occurrence of s in t that begins where a character begins, walking from `start`;
-// npos when there is none. Runs in O(|t| + |s|): the candidates come from a Knuth-Morris-Pratt
-// scan, and the walk only moves forward, so a long delimiter over a long text stays linear.
-std::size_t FindAtCharacter(const Text& t, const Text& s, std::size_t start) {
+// The first character start at or after `pos`, walking from the character start `walk`. Runs of
+// one-byte characters are passed eight bytes at a time.
+std::size_t WalkTo(const Text& t, std::size_t walk, std::size_t pos) {
+    while (walk < pos) {
+        std::uint64_t eight = 0;
+        if (pos - walk >= 8) std::memcpy(&eight, t.data() + walk, 8);
+        if (pos - walk >= 8 && (eight & 0x8080808080808080u) == 0)
+            walk += 8;
+        else
+            walk = Step(t, walk);
+    }
+    return walk;
+}
+
+// The Knuth-Morris-Pratt scan for s from byte `from`, with the character walk at `walk`: linear in
+// the worst case, whatever s and t hold.
+std::size_t FindByKmp(const Text& t, const Text& s, std::size_t from, std::size_t walk) {
     const std::size_t n = t.size();
     const std::size_t m = s.size();
-    if (start > n) return Text::npos;
-    if (m == 0) return start < n ? start : Text::npos;
-    if (m == 1) {
-        for (std::size_t i = start; i < n; i = Step(t, i))
-            if (t[i] == s[0]) return i;
-        return Text::npos;
-    }
-    if (m > n - start) return Text::npos;
-
     std::vector<std::size_t> border(m, 0);
     for (std::size_t i = 1, k = 0; i < m; ++i) {
         while (k > 0 && s[i] != s[k])
@@ -39,18 +45,47 @@ std::size_t FindAtCharacter(const Text& t, const Text& s, std::size_t start) {
         if (s[i] == s[k]) ++k;
         border[i] = k;
     }
-    std::size_t walk = start;
-    for (std::size_t i = start, q = 0; i < n; ++i) {
+    for (std::size_t i = from, q = 0; i < n; ++i) {
         while (q > 0 && t[i] != s[q])
             q = border[q - 1];
         if (t[i] == s[q]) ++q;
         if (q == m) {
             const std::size_t pos = i + 1 - m;
-            while (walk < pos)
-                walk = Step(t, walk);
+            walk = WalkTo(t, walk, pos);
             if (walk == pos) return pos;
             q = border[q - 1];
         }
+    }
+    return Text::npos;
+}
+
+// The first occurrence of s in t that begins where a character begins, walking from `start`;
+// npos when there is none. The candidates come from memchr on the first byte and a compare,
+// which is fast on the program's texts; once the compares have cost more than a few times the
+// distance covered, the rest is left to the KMP scan, so the whole stays O(|t| + |s|) and a split
+// over a long text stays linear.
+std::size_t FindAtCharacter(const Text& t, const Text& s, std::size_t start) {
+    const std::size_t n = t.size();
+    const std::size_t m = s.size();
+    if (start > n) return Text::npos;
+    if (m == 0) return start < n ? start : Text::npos;
+    if (m > n - start) return Text::npos;
+
+    const char* data = t.data();
+    const std::size_t lastStart = n - m;
+    std::size_t walk = start;
+    std::size_t compared = 0;
+    for (std::size_t pos = start; pos <= lastStart;) {
+        const void* hit = std::memchr(data + pos, s[0], lastStart - pos + 1);
+        if (!hit) return Text::npos;
+        const auto candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (std::memcmp(data + candidate + 1, s.data() + 1, m - 1) == 0) {
+            walk = WalkTo(t, walk, candidate);
+            if (walk == candidate) return candidate;
+        }
+        compared += m;
+        if (compared > 4 * (candidate - start) + 4 * m) return FindByKmp(t, s, candidate + 1, walk);
+        pos = candidate + 1;
     }
     return Text::npos;
 }

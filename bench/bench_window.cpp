@@ -1,0 +1,115 @@
+// Loading a 10,000-entry monster file (and 1,000 and 100,000) into the real MobWindow (the core reader on a
+// form bound to the window's own widgets, as the read handler does after the file dialog), beside adding the
+// same 10,000 texts to a bare QListWidget. Both windows are shown (offscreen unless
+// QT_QPA_PLATFORM says otherwise) and the events are processed after each load.
+
+#include "app/gbk.h"
+#include "app/qt/adapters.h"
+#include "app/qt/window_registry.h"
+#include "bench_forms.h"
+#include "mobs/mob_file.h"
+#include "mobs/mob_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+namespace mmg::bench {
+namespace {
+
+template <class Widget> Widget* Child(const QWidget& window, const char* name) {
+    return window.findChild<Widget*>(QString::fromUtf8(name));
+}
+
+// The window's widgets behind the control interfaces, found by their control names.
+struct WindowForm {
+    explicit WindowForm(const QWidget& w)
+        : 编辑框_代号(Child<QLineEdit>(w, "编辑框_代号")), 编辑框_名称(Child<QLineEdit>(w, "编辑框_名称")),
+          编辑框_血量(Child<QLineEdit>(w, "编辑框_血量")), 编辑框_伤害(Child<QLineEdit>(w, "编辑框_伤害")),
+          组合框_种类(Child<QComboBox>(w, "组合框_种类")), 组合框_颜色(Child<QComboBox>(w, "组合框_颜色")),
+          组合框_掉落(Child<QComboBox>(w, "组合框_掉落")), 组合框_装备(Child<QComboBox>(w, "组合框_装备")),
+          组合框_属性(Child<QComboBox>(w, "组合框_属性")), 组合框_技能(Child<QComboBox>(w, "组合框_技能")),
+          列表框_掉落物品(Child<QListWidget>(w, "列表框_掉落物品")),
+          列表框_装备(Child<QListWidget>(w, "列表框_装备")),
+          列表框_属性(Child<QListWidget>(w, "列表框_属性")),
+          列表框_技能(Child<QListWidget>(w, "列表框_技能")) {}
+
+    QtEditBox 编辑框_代号, 编辑框_名称, 编辑框_血量, 编辑框_伤害;
+    QtComboBox 组合框_种类, 组合框_颜色, 组合框_掉落, 组合框_装备, 组合框_属性, 组合框_技能;
+    QtListBox 列表框_掉落物品, 列表框_装备, 列表框_属性, 列表框_技能;
+    FileDialog 通用对话框1;
+    MobForm form{编辑框_代号, 组合框_种类, 编辑框_名称,     组合框_颜色, 编辑框_血量,
+                 编辑框_伤害, 组合框_掉落, 列表框_掉落物品, 组合框_装备, 列表框_装备,
+                 组合框_属性, 列表框_属性, 组合框_技能,     列表框_技能, 通用对话框1};
+};
+
+Text MobFileOf(int entries) {
+    test::MobFixture f;
+    FillMobForm(f.form, entries);
+    return BuildMobFile(f.form);
+}
+
+void Report(benchmark::State& state, int entries) {
+    state.counters["per_entry"] = benchmark::Counter(entries, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+}
+
+void LoadIntoMobWindow(benchmark::State& state) {
+    WindowRegistry registry;
+    MobWindow window("/nonexistent-program-dir", registry);
+    window.show();
+    WindowForm bound(window);
+    const int entries = static_cast<int>(state.range(0));
+    const Text text = MobFileOf(entries);
+    for (auto _ : state) {
+        ReadMobFile(text, bound.form);
+        QCoreApplication::processEvents();
+    }
+    Report(state, entries);
+}
+
+void FillBareListWidget(benchmark::State& state) {
+    // The same texts that the reader puts into the window's four lists.
+    test::MobFixture read;
+    ReadMobFile(MobFileOf(static_cast<int>(state.range(0))), read.form);
+    QStringList texts;
+    for (const test::MemListBox* list :
+         {&read.列表框_技能, &read.列表框_掉落物品, &read.列表框_装备, &read.列表框_属性})
+        for (const Text& t : list->texts())
+            texts.append(QString::fromUtf8(GbkToUtf8Lossy(t).c_str()));
+    QListWidget list;
+    list.resize(256, 88);
+    list.show();
+    for (auto _ : state) {
+        list.clear();
+        for (const QString& t : texts)
+            list.addItem(t);
+        QCoreApplication::processEvents();
+    }
+    Report(state, static_cast<int>(texts.size()));
+}
+
+} // namespace
+} // namespace mmg::bench
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // 10,000 entries is the comparison; 1,000 and 100,000 show that the time per entry stays flat.
+    for (auto [name, run] : {std::pair{"window/bare_list_fill", &mmg::bench::FillBareListWidget},
+                             std::pair{"window/mob_window_load", &mmg::bench::LoadIntoMobWindow}})
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->Arg(1000)
+            ->Arg(10000)
+            ->Arg(100000);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,130 @@
+// Writes the seed corpora: files that the three writers produce from a few forms, and inputs of
+// the text target built from the texts those files are taken apart with.
+// Usage: fuzz_seeds <corpus folder>   (fuzz/corpus in the source tree)
+
+#include "app/files.h"
+#include "app/gbk.h"
+#include "items/item_catalogues.h"
+#include "items/item_file.h"
+#include "mobs/mob_entries.h"
+#include "mobs/mob_file.h"
+#include "spawns/spawn_file.h"
+#include "support/item_fixture.h"
+#include "support/mob_fixture.h"
+#include "support/spawn_fixture.h"
+#include "text_input.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace mmg::fuzz {
+namespace {
+
+using test::ItemFixture;
+using test::MobFixture;
+using test::SpawnFixture;
+
+std::vector<Text> MobSeeds() {
+    std::vector<Text> seeds;
+    MobFixture initial;
+    seeds.push_back(BuildMobFile(initial.form));
+
+    MobFixture full;
+    full.组合框_种类.setSelection(6); // BLAZE
+    full.编辑框_名称.setText(Gbk("&c烈焰'人"));
+    full.列表框_技能.addItem("skill{s=Heal} ~onTimer:20 0.5 ");
+    full.列表框_技能.addItem(Gbk("message{m=<mob.name>你好} ~onDamaged 1 "));
+    full.列表框_掉落物品.addItem(ExperienceDropEntry("5"));
+    full.列表框_掉落物品.addItem(MoneyDropEntry("10"));
+    full.列表框_掉落物品.addItem(PluginItemDropEntry("Test", "0.1"));
+    full.列表框_掉落物品.addItem(GameItemDropEntry("276", "1-3", "0.5"));
+    full.列表框_装备.addItem(EquipmentEntry("Test", Gbk("手持")), 0);
+    full.列表框_装备.addItem(EquipmentEntry(Gbk("头盔"), Gbk("帽子")), 4);
+    full.列表框_属性.addItem("FollowRange: 1");
+    full.列表框_属性.addItem("PreventItemPickup: true");
+    seeds.push_back(BuildMobFile(full.form));
+    return seeds;
+}
+
+std::vector<Text> ItemSeeds() {
+    std::vector<Text> seeds;
+    ItemFixture initial;
+    seeds.push_back(ItemFileText(initial.form));
+
+    ItemFixture full;
+    full.编辑框_名称.setText(Gbk("&b钻'石剑"));
+    full.列表框_描述.addItem("");
+    full.列表框_描述.addItem(Gbk("&a第二行"));
+    full.列表框_附魔.addItem(EnchantmentEntry(EnchantmentItems()[4], "5"), 5);
+    full.列表框_附魔.addItem(EnchantmentEntry("LUCK|", "2.7"), 2);
+    for (const AttributeRow& row : AttributeRows()) {
+        const Text value = row.prompts.empty() ? row.fixedValue : row.quoted ? Text("\"abc\"") : Text("0.5");
+        full.列表框_属性.addItem(AttributeEntry(row, value, value));
+    }
+    seeds.push_back(ItemFileText(full.form));
+    return seeds;
+}
+
+std::vector<Text> SpawnSeeds() {
+    std::vector<Text> seeds;
+    SpawnFixture initial;
+    seeds.push_back(SpawnFileText(initial.form));
+
+    SpawnFixture full;
+    full.编辑框_世界名称.setText(Gbk("世界 "));
+    full.列表框_条件.addItem("raining true");
+    full.列表框_条件.addItem("playerwithin 20");
+    full.列表框_条件.addItem("sunny ");
+    seeds.push_back(SpawnFileText(full.form));
+    return seeds;
+}
+
+std::vector<std::string> TextSeeds(const Text& mobFile, const Text& itemFile, const Text& spawnFile) {
+    const auto input = [](Text t, Text s, Text u, std::int32_t n, std::int32_t p, double v) {
+        return EncodeTextInput({std::move(t), std::move(s), std::move(u), n, p, v});
+    };
+    return {
+        input(mobFile, " \r\n  - ", "Options: ", 14, 3, 0.1 * 100),
+        input(itemFile, "Lore: \r\n", "\r\n  Enchantments:", -2, 7, 12.5),
+        input(spawnFile, "Chance: ", " \r\n", 5, 0, 1e13),
+        input(ExperienceDropEntry("5"), "|", ":", 4, 1, 0.00001),
+        input(Gbk("　 １０.５ｅ２"), Gbk("的"), "\xA3\xAE", -1, -7, -3.0),
+        input("a:b:c", ":", "a||b", 3, 2147483647, 1.0 / 3),
+        // Many failed candidates for a long delimiter: the search goes over to its linear scan.
+        input(Text(300, 'a') + "aaaaaaab", "aaaaaaab", "\x81" "aaaaaaab", 0, 0, 0.0),
+    };
+}
+
+bool WriteSeeds(const Path& folder, const std::vector<std::string>& seeds) {
+    CreateFolder(folder);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const Path file = JoinPath(folder, "seed" + std::to_string(i + 1));
+        if (!WriteWholeFile(file, seeds[i])) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+} // namespace mmg::fuzz
+
+int main(int argc, char** argv) {
+    using namespace mmg::fuzz;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const mmg::Path root = argv[1];
+    mmg::CreateFolder(root);
+    const auto mobs = MobSeeds();
+    const auto items = ItemSeeds();
+    const auto spawns = SpawnSeeds();
+    const bool ok = WriteSeeds(root / "fuzz_mob_reader", {mobs.begin(), mobs.end()}) &&
+                    WriteSeeds(root / "fuzz_item_reader", {items.begin(), items.end()}) &&
+                    WriteSeeds(root / "fuzz_spawn_reader", {spawns.begin(), spawns.end()}) &&
+                    WriteSeeds(root / "fuzz_text", TextSeeds(mobs.back(), items.back(), spawns.back()));
+    return ok ? 0 : 1;
+}

@@ -92,7 +92,10 @@ std::vector<std::string> TextSeeds(const Text& mobFile, const Text& itemFile, co
         input(Gbk("　 １０.５ｅ２"), Gbk("的"), "\xA3\xAE", -1, -7, -3.0),
         input("a:b:c", ":", "a||b", 3, 2147483647, 1.0 / 3),
         // Many failed candidates for a long delimiter: the search goes over to its linear scan.
-        input(Text(300, 'a') + "aaaaaaab", "aaaaaaab", "\x81" "aaaaaaab", 0, 0, 0.0),
+        input(Text(300, 'a') + "aaaaaaab", "aaaaaaab",
+              "\x81"
+              "aaaaaaab",
+              0, 0, 0.0),
     };
 }
 

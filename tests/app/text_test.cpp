@@ -127,6 +127,50 @@ TEST(TextFind, AgreesWithPlainWalkOnEverySmallText) {
     }
 }
 
+// Long, repetitive texts make the quick candidate search give up and hand over to the scan that
+// stays linear; the answers must not change at the hand-over.
+TEST(TextFind, LongRepetitiveTextsAgreeWithPlainWalk) {
+    auto repeat = [](const Text& piece, int times) {
+        Text out;
+        for (int i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    struct Case {
+        Text t;
+        Text s;
+    };
+    const Case cases[] = {
+        {repeat("a", 300) + "aaaaaaab", "aaaaaaab"},
+        // the first byte match begins on the second byte of "\x81" "a", after the hand-over
+        {repeat("a", 100) + "\x81"
+                            "aaaaaaab"
+                            "c"
+                            "aaaaaaab",
+         "aaaaaaab"},
+        {repeat("\x81"
+                "a",
+                400) +
+             "ab",
+         "ab"}, // every "a" is a second byte until the end
+        {repeat("\x81"
+                "aa",
+                300) +
+             "b"
+             "\x81"
+             "ab",
+         "ab"}, // matches inside characters come first
+        {repeat("aab", 500) + "aaab", "aaab"},
+        {repeat("\xB0\xA1|", 300), "|"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindText(c.t, c.s), WalkFind(c.t, c.s, 1)) << c.s;
+        EXPECT_EQ(FindText(c.t, c.s, 7), WalkFind(c.t, c.s, 7)) << c.s;
+        EXPECT_EQ(SplitText(c.t, c.s), WalkSplit(c.t, c.s)) << c.s;
+    }
+    EXPECT_EQ(FindText(repeat("a", 300) + "aaaaaaab", "aaaaaaab"), 301);
+}
+
 TEST(TextSplit, PartsBetweenDelimiters) {
     struct Case {
         Text t, s;

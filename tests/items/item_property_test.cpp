@@ -46,12 +46,6 @@ Text WriteReadWrite(const ItemForm& form) {
 const Text kLoreSeparator = "'\r\n    - '";
 const Text kLoreEnd = "\r\n  Enchantments:";
 
-bool HoldsNone(const Text& t, const std::vector<Text>& keys) {
-    for (const Text& key : keys)
-        if (Holds(t, key)) return false;
-    return true;
-}
-
 // The id and data lines end with a line end.
 bool IdAllowed(const Text& t) {
     return !Holds(t, "\r\n") &&

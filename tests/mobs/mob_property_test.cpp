@@ -46,12 +46,6 @@ Text WriteReadWrite(const MobForm& form) {
 // written as the same bytes again.
 const Text kSeparator = " \r\n  - ";
 
-bool HoldsNone(const Text& t, const std::vector<Text>& keys) {
-    for (const Text& key : keys)
-        if (Holds(t, key)) return false;
-    return true;
-}
-
 bool NameAllowed(const Text& t) {
     return HoldsNone(
         t, {"'\r\n", "Health: ", "Damage: ", "Options: ", "Skills: \r\n", "Drops: \r\n", "Equipment: \r\n"});

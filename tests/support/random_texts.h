@@ -20,6 +20,12 @@ inline bool Holds(const Text& t, const Text& s) {
     return FindText(t, s) != -1;
 }
 
+inline bool HoldsNone(const Text& t, const std::vector<Text>& keys) {
+    for (const Text& key : keys)
+        if (Holds(t, key)) return false;
+    return true;
+}
+
 inline bool EndsWith(const Text& t, const Text& s) {
     return t.size() >= s.size() && t.compare(t.size() - s.size(), s.size(), s) == 0;
 }

@@ -4,15 +4,13 @@
 // QT_QPA_PLATFORM says otherwise) and the events are processed after each load.
 
 #include "app/gbk.h"
-#include "app/qt/adapters.h"
 #include "app/qt/window_registry.h"
 #include "bench_forms.h"
 #include "mobs/mob_file.h"
+#include "mobs/mob_form.h"
 #include "mobs/mob_window.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
 
@@ -20,32 +18,6 @@
 
 namespace mmg::bench {
 namespace {
-
-template <class Widget> Widget* Child(const QWidget& window, const char* name) {
-    return window.findChild<Widget*>(QString::fromUtf8(name));
-}
-
-// The window's widgets behind the control interfaces, found by their control names.
-struct WindowForm {
-    explicit WindowForm(const QWidget& w)
-        : 编辑框_代号(Child<QLineEdit>(w, "编辑框_代号")), 编辑框_名称(Child<QLineEdit>(w, "编辑框_名称")),
-          编辑框_血量(Child<QLineEdit>(w, "编辑框_血量")), 编辑框_伤害(Child<QLineEdit>(w, "编辑框_伤害")),
-          组合框_种类(Child<QComboBox>(w, "组合框_种类")), 组合框_颜色(Child<QComboBox>(w, "组合框_颜色")),
-          组合框_掉落(Child<QComboBox>(w, "组合框_掉落")), 组合框_装备(Child<QComboBox>(w, "组合框_装备")),
-          组合框_属性(Child<QComboBox>(w, "组合框_属性")), 组合框_技能(Child<QComboBox>(w, "组合框_技能")),
-          列表框_掉落物品(Child<QListWidget>(w, "列表框_掉落物品")),
-          列表框_装备(Child<QListWidget>(w, "列表框_装备")),
-          列表框_属性(Child<QListWidget>(w, "列表框_属性")),
-          列表框_技能(Child<QListWidget>(w, "列表框_技能")) {}
-
-    QtEditBox 编辑框_代号, 编辑框_名称, 编辑框_血量, 编辑框_伤害;
-    QtComboBox 组合框_种类, 组合框_颜色, 组合框_掉落, 组合框_装备, 组合框_属性, 组合框_技能;
-    QtListBox 列表框_掉落物品, 列表框_装备, 列表框_属性, 列表框_技能;
-    FileDialog 通用对话框1;
-    MobForm form{编辑框_代号, 组合框_种类, 编辑框_名称,     组合框_颜色, 编辑框_血量,
-                 编辑框_伤害, 组合框_掉落, 列表框_掉落物品, 组合框_装备, 列表框_装备,
-                 组合框_属性, 列表框_属性, 组合框_技能,     列表框_技能, 通用对话框1};
-};
 
 Text MobFileOf(int entries) {
     test::MobFixture f;
@@ -62,11 +34,10 @@ void LoadIntoMobWindow(benchmark::State& state) {
     WindowRegistry registry;
     MobWindow window("/nonexistent-program-dir", registry);
     window.show();
-    WindowForm bound(window);
     const int entries = static_cast<int>(state.range(0));
     const Text text = MobFileOf(entries);
     for (auto _ : state) {
-        ReadMobFile(text, bound.form);
+        ReadMobFile(text, window.form());
         QCoreApplication::processEvents();
     }
     Report(state, entries);

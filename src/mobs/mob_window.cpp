@@ -50,6 +50,10 @@ struct MobWindow::Controls {
     MobForm form;
 };
 
+MobForm& MobWindow::form() {
+    return m_controls->form;
+}
+
 MobWindow::~MobWindow() = default;
 
 MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, QWidget* parent) : QWidget(parent) {

@@ -11,6 +11,7 @@
 namespace mmg {
 
 class WindowRegistry;
+struct MobForm;
 
 class MobWindow : public QWidget {
     Q_OBJECT
@@ -18,6 +19,8 @@ public:
     MobWindow(const Path& programDir, WindowRegistry& registry, QWidget* parent = nullptr);
     ~MobWindow() override;
     const FileDialog& fileDialog() const { return 通用对话框1; }
+    // The form over this window's widgets, as its handlers see it.
+    MobForm& form();
 
 private:
     struct Controls; // the adapters over the widgets and the form bound to them

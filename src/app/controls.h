@@ -17,6 +17,10 @@ constexpr Colour RGB(int r, int g, int b) {
 
 class EditBox {
 public:
+    EditBox() = default;
+    // A control is one thing on screen or in a test; a copy would be a second one.
+    EditBox(const EditBox&) = delete;
+    EditBox& operator=(const EditBox&) = delete;
     virtual ~EditBox() = default;
     virtual Text text() const = 0;
     virtual void setText(const Text& t) = 0;
@@ -29,6 +33,10 @@ public:
 
 class ComboBox {
 public:
+    ComboBox() = default;
+    // A control is one thing on screen or in a test; a copy would be a second one.
+    ComboBox(const ComboBox&) = delete;
+    ComboBox& operator=(const ComboBox&) = delete;
     virtual ~ComboBox() = default;
     virtual void setItems(const std::vector<Text>& items) = 0;
     virtual int count() const = 0;
@@ -42,6 +50,10 @@ public:
 
 class ListBox {
 public:
+    ListBox() = default;
+    // A control is one thing on screen or in a test; a copy would be a second one.
+    ListBox(const ListBox&) = delete;
+    ListBox& operator=(const ListBox&) = delete;
     virtual ~ListBox() = default;
     // Appends at the end; the new item is not selected.
     virtual void addItem(const Text& text, std::int32_t value = 0) = 0;

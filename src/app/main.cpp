@@ -1,12 +1,12 @@
 #include "app/files.h"
-#include "app/qt/window_frame.h"
+#include "app/qt/application.h"
 #include "app/shell_window.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    mmg::InstallFontSubstitutions();
+    mmg::PrepareApplication(app);
     mmg::WindowRegistry registry;
     mmg::StartShell(registry, mmg::ProgramDirOfExecutable());
     // Runs until the last open window is closed, whichever it is.

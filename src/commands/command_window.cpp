@@ -2,7 +2,7 @@
 
 #include "app/gbk.h"
 #include "app/qt/adapters.h"
-#include "app/qt/qt_services.h"
+#include "app/qt/form_builder.h"
 #include "app/qt/window_frame.h"
 #include "commands/command_catalogue.h"
 #include "commands/command_handlers.h"
@@ -75,10 +75,8 @@ CommandWindow::CommandWindow(QWidget* parent) : QWidget(parent) {
     for (const CommandRow& row : CommandCatalogue())
         m_list->addRow(CommandCell(row), row.description);
 
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] {
-        QtServices services(this);
-        CopyCommand(*m_list, services);
-    });
+    connect(tree, &QTreeWidget::itemDoubleClicked, this,
+            [this] { RunHandler(this, [this](Services& s) { CopyCommand(*m_list, s); }); });
 }
 
 CommandWindow::~CommandWindow() = default;

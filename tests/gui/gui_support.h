@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,12 @@ public:
     Dialogs& choose(const QString& path) { return add(Kind::File, path, Leave::Ok); }
     // Any dialog: close it with its close box.
     Dialogs& dismiss() { return add(Kind::Any, {}, Leave::CloseBox); }
+    // Right after the last step was answered, still inside its dialog's event loop, as input that
+    // was queued behind the answer arrives.
+    Dialogs& then(std::function<void()> action) {
+        m_script.back().after = std::move(action);
+        return *this;
+    }
 
     // Every step answered, and no dialog came up that the script did not expect.
     bool done() const { return m_script.empty() && !m_unexpected; }
@@ -142,9 +149,10 @@ private:
         Kind kind;
         QString text;
         Leave how;
+        std::function<void()> after;
     };
     Dialogs& add(Kind kind, const QString& text, Leave how) {
-        m_script.push_back({kind, text, how});
+        m_script.push_back({kind, text, how, {}});
         return *this;
     }
 
@@ -254,6 +262,7 @@ private:
             // QFileDialog's own accept checks the name and is reached through QDialog's public one.
             static_cast<QDialog*>(picker)->accept();
         }
+        if (step.after) step.after();
     }
 
     QTimer m_timer;

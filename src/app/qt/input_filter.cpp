@@ -24,28 +24,53 @@ bool HasGbkForm(char32_t cp) {
     return Utf8ToGbk(Utf8Of(cp)).has_value();
 }
 
-bool AllGbk(const QString& s) {
+// A text holds no zero byte, and a line break or tab would split a line of the file (or a file
+// name): control characters never enter a box.
+bool IsControlCharacter(char32_t cp) {
+    return cp < 0x20 || cp == 0x7F;
+}
+
+bool Enterable(char32_t cp) {
+    return !IsControlCharacter(cp) && HasGbkForm(cp);
+}
+
+bool AllEnterable(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
     const QByteArray utf8 = s.toUtf8();
     return Utf8ToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).has_value();
 }
 
-// How often each character without a GBK form occurs in s.
-QHash<char32_t, int> UnencodableCharacters(const QString& s) {
+// How often each character that may not be entered occurs in s.
+QHash<char32_t, int> RefusedCharacters(const QString& s) {
     QHash<char32_t, int> found;
     for (char32_t cp : s.toUcs4())
-        if (!HasGbkForm(cp)) ++found[cp];
+        if (!Enterable(cp)) ++found[cp];
     return found;
 }
 
-// Whether the edit from before to now brought in a character without a GBK form. Replacement
-// characters already shown for bytes set by the program are not the user's doing.
-bool AddsUnencodable(const QString& before, const QString& now) {
-    if (AllGbk(now)) return false;
-    const QHash<char32_t, int> old = UnencodableCharacters(before);
-    const QHash<char32_t, int> added = UnencodableCharacters(now);
-    for (auto it = added.begin(); it != added.end(); ++it)
-        if (it.value() > old.value(it.key())) return true;
-    return false;
+enum class Refusal { None, ControlCharacter, NoGbkForm };
+
+// Whether the edit from before to now brought in a character that may not be entered, and
+// which kind (a control character is named first). Characters already shown for text set by the
+// program, such as replacement characters for bytes that are not GBK, are not the user's doing.
+Refusal RefusalOf(const QString& before, const QString& now) {
+    if (AllEnterable(now)) return Refusal::None;
+    const QHash<char32_t, int> old = RefusedCharacters(before);
+    const QHash<char32_t, int> added = RefusedCharacters(now);
+    Refusal refusal = Refusal::None;
+    for (auto it = added.begin(); it != added.end(); ++it) {
+        if (it.value() <= old.value(it.key())) continue;
+        if (IsControlCharacter(it.key())) return Refusal::ControlCharacter;
+        refusal = Refusal::NoGbkForm;
+    }
+    return refusal;
+}
+
+QString RefusalMessage(Refusal refusal) {
+    return refusal == Refusal::ControlCharacter
+               ? QStringLiteral("不能输入控制字符（如换行、制表符、零字节），已拒绝输入。")
+               : QStringLiteral("该字符无法以 GBK 编码保存，已拒绝输入。");
 }
 
 // Backspace, Enter, Tab and the like carry control characters or no text at all.
@@ -73,7 +98,7 @@ public:
         // still hold the state before the edit.
         connect(edit, &QLineEdit::textChanged, this, [this] { m_text = m_edit->text(); });
         connect(edit, &QLineEdit::cursorPositionChanged, this, [this](int, int now) { m_cursor = now; });
-        connect(edit, &QLineEdit::textEdited, this, [this](const QString& now) { refuseUnencodable(now); });
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString& now) { refuseUnenterable(now); });
         edit->installEventFilter(this);
     }
 
@@ -118,14 +143,15 @@ private:
         return kept.left(std::max(room(), 0));
     }
 
-    void refuseUnencodable(const QString& now) {
-        if (!AddsUnencodable(m_text, now)) return;
+    void refuseUnenterable(const QString& now) {
+        const Refusal refusal = RefusalOf(m_text, now);
+        if (refusal == Refusal::None) return;
         const QString before = m_text;
         const int cursor = m_cursor;
         m_edit->setText(before);
         m_edit->setCursorPosition(cursor);
         QToolTip::showText(m_edit->mapToGlobal(QPoint(0, m_edit->height())),
-                           QStringLiteral("该字符无法以 GBK 编码保存，已拒绝输入。"), m_edit);
+                           RefusalMessage(refusal), m_edit);
         QApplication::beep();
     }
 

@@ -1,6 +1,6 @@
 #include "app/qt/prompt_dialog.h"
 
-#include "app/qt/input_filter.h"
+#include "app/qt/form_builder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ constexpr int kPromptMargin = 6;
 } // namespace
 
 PromptDialog::PromptDialog(const Text& prompt, const Text& initial, InputMode mode, QWidget* parent)
-    : QDialog(parent), m_input(new QLineEdit(this)), m_prompt(new QLabel), m_answer(m_input) {
+    : QDialog(parent), m_input(NewLineEdit(this, FilterOfMode(mode))), m_prompt(new QLabel), m_answer(m_input) {
     setWindowTitle(QStringLiteral("请输入："));
 
     auto* frame = new QFrame;
@@ -39,7 +39,6 @@ PromptDialog::PromptDialog(const Text& prompt, const Text& initial, InputMode mo
     m_answer.setText(initial);
     m_input->selectAll();
     m_input->setFocus();
-    InstallInputFilter(m_input, FilterOfMode(mode));
 
     auto* ok = new QPushButton(QStringLiteral("确认输入(&O)"));
     ok->setObjectName(QStringLiteral("ok"));

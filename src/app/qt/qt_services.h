@@ -3,13 +3,14 @@
 
 #include "app/services.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace mmg {
 
 class QtServices : public Services {
 public:
-    // Dialogs are centred on the owner window.
+    // Dialogs are centred on the owner window, which does not own them.
     explicit QtServices(QWidget* owner) : m_owner(owner) {}
     bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& holder) override;
     void showMessage(const Text& message) override;
@@ -17,7 +18,7 @@ public:
     void copyToClipboard(const Text& text) override;
 
 private:
-    QWidget* m_owner;
+    QPointer<QWidget> m_owner;
 };
 
 } // namespace mmg

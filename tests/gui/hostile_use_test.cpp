@@ -1,0 +1,308 @@
+// The windows under careless or unlucky use: a close that arrives while a handler waits in its
+// prompts, pasted text that a file cannot hold, texts beyond Qt's default length, and Qt's own
+// file dialog in Chinese, listing every file, without leaving settings behind.
+
+#include "gui_support.h"
+
+#include "app/files.h"
+#include "app/gbk.h"
+#include "app/qt/adapters.h"
+#include "app/qt/application.h"
+#include "app/qt/prompt_dialog.h"
+#include "app/qt/qt_services.h"
+#include "app/qt/window_registry.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolTip>
+#include <QtTest>
+
+#include <algorithm>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace mmg::test {
+
+namespace {
+
+// Qt's settings would land here, if anywhere (set before the application starts).
+QString& ConfigHome() {
+    static QString home;
+    return home;
+}
+
+const QString& ControlRefusal() {
+    static const QString message = Q("不能输入控制字符（如换行、制表符、零字节），已拒绝输入。");
+    return message;
+}
+
+const QString& GbkRefusal() {
+    static const QString message = Q("该字符无法以 GBK 编码保存，已拒绝输入。");
+    return message;
+}
+
+QList<QLineEdit*> EditBoxesOf(QWidget* window) {
+    QList<QLineEdit*> boxes = window->findChildren<QLineEdit*>();
+    std::sort(boxes.begin(), boxes.end(),
+              [](QLineEdit* a, QLineEdit* b) { return a->objectName() < b->objectName(); });
+    return boxes;
+}
+
+void Paste(QLineEdit* edit, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+class HostileUseTest : public QObject {
+    Q_OBJECT
+
+    RunningShell m_shell;
+
+    QPushButton* button(const char* name) const { return Child<QPushButton>(m_shell.mob(), name); }
+
+    QWidget* open(WindowKind kind) {
+        QWidget* window = m_shell.registry().open(kind);
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) return nullptr;
+        return window;
+    }
+
+  private slots:
+    void initTestCase() { PrepareApplication(*QCoreApplication::instance()); }
+
+    void init() { m_shell.start(); }
+    void cleanup() {
+        QToolTip::hideText();
+        m_shell.stop();
+    }
+
+    // The window waits for its handler: the close is carried out once the handler returns, the
+    // chain of prompts is not cut, and the other windows stay open.
+    void aCloseDuringAHandlerIsCarriedOutAfterIt_data() {
+        QTest::addColumn<bool>("readFile");
+        QTest::newRow("between the prompts of a drop") << false;
+        QTest::newRow("between the file dialog and its message") << true;
+    }
+    void aCloseDuringAHandlerIsCarriedOutAfterIt() {
+        QFETCH(bool, readFile);
+        QPointer<QWidget> mob = m_shell.mob();
+        QVERIFY(open(WindowKind::Spawn));
+        const Path fifo = MobsFolder(m_shell.folder()) / "pipe.yml";
+        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+
+        Dialogs dialogs;
+        auto closeMob = [mob] { mob->close(); };
+        if (readFile) {
+            // A named pipe is picked but cannot be read: the message is a second modal loop.
+            dialogs.choose(QString::fromStdString(fifo.string())).then(closeMob).acknowledge();
+            QTest::mouseClick(button("按钮_读取配置"), Qt::LeftButton);
+        } else {
+            // The game item: id, amount, chance.
+            dialogs.type(Q("276")).then(closeMob).type(Q("2")).type(Q("0.5"));
+            Child<QComboBox>(mob, "组合框_掉落")->setCurrentIndex(3);
+            QTest::mouseClick(button("按钮_添加掉落"), Qt::LeftButton);
+        }
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q(" / "))));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(mob.isNull());
+        QVERIFY(m_shell.registry().find(WindowKind::Spawn));
+    }
+
+    // Pasted text that a file cannot hold never enters any edit box of any window: a zero byte
+    // (everything after it would be lost on reading), a line break or tab (it would split a line
+    // of the file or its name), a character without a GBK form (the writer would drop it).
+    void everyEditBoxRefusesWhatAFileCannotHold_data() {
+        QTest::addColumn<WindowKind>("kind");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("refusal");
+        const struct {
+            const char* name;
+            QString text;
+            QString refusal;
+        } texts[] = {
+            {"zero byte", Q("ab") + QChar(0) + Q("cd"), ControlRefusal()},
+            {"line feed", Q("a\nb"), ControlRefusal()},
+            {"carriage return", Q("a\rb"), ControlRefusal()},
+            {"tab", Q("a\tb"), ControlRefusal()},
+            {"delete", Q("a\x7f"), ControlRefusal()},
+            {"unit separator", Q("\x1f"), ControlRefusal()},
+            {"emoji", Q("7😀"), GbkRefusal()},
+        };
+        const struct {
+            const char* name;
+            WindowKind kind;
+        } windows[] = {{"mob", WindowKind::Mob}, {"item", WindowKind::Item}, {"spawn", WindowKind::Spawn}};
+        for (const auto& w : windows)
+            for (const auto& t : texts)
+                QTest::addRow("%s, %s", w.name, t.name) << w.kind << t.text << t.refusal;
+    }
+    void everyEditBoxRefusesWhatAFileCannotHold() {
+        QFETCH(WindowKind, kind);
+        QFETCH(QString, pasted);
+        QFETCH(QString, refusal);
+        QWidget* window = open(kind);
+        QVERIFY(window);
+        const QList<QLineEdit*> boxes = EditBoxesOf(window);
+        QVERIFY(boxes.size() >= 4);
+        for (QLineEdit* edit : boxes) {
+            const QString where = edit->objectName();
+            const QString before = edit->text();
+            QToolTip::hideText();
+            Paste(edit, pasted);
+            QVERIFY2(edit->text() == before, qPrintable(where));
+            QVERIFY2(QToolTip::isVisible() && QToolTip::text() == refusal, qPrintable(where));
+        }
+        // What a file can hold still goes in.
+        Paste(boxes.first(), Q("a烈"));
+        QVERIFY(boxes.first()->text().endsWith(Q("a烈")));
+    }
+
+    void thePromptRefusesWhatAFileCannotHold() {
+        QString after, tip;
+        bool answered = false;
+        QTimer probe;
+        probe.setInterval(5);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            auto* prompt = qobject_cast<PromptDialog*>(QApplication::activeModalWidget());
+            if (!prompt || answered) return;
+            answered = true;
+            Paste(prompt->input(), Q("2\n3"));
+            after = prompt->input()->text();
+            tip = QToolTip::isVisible() ? QToolTip::text() : Q("no tooltip");
+            Paste(prompt->input(), QString(40000, QLatin1Char('4')));
+            QTest::mouseClick(Child<QPushButton>(prompt, "ok"), Qt::LeftButton);
+        });
+        probe.start();
+        QtServices services(m_shell.mob());
+        Text holder;
+        QVERIFY(services.askText(Gbk("数量"), "1", InputMode::Integer, holder));
+        probe.stop();
+        QCOMPARE(after, Q("1"));
+        QCOMPARE(tip, ControlRefusal());
+        QCOMPARE(holder, "1" + Text(40000, '4'));
+    }
+
+    // Qt cuts a line edit at 32,767 characters unless told otherwise; a name read from a file
+    // and written again must come back whole, and so must a long answer to a prompt.
+    void longTextsAreNeverCut() {
+        for (WindowKind kind : {WindowKind::Mob, WindowKind::Item, WindowKind::Spawn}) {
+            QWidget* window = open(kind);
+            QVERIFY(window);
+            for (QLineEdit* edit : EditBoxesOf(window)) {
+                const QString text(40000, QLatin1Char('7'));
+                edit->setText(text);
+                QVERIFY2(edit->text().size() == 40000, qPrintable(edit->objectName()));
+                edit->clear();
+                Paste(edit, text);
+                QVERIFY2(edit->text().size() == 40000, qPrintable(edit->objectName()));
+            }
+        }
+
+        const std::string name(40000, 'n');
+        const Path file = MobsFolder(m_shell.folder()) / "Long.yml";
+        {
+            Dialogs dialogs;
+            dialogs.acknowledge();
+            QWidget* mob = m_shell.mob();
+            Child<QLineEdit>(mob, "编辑框_代号")->setText(Q("Long"));
+            Child<QLineEdit>(mob, "编辑框_名称")->setText(QString::fromStdString(name));
+            QTest::mouseClick(button("按钮_生成"), Qt::LeftButton);
+            QVERIFY(dialogs.done());
+        }
+        const std::optional<std::string> written = ReadWholeFile(file);
+        QVERIFY(written && written->find(name) != std::string::npos);
+        {
+            Dialogs dialogs;
+            dialogs.choose(QString::fromStdString(file.string())).acknowledge();
+            QWidget* mob = m_shell.mob();
+            Child<QLineEdit>(mob, "编辑框_名称")->clear();
+            QTest::mouseClick(button("按钮_读取配置"), Qt::LeftButton);
+            QTest::mouseClick(button("按钮_生成"), Qt::LeftButton);
+            QVERIFY(dialogs.done());
+        }
+        QCOMPARE(ReadWholeFile(file), written);
+    }
+
+    // Qt's own dialog speaks Chinese whatever the locale, lists the hidden file ".yml" that an
+    // empty code gives, and leaves no history in the user's settings.
+    void theFileDialogIsChineseListsEveryFileAndLeavesNoSettings() {
+        QVERIFY(!ConfigHome().isEmpty());
+        const Path mobs = MobsFolder(m_shell.folder());
+        std::ofstream(mobs / ".yml") << "Test:\r\n";
+        std::ofstream(mobs / "A.yml") << "A:\r\n";
+
+        QString title;
+        QStringList labels, buttons, listed;
+        QTimer probe;
+        probe.setInterval(5);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!picker || !title.isEmpty()) return;
+            title = picker->windowTitle();
+            for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                if (auto* label = Child<QLabel>(picker, name)) labels << label->text();
+            if (auto* box = Child<QDialogButtonBox>(picker, "buttonBox"))
+                for (QAbstractButton* b : box->buttons())
+                    buttons << b->text();
+            // The folder is read in the background; wait until both files could be there.
+            auto* model = picker->findChild<QFileSystemModel*>();
+            QElapsedTimer waited;
+            waited.start();
+            while (model && waited.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                const QModelIndex root = model->index(picker->directory().absolutePath());
+                if (model->rowCount(root) >= 1 && !model->canFetchMore(root)) {
+                    listed.clear();
+                    for (int row = 0; row < model->rowCount(root); ++row)
+                        listed << model->index(row, 0, root).data().toString();
+                    if (listed.contains(Q("A.yml"))) break;
+                }
+            }
+            picker->reject();
+        });
+        probe.start();
+        QTest::mouseClick(button("按钮_读取配置"), Qt::LeftButton);
+        probe.stop();
+        QCOMPARE(title, Q("打开"));
+        QCOMPARE(labels.size(), 3);
+        for (const QString& text : labels + buttons)
+            QVERIFY2(std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 0x80; }) ||
+                         text.contains(Q("(&")),
+                     qPrintable(text));
+        QVERIFY2(listed.contains(Q(".yml")), qPrintable(listed.join(Q(", "))));
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QDir home(ConfigHome());
+        QVERIFY2(home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
+                 qPrintable(home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(Q(", "))));
+    }
+};
+
+} // namespace mmg::test
+
+int main(int argc, char** argv) {
+    // Where Qt would keep its settings, empty: the test checks that it stays so.
+    mmg::test::TempDir home;
+    mmg::test::ConfigHome() = QString::fromStdString(home.path().string());
+    qputenv("XDG_CONFIG_HOME", home.path().string().c_str());
+    qputenv("HOME", home.path().string().c_str());
+    QApplication app(argc, argv);
+    mmg::test::HostileUseTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "hostile_use_test.moc"

@@ -14,5 +14,5 @@ mmg_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-MMG_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei)
+MMG_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n)
 MMG_TEST_PACKAGES=(libgtest-dev googletest)

@@ -103,8 +103,8 @@ bool WriteSeeds(const Path& folder, const std::vector<std::string>& seeds) {
     CreateFolder(folder);
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const Path file = JoinPath(folder, "seed" + std::to_string(i + 1));
-        if (!WriteWholeFile(file, seeds[i])) {
-            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        if (const std::error_code error = WriteWholeFile(file, seeds[i])) {
+            std::fprintf(stderr, "cannot write %s: %s\n", file.c_str(), error.message().c_str());
             return false;
         }
     }

@@ -8,9 +8,10 @@
 
 namespace mmg {
 
-// Writes content (GBK) to folder/(code + ".yml"). Shows doneMessage only after a real write;
-// a code that would leave the folder, or a failed write, is told in a message naming the file,
-// and nothing is written (the old file stays). True when written.
+// Writes content (GBK) to folder/(code + ".yml"). Shows doneMessage only after a real write.
+// A refused code is told with its reason; a failed write (a file the user may not write among
+// them) is told in a message naming the file, which says the old file is unchanged only when
+// there was one. Nothing is written then. True when written.
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
                      const Text& doneMessage);
 

@@ -18,6 +18,7 @@ void RegisterWindows(WindowRegistry& registry, const Path& programDir) {
 QWidget* StartShell(WindowRegistry& registry, const Path& programDir) {
     RegisterWindows(registry, programDir);
     CreatePluginFolders(programDir);
+    RemoveStaleTemporaries(programDir);
     return registry.open(WindowKind::Mob);
 }
 

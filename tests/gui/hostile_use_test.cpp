@@ -29,7 +29,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace mmg::test {
 
@@ -88,6 +92,29 @@ class HostileUseTest : public QObject {
     void cleanup() {
         QToolTip::hideText();
         m_shell.stop();
+    }
+
+    // A write killed half-way leaves its temporary; the next start removes it, and only it.
+    void startUpRemovesTheTemporariesOfDeadWriters() {
+        TempDir program;
+        CreatePluginFolders(program.path());
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        QVERIFY(child > 0);
+        QCOMPARE(::waitpid(child, nullptr, 0), child);
+        const Path items = ItemsFolder(program.path());
+        const Path dead = items / (".mobforge-" + std::to_string(child) + "-0.tmp");
+        const Path live = items / (".mobforge-" + std::to_string(::getpid()) + "-0.tmp");
+        const Path other = items / ".mobforge-x.tmp";
+        for (const Path& p : {dead, live, other})
+            std::ofstream(p) << "half";
+        WindowRegistry registry;
+        QPointer<QWidget> mob = StartShell(registry, program.path());
+        QVERIFY(!std::filesystem::exists(dead));
+        QVERIFY(std::filesystem::exists(live));
+        QVERIFY(std::filesystem::exists(other));
+        mob->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The window waits for its handler: the close is carried out once the handler returns, the

@@ -265,7 +265,7 @@ TEST(ReadMobConfig, CancelOrAnUnreadableFileLeavesTheFormAsItWas) {
 TEST(ReadMobConfig, AnEmptyFileEmptiesTheFormButKeepsTheType) {
     TempDir dir;
     const Path file = dir.path() / "empty.yml";
-    ASSERT_TRUE(WriteWholeFile(file, ""));
+    ASSERT_EQ(WriteWholeFile(file, ""), std::error_code());
     FilledFixture f;
     f.组合框_种类.setSelection(3);
     ScriptedServices s;

@@ -158,7 +158,7 @@ TEST_F(GenerateTest, AnEmptyCodeGivesDotYmlAndAChineseCodeAUtf8Name) {
 }
 
 TEST_F(GenerateTest, ACodeLeavingTheFolderIsRefusedAndNothingIsWritten) {
-    for (const char* code : {"../evil", "a/b", "a\\b", ".", ".."}) {
+    for (const char* code : {"../evil", "a/b", "a\\b"}) {
         SCOPED_TRACE(code);
         ScriptedServices one;
         f.编辑框_代号.setText(code);
@@ -166,7 +166,7 @@ TEST_F(GenerateTest, ACodeLeavingTheFolderIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(
             one.messages,
             std::vector<Text>{Gbk("代号“") + code +
-                              Gbk("”不能用作文件名（不能含有 / 或 \\，也不能是 . 或 ..），文件没有生成。")});
+                              Gbk("”不能用作文件名（不能含有 / 或 \\），文件没有生成。")});
     }
     EXPECT_TRUE(std::filesystem::is_empty(mobs));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "MythicMobs" / "evil.yml"));
@@ -189,7 +189,7 @@ TEST_F(GenerateTest, AFailedWriteIsToldAndTheOldFileStays) {
         GenerateMobFile(f.form, one, programDir);
         EXPECT_EQ(one.messages, std::vector<Text>{Gbk("无法写入文件：") +
                                                   PathForMessage(MobsFolder(programDir) / "Blocked.yml") +
-                                                  Gbk("\r\n文件没有生成，原有文件保持不变。")});
+                                                  Gbk("\r\n文件没有生成。")}); // no old file there
     }
     EXPECT_TRUE(std::filesystem::is_directory(mobs / "Blocked.yml"));
     EXPECT_EQ(ReadFileForTest(mobs / "Test.yml"), before);

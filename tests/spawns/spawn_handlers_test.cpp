@@ -75,8 +75,6 @@ TEST(GenerateSpawnFile, RefusedCodesAndFailedWritesAreToldAndNeverCalledDone) {
         {"code leaving the folder", "../TestRandom", true, false},
         {"code naming a sub-folder", "sub/TestRandom", true, false},
         {"code with a backslash", "sub\\TestRandom", true, false},
-        {"code that is a dot", ".", true, false},
-        {"code that is two dots", "..", true, false},
         {"missing RandomSpawns folder", "TestRandom", false, false},
         {"a folder standing at the file", "TestRandom", true, true},
     };

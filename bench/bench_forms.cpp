@@ -1,6 +1,6 @@
 #include "bench_forms.h"
 
-#include "app/gbk.h"
+#include "core/gbk.h"
 #include "items/item_catalogues.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"

@@ -1,8 +1,8 @@
 // The program's start-up, as in main.cpp, up to its first shown window (see first_paint.h).
 
-#include "app/files.h"
-#include "app/qt/window_frame.h"
-#include "app/shell_window.h"
+#include "core/files.h"
+#include "qt/window_frame.h"
+#include "app/shell.h"
 #include "first_paint.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // the text target built from the texts those files are taken apart with.
 // Usage: fuzz_seeds <corpus folder>   (fuzz/corpus in the source tree)
 
-#include "app/files.h"
-#include "app/gbk.h"
+#include "core/files.h"
+#include "core/gbk.h"
 #include "items/item_catalogues.h"
 #include "items/item_file.h"
 #include "mobs/mob_entries.h"
@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
     const auto mobs = MobSeeds();
     const auto items = ItemSeeds();
     const auto spawns = SpawnSeeds();
-    const bool ok = WriteSeeds(root / "fuzz_mob_reader", {mobs.begin(), mobs.end()}) &&
-                    WriteSeeds(root / "fuzz_item_reader", {items.begin(), items.end()}) &&
-                    WriteSeeds(root / "fuzz_spawn_reader", {spawns.begin(), spawns.end()}) &&
+    const bool ok = WriteSeeds(root / "fuzz_mobs_reader", {mobs.begin(), mobs.end()}) &&
+                    WriteSeeds(root / "fuzz_items_reader", {items.begin(), items.end()}) &&
+                    WriteSeeds(root / "fuzz_spawns_reader", {spawns.begin(), spawns.end()}) &&
                     WriteSeeds(root / "fuzz_text", TextSeeds(mobs.back(), items.back(), spawns.back()));
     return ok ? 0 : 1;
 }

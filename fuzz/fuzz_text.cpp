@@ -2,8 +2,8 @@
 // reference that follows the rules step by step (slow, but obviously right), and the number
 // conversions against the C library in the "C" locale.
 
-#include "app/numbers.h"
-#include "app/text.h"
+#include "core/numbers.h"
+#include "core/text.h"
 #include "text_input.h"
 
 #include <cmath>

@@ -14,7 +14,11 @@ cmake --build "$build" -j "$(nproc)" --target fuzzers
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=()
-for target in fuzz_text fuzz_mob_reader fuzz_item_reader fuzz_spawn_reader; do
+targets=(fuzz_text)
+for editor in $(sed -n 's/^set(MMG_FILE_EDITORS \(.*\))$/\1/p' CMakeLists.txt); do
+  targets+=("fuzz_${editor}_reader")
+done
+for target in "${targets[@]}"; do
   mkdir -p "$work/$target/corpus" "$work/$target/found"
   cp fuzz/corpus/"$target"/* "$work/$target/corpus/"
   echo "== $target: ${seconds} s"

@@ -3,7 +3,7 @@
 // bytes (a text never holds one), then the little-endian bytes of two integers and a double. A
 // short input leaves the rest empty or zero, so every byte string is a valid input.
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <cstddef>
 #include <cstdint>

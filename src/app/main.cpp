@@ -1,6 +1,6 @@
-#include "app/files.h"
-#include "app/qt/application.h"
-#include "app/shell_window.h"
+#include "core/files.h"
+#include "qt/application.h"
+#include "app/shell.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "commands/command_catalogue.h"
 
-#include "app/gbk.h"
+#include "core/gbk.h"
 
 namespace mmg {
 

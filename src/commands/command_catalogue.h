@@ -1,7 +1,7 @@
 #pragma once
 // The plugin's commands as the reference window lists them, in order.
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The event handler of the command reference window.
 
-#include "app/services.h"
+#include "core/services.h"
 #include "commands/report_list.h"
 
 namespace mmg {

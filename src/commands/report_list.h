@@ -1,7 +1,7 @@
 #pragma once
 // A two-column report list as the command handler sees it.
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace mmg {
 

@@ -1,7 +1,7 @@
 #include "items/item_catalogues.h"
 
-#include "app/gbk.h"
-#include "app/numbers.h"
+#include "core/gbk.h"
+#include "core/numbers.h"
 
 namespace mmg {
 

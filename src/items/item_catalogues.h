@@ -1,8 +1,8 @@
 #pragma once
 // The item window's catalogues: the enchantment items and the attribute rows, as data tables.
 
-#include "app/services.h"
-#include "app/text.h"
+#include "core/services.h"
+#include "core/text.h"
 
 #include <vector>
 

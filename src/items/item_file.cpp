@@ -1,6 +1,6 @@
 #include "items/item_file.h"
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 #include "items/item_catalogues.h"
 #include "items/item_quoting.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The item file: GBK text, CR LF after every line.
 
-#include "app/text.h"
+#include "core/text.h"
 #include "items/item_form.h"
 
 namespace mmg {

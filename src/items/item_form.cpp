@@ -1,8 +1,8 @@
 #include "items/item_form.h"
 
-#include "app/colour.h"
-#include "app/gbk.h"
-#include "app/services.h"
+#include "core/colour.h"
+#include "core/gbk.h"
+#include "core/services.h"
 #include "items/item_catalogues.h"
 
 namespace mmg {

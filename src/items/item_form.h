@@ -1,7 +1,7 @@
 #pragma once
 // The controls of the item window, named as in its layout.
 
-#include "app/controls.h"
+#include "core/controls.h"
 
 namespace mmg {
 

@@ -1,9 +1,9 @@
 #include "items/item_handlers.h"
 
-#include "app/colour.h"
-#include "app/config_io.h"
-#include "app/gbk.h"
-#include "app/numbers.h"
+#include "core/colour.h"
+#include "core/config_io.h"
+#include "core/gbk.h"
+#include "core/numbers.h"
 #include "items/item_catalogues.h"
 #include "items/item_file.h"
 #include "items/item_quoting.h"

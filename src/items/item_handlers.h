@@ -1,8 +1,8 @@
 #pragma once
 // The event handlers of the item window.
 
-#include "app/files.h"
-#include "app/services.h"
+#include "core/files.h"
+#include "core/services.h"
 #include "items/item_form.h"
 
 namespace mmg {

@@ -3,7 +3,7 @@
 // character (a lead byte 0x80-0xFF takes the byte after it along), so the second byte of a
 // two-byte character is never taken for a quote or a backslash.
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace mmg {
 

@@ -1,6 +1,6 @@
 #include "mobs/mob_catalogues.h"
 
-#include "app/gbk.h"
+#include "core/gbk.h"
 #include "mobs/mob_entries.h"
 
 #include <initializer_list>

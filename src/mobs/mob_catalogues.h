@@ -2,8 +2,8 @@
 // The fixed item lists of the monster window's combos and the catalogue rows behind them. Every
 // text is GBK, converted once from the UTF-8 literals of the tables.
 
-#include "app/services.h"
-#include "app/text.h"
+#include "core/services.h"
+#include "core/text.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "mobs/mob_entries.h"
 
-#include "app/gbk.h"
-#include "app/numbers.h"
+#include "core/gbk.h"
+#include "core/numbers.h"
 
 namespace mmg {
 

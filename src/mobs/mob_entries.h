@@ -1,7 +1,7 @@
 #pragma once
 // The texts of the drop and equipment list entries, shared by the add handlers and the reader.
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace mmg {
 

@@ -1,6 +1,6 @@
 #include "mobs/mob_file.h"
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 #include "mobs/mob_entries.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 // The monster file: GBK text, CR LF after every line, taken apart again by its fixed key texts.
 
-#include "app/text.h"
+#include "core/text.h"
 #include "mobs/mob_form.h"
 
 namespace mmg {

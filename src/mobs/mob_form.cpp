@@ -1,8 +1,8 @@
 #include "mobs/mob_form.h"
 
-#include "app/colour.h"
-#include "app/gbk.h"
-#include "app/services.h"
+#include "core/colour.h"
+#include "core/gbk.h"
+#include "core/services.h"
 #include "mobs/mob_catalogues.h"
 
 namespace mmg {

@@ -1,8 +1,8 @@
 #pragma once
 // The monster window's controls as the handlers see them, named after the window's layout.
 
-#include "app/controls.h"
-#include "app/files.h"
+#include "core/controls.h"
+#include "core/files.h"
 
 namespace mmg {
 

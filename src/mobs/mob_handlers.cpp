@@ -1,7 +1,7 @@
 #include "mobs/mob_handlers.h"
 
-#include "app/config_io.h"
-#include "app/gbk.h"
+#include "core/config_io.h"
+#include "core/gbk.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"

@@ -2,8 +2,8 @@
 // The monster window's event handlers. The delete buttons use DeleteSelected and the colour
 // combo AppendColourCode directly.
 
-#include "app/files.h"
-#include "app/services.h"
+#include "core/files.h"
+#include "core/services.h"
 #include "mobs/mob_form.h"
 
 namespace mmg {

@@ -1,6 +1,6 @@
 #include "spawns/spawn_catalogues.h"
 
-#include "app/gbk.h"
+#include "core/gbk.h"
 
 namespace mmg {
 

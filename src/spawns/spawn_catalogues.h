@@ -1,7 +1,7 @@
 #pragma once
 // The nine spawn conditions of the condition combo, by index.
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <vector>
 

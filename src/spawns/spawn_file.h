@@ -1,7 +1,7 @@
 #pragma once
 // The random-spawn file: GBK text, CR LF after every line.
 
-#include "app/text.h"
+#include "core/text.h"
 #include "spawns/spawn_form.h"
 
 namespace mmg {

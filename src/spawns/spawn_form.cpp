@@ -1,6 +1,6 @@
 #include "spawns/spawn_form.h"
 
-#include "app/services.h"
+#include "core/services.h"
 #include "spawns/spawn_catalogues.h"
 
 namespace mmg {

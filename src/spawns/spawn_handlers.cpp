@@ -1,7 +1,7 @@
 #include "spawns/spawn_handlers.h"
 
-#include "app/config_io.h"
-#include "app/gbk.h"
+#include "core/config_io.h"
+#include "core/gbk.h"
 #include "spawns/spawn_catalogues.h"
 #include "spawns/spawn_file.h"
 

@@ -1,4 +1,4 @@
-#include "app/gbk.h"
+#include "core/gbk.h"
 #include "commands/command_catalogue.h"
 #include "commands/command_handlers.h"
 #include "support/scripted_services.h"

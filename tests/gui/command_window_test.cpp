@@ -1,8 +1,8 @@
 #include "gui_support.h"
 
-#include "app/qt/window_registry.h"
-#include "app/shell_window.h"
-#include "commands/command_window.h"
+#include "qt/window_registry.h"
+#include "app/shell.h"
+#include "commands/qt/command_window.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>

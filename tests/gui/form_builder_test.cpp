@@ -2,7 +2,7 @@
 
 #include "gui_support.h"
 
-#include "app/qt/form_builder.h"
+#include "qt/form_builder.h"
 
 #include <QApplication>
 #include <QLineEdit>

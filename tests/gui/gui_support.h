@@ -3,9 +3,9 @@
 // that answers the modal dialogs and notes what each showed, and the shell started in a folder of
 // its own with the check that closing left nothing on screen.
 
-#include "app/qt/prompt_dialog.h"
-#include "app/qt/window_registry.h"
-#include "app/shell_window.h"
+#include "qt/prompt_dialog.h"
+#include "qt/window_registry.h"
+#include "app/shell.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
@@ -285,8 +285,8 @@ public:
     // windows and that nothing else is left on screen.
     void stop() {
         std::vector<QPointer<QWidget>> closed;
-        for (WindowKind kind : {WindowKind::Mob, WindowKind::Item, WindowKind::Spawn, WindowKind::Command})
-            if (QWidget* w = m_registry->find(kind)) {
+        for (std::size_t k = 0; k < kWindowKinds; ++k)
+            if (QWidget* w = m_registry->find(static_cast<WindowKind>(k))) {
                 closed.emplace_back(w);
                 w->close();
             }

@@ -4,13 +4,13 @@
 
 #include "gui_support.h"
 
-#include "app/files.h"
-#include "app/gbk.h"
-#include "app/qt/adapters.h"
-#include "app/qt/application.h"
-#include "app/qt/prompt_dialog.h"
-#include "app/qt/qt_services.h"
-#include "app/qt/window_registry.h"
+#include "core/files.h"
+#include "core/gbk.h"
+#include "qt/adapters.h"
+#include "qt/application.h"
+#include "qt/prompt_dialog.h"
+#include "qt/qt_services.h"
+#include "qt/window_registry.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,11 +3,11 @@
 
 #include "gui_support.h"
 
-#include "app/gbk.h"
-#include "app/qt/window_frame.h"
-#include "app/qt/window_registry.h"
-#include "app/shell_window.h"
-#include "items/item_window.h"
+#include "core/gbk.h"
+#include "qt/window_frame.h"
+#include "qt/window_registry.h"
+#include "app/shell.h"
+#include "items/qt/item_window.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 
 #include "gui_support.h"
 
-#include "app/files.h"
-#include "app/qt/window_frame.h"
-#include "app/qt/window_registry.h"
-#include "mobs/mob_window.h"
+#include "core/files.h"
+#include "qt/window_frame.h"
+#include "qt/window_registry.h"
+#include "mobs/qt/mob_window.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>

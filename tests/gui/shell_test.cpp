@@ -3,16 +3,16 @@
 
 #include "gui_support.h"
 
-#include "app/gbk.h"
-#include "app/qt/adapters.h"
-#include "app/qt/input_filter.h"
-#include "app/qt/qt_services.h"
-#include "app/qt/window_frame.h"
-#include "app/qt/window_registry.h"
-#include "app/shell_window.h"
-#include "items/item_window.h"
-#include "mobs/mob_window.h"
-#include "spawns/spawn_window.h"
+#include "core/gbk.h"
+#include "qt/adapters.h"
+#include "qt/input_filter.h"
+#include "qt/qt_services.h"
+#include "qt/window_frame.h"
+#include "qt/window_registry.h"
+#include "app/shell.h"
+#include "items/qt/item_window.h"
+#include "mobs/qt/mob_window.h"
+#include "spawns/qt/spawn_window.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 #include "gui_support.h"
 
-#include "app/files.h"
-#include "app/qt/window_registry.h"
-#include "app/shell_window.h"
-#include "spawns/spawn_window.h"
+#include "core/files.h"
+#include "qt/window_registry.h"
+#include "app/shell.h"
+#include "spawns/qt/spawn_window.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The nine attributes: prompts asked, answers given, the entry added.
 
-#include "app/gbk.h"
+#include "core/gbk.h"
 #include "items/item_handlers.h"
 #include "support/item_fixture.h"
 #include "support/scripted_services.h"

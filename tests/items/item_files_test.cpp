@@ -1,6 +1,6 @@
 // Writing and reading item files on disk through the two buttons' handlers.
 
-#include "app/gbk.h"
+#include "core/gbk.h"
 #include "items/item_file.h"
 #include "items/item_handlers.h"
 #include "support/item_fixture.h"

@@ -1,7 +1,7 @@
 // The item form as the window opens it, the colour combos, lore lines, enchantments and deletes.
 
-#include "app/colour.h"
-#include "app/gbk.h"
+#include "core/colour.h"
+#include "core/gbk.h"
 #include "items/item_handlers.h"
 #include "support/item_fixture.h"
 #include "support/scripted_services.h"

@@ -2,7 +2,7 @@
 // the same bytes. The generator avoids only what the file cannot carry, each named below with its
 // reason; the second test shows that each of those really does not come back.
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 #include "items/item_catalogues.h"
 #include "items/item_file.h"
 #include "items/item_quoting.h"

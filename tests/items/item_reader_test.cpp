@@ -1,7 +1,7 @@
 // Item file texts taken apart into the form.
 
-#include "app/colour.h"
-#include "app/gbk.h"
+#include "core/colour.h"
+#include "core/gbk.h"
 #include "items/item_file.h"
 #include "support/item_fixture.h"
 

@@ -1,6 +1,6 @@
 // The item file text, byte for byte.
 
-#include "app/gbk.h"
+#include "core/gbk.h"
 #include "items/item_file.h"
 #include "support/item_fixture.h"
 

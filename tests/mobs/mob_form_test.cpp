@@ -1,5 +1,5 @@
-#include "app/gbk.h"
-#include "app/services.h"
+#include "core/gbk.h"
+#include "core/services.h"
 #include "mobs/mob_catalogues.h"
 #include "support/mob_fixture.h"
 

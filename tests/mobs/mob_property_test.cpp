@@ -2,7 +2,7 @@
 // gives the same bytes. The generator avoids only what the file cannot carry, each named below
 // with its reason; the second test shows that each of those really does not come back.
 
-#include "app/gbk.h"
+#include "core/gbk.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"

@@ -1,4 +1,4 @@
-#include "app/gbk.h"
+#include "core/gbk.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_handlers.h"
 #include "support/mob_fixture.h"

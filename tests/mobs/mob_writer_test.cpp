@@ -1,5 +1,5 @@
-#include "app/files.h"
-#include "app/gbk.h"
+#include "core/files.h"
+#include "core/gbk.h"
 #include "mobs/mob_file.h"
 #include "mobs/mob_handlers.h"
 #include "support/mob_fixture.h"

@@ -1,5 +1,5 @@
-#include "app/gbk.h"
-#include "app/services.h"
+#include "core/gbk.h"
+#include "core/services.h"
 #include "spawns/spawn_catalogues.h"
 #include "spawns/spawn_handlers.h"
 #include "support/scripted_services.h"

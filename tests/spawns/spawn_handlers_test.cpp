@@ -1,4 +1,4 @@
-#include "app/files.h"
+#include "core/files.h"
 #include "spawns/spawn_handlers.h"
 #include "support/scripted_services.h"
 #include "support/spawn_fixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Plain in-memory controls with the exact out-of-range behaviour of the real ones.
 
-#include "app/controls.h"
+#include "core/controls.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // pieces that the file formats are built from (key texts, separators, blanks, quotes, CR and LF),
 // so that a generated form often holds exactly what a reader might trip over.
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Services that answer from a script given in advance and record everything the user was shown.
 
-#include "app/services.h"
+#include "core/services.h"
 
 #include <deque>
 #include <optional>

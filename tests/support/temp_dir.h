@@ -1,7 +1,7 @@
 #pragma once
 // A fresh program folder for one test, removed afterwards.
 
-#include "app/files.h"
+#include "core/files.h"
 
 namespace mmg::test {
 

@@ -1,0 +1,14 @@
+#pragma once
+// Start-up's wiring of the four windows into the registry.
+
+#include "core/files.h"
+#include "qt/window_registry.h"
+
+namespace mmg {
+
+// Hands the registry a factory for each window; a window that opens another asks the registry.
+void RegisterWindows(WindowRegistry& registry, const Path& programDir);
+// Start-up: the folder tree under programDir, then MobWindow. Returns the monster window.
+QWidget* StartShell(WindowRegistry& registry, const Path& programDir);
+
+} // namespace mmg

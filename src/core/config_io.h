@@ -1,0 +1,23 @@
+#pragma once
+// Writing and reading one editor file, telling the user what went wrong.
+
+#include "core/files.h"
+#include "core/services.h"
+
+#include <optional>
+
+namespace mmg {
+
+// Writes content (GBK) to folder/(code + ".yml"). Shows doneMessage only after a real write.
+// A refused code is told with its reason; a failed write (a file the user may not write among
+// them) is told in a message naming the file, which says the old file is unchanged only when
+// there was one. Nothing is written then. True when written.
+bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
+                     const Text& doneMessage);
+
+// PickFile on the dialog, then reads the chosen file as text (TextFromBytes). Nothing when the
+// user cancels, or when the file cannot be read (then a message names it); the caller leaves the
+// form as it is in both cases.
+std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog);
+
+} // namespace mmg

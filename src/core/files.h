@@ -1,0 +1,82 @@
+#pragma once
+// Whole-file reading and writing, folders and paths. Paths are native (UTF-8 on Linux).
+
+#include "core/text.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace mmg {
+
+using Path = std::filesystem::path;
+
+// The largest file ReadWholeFile gives. The program's files are a few KB and the benchmarks write
+// 2 MB; a file beyond this is not one of ours, and refusing it keeps a wrong pick (a disk image,
+// a sparse file) from exhausting memory and keeps the readers' int text positions far from
+// overflowing.
+inline constexpr std::int64_t kMaxFileBytes = std::int64_t{64} * 1024 * 1024;
+
+// The folder of the running program file, without a trailing separator.
+Path ProgramDirOfExecutable();
+// ProgramDir joined with "MythicMobs".
+Path PluginRoot(const Path& programDir);
+Path MobsFolder(const Path& programDir);
+Path ItemsFolder(const Path& programDir);
+Path SpawnsFolder(const Path& programDir);
+Path JoinPath(const Path& folder, const Path& name);
+
+// The bytes of the whole file; nothing when it cannot be read (missing, a folder, no permission)
+// or holds more than kMaxFileBytes, whatever size the file system reports for it.
+std::optional<std::string> ReadWholeFile(const Path& path);
+
+// Writes the whole file; nothing on success, otherwise the reason, and then the disk is as it was
+// (no temporary left behind).
+// - A new or replaced file is written to a temporary in the same folder and renamed over the
+//   target, so the old file is replaced only once the new one is complete. The replacement keeps
+//   the old file's mode, and its owner and group as far as this process may set them.
+// - A symbolic link stays a link: its final target (created if missing) gets the bytes.
+// - A file the user may not write is refused (permission_denied), not replaced: one the process
+//   has no write access to, and one without any write permission bit even for root, as Windows
+//   keeps a read-only file.
+// - A file with several hard links is written in place, so that every name sees the new text;
+//   so is a writable file in a folder that forbids new files. In place, the new length is
+//   reserved first, so a full disk leaves the file as it was; only a device error in the middle
+//   of the write can leave it partly written.
+std::error_code WriteWholeFile(const Path& path, const std::string& bytes);
+void DeleteFile(const Path& path);
+// One level; true when the folder exists afterwards.
+bool CreateFolder(const Path& path);
+// Start-up: PluginRoot and its three sub-folders, parents first; failures are silent.
+void CreatePluginFolders(const Path& programDir);
+// Start-up: removes from the three plugin folders the temporaries that a write of this program
+// left behind when it was killed: regular files named as WriteWholeFile names them whose process
+// no longer runs. Nothing else is touched; failures are silent.
+void RemoveStaleTemporaries(const Path& programDir);
+
+// Why a code cannot become a file name.
+enum class CodeRefusal {
+    None,
+    LeavesFolder,     // a "/" or "\": a path separator of some system
+    NotGbk,           // bytes that are not GBK (only from a damaged file)
+    ControlCharacter, // 0x00 to 0x1F or 0x7F
+    WindowsCharacter, // one of < > : " | ? *
+    ReservedName,     // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 before the first dot
+};
+
+struct CodeFile {
+    Path path; // empty when refused
+    CodeRefusal refusal = CodeRefusal::None;
+};
+
+// The file for a code typed by the user: folder / (code + extension), the name in the file
+// system's encoding. Refused when the name would leave the folder or when Windows could not hold
+// it as a file name (on every system, so that the plugin folders can be copied to the server).
+CodeFile FileForCode(const Path& folder, const Text& code, const std::string& extension = ".yml");
+
+// A path as GBK for messages; characters without a GBK form become "?".
+Text PathForMessage(const Path& path);
+
+} // namespace mmg

@@ -1,0 +1,40 @@
+#pragma once
+// The modal side of the program: prompts, messages, the file-open dialog and the clipboard.
+
+#include "core/controls.h"
+#include "core/text.h"
+
+#include <cstdint>
+
+namespace mmg {
+
+// What may be typed into a box or a prompt's input line.
+enum class InputFilter { None, IntegerCharacters, DecimalCharacters };
+
+// The prompt's input modes: 1 any text, 2 integer characters, 3 decimal characters.
+enum class InputMode { Text = 1, Integer = 2, Decimal = 3 };
+
+InputFilter FilterOfMode(InputMode mode);
+// Whether one typed character (UTF-8 bytes of one code point) passes the filter.
+bool FilterAccepts(InputFilter filter, const std::string& typedCharacter);
+
+class Services {
+public:
+    virtual ~Services() = default;
+    // The prompt dialog (caption "请输入："). OK: holder gets the input line, result true.
+    // Cancel: holder keeps its value, result false.
+    virtual bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& holder) = 0;
+    // A message box with the caption "信息：" and one OK button.
+    virtual void showMessage(const Text& message) = 0;
+    // The open-file dialog; true when a file was chosen, whose full path is then dialog.fileName.
+    virtual bool pickFile(FileDialog& dialog) = 0;
+    virtual void copyToClipboard(const Text& text) = 0;
+
+    // The same prompt into an integer holder (IntegerAnswer of the line on OK).
+    bool askInteger(const Text& prompt, const Text& initial, InputMode mode, std::int32_t& holder);
+};
+
+// The filter text of every editor's file-open dialog: "配置文件（*.yml）|*.yml".
+Text ConfigFileFilter();
+
+} // namespace mmg

@@ -1,0 +1,31 @@
+#pragma once
+// The monster editor: the program's first window and the hub that opens the other three.
+
+#include "core/controls.h"
+#include "core/files.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace mmg {
+
+class WindowRegistry;
+struct MobForm;
+
+class MobWindow : public QWidget {
+    Q_OBJECT
+public:
+    MobWindow(const Path& programDir, WindowRegistry& registry, QWidget* parent = nullptr);
+    ~MobWindow() override;
+    const FileDialog& fileDialog() const { return 通用对话框1; }
+    // The form over this window's widgets, as its handlers see it.
+    MobForm& form();
+
+private:
+    struct Controls; // the adapters over the widgets and the form bound to them
+    FileDialog 通用对话框1;
+    std::unique_ptr<Controls> m_controls;
+};
+
+} // namespace mmg

@@ -1,0 +1,26 @@
+#pragma once
+// The random-spawn editor.
+
+#include "core/controls.h"
+#include "core/files.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace mmg {
+
+class SpawnWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpawnWindow(const Path& programDir, QWidget* parent = nullptr);
+    ~SpawnWindow() override;
+    const FileDialog& fileDialog() const { return 通用对话框1; }
+
+private:
+    struct Controls;
+    FileDialog 通用对话框1;
+    std::unique_ptr<Controls> m_controls;
+};
+
+} // namespace mmg

@@ -1,0 +1,391 @@
+#include "core/config_io.h"
+
+#include "core/gbk.h"
+#include "support/scripted_services.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace mmg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using test::ReadFileForTest;
+using test::ScriptedServices;
+using test::TempDir;
+
+const Text kDone = "\xC9\xFA\xB3\xC9\xCD\xEA\xB1\xCF\xA3\xA1";                        // 生成完毕！
+const Text kCodeBefore = "\xB4\xFA\xBA\xC5\xA1\xB0";                                  // 代号“
+const Text kCannotWrite = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xCE\xC4\xBC\xFE\xA3\xBA"; // 无法写入文件：
+// \r\n文件没有生成。
+const Text kNotWritten = "\r\n\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
+// \r\n文件没有生成，原有文件保持不变。
+const Text kOldKept =
+    "\r\n\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA3\xAC\xD4\xAD\xD3\xD0\xCE\xC4\xBC\xFE"
+    "\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3";
+// \r\n这个文件是只读的，或者你没有写入它的权限。文件没有生成，原有文件保持不变。
+const Text kReadOnly =
+    "\r\n\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE\xCA\xC7\xD6\xBB\xB6\xC1\xB5\xC4\xA3\xAC\xBB\xF2\xD5\xDF"
+    "\xC4\xE3\xC3\xBB\xD3\xD0\xD0\xB4\xC8\xEB\xCB\xFC\xB5\xC4\xC8\xA8\xCF\xDE\xA1\xA3\xCE\xC4"
+    "\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA3\xAC\xD4\xAD\xD3\xD0\xCE\xC4\xBC\xFE\xB1\xA3"
+    "\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3";
+
+std::set<std::string> NamesIn(const Path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+Text CannotWrite(const Path& file, const Text& why) {
+    return kCannotWrite + file.string() + why;
+}
+
+// Writes past the given size fail (EFBIG), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler;
+};
+
+class ConfigIoTest : public ::testing::Test {
+protected:
+    TempDir m_tmp;
+    Path m_folder = m_tmp.path() / "Mobs";
+    ScriptedServices m_services;
+    void SetUp() override { fs::create_directory(m_folder); }
+};
+
+TEST_F(ConfigIoTest, WriteReplacesFileThenSaysDone) {
+    std::ofstream(m_folder / "烈.yml") << "an old and much longer content";
+    const Text content = "\xC1\xD2:\r\n  Type: BLAZE\r\n";
+    EXPECT_TRUE(WriteConfigFile(m_services, m_folder, "\xC1\xD2", content, kDone));
+    EXPECT_EQ(ReadFileForTest(m_folder / "烈.yml"), content);
+    EXPECT_EQ(m_services.messages, std::vector<Text>{kDone});
+}
+
+TEST_F(ConfigIoTest, RefusedCodeIsToldWithItsReasonAndNothingWritten) {
+    // 代号“<code>”不能用作文件名（不能含有 / 或 \），文件没有生成。
+    const Text leaves =
+        "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xB2\xBB\xC4\xDC\xBA\xAC"
+        "\xD3\xD0 / \xBB\xF2 \\\xA3\xA9\xA3\xAC\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
+    // …（不能含有控制字符）…
+    const Text control =
+        "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xB2\xBB\xC4\xDC\xBA"
+        "\xAC\xD3\xD0\xBF\xD8\xD6\xC6\xD7\xD6\xB7\xFB\xA3\xA9\xA3\xAC\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0"
+        "\xC9\xFA\xB3\xC9\xA1\xA3";
+    // …（不能含有 < > : " | ? * 这些字符）…
+    const Text windows =
+        "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xB2\xBB\xC4\xDC\xBA"
+        "\xAC\xD3\xD0 < > : \" | ? * \xD5\xE2\xD0\xA9\xD7\xD6\xB7\xFB\xA3\xA9\xA3\xAC\xCE\xC4\xBC\xFE"
+        "\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
+    // …（第一个点号前不能是 Windows 的设备名 CON、PRN、AUX、NUL、COM1 至 COM9 或 LPT1 至 LPT9）…
+    const Text reserved =
+        "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xB5\xDA\xD2\xBB"
+        "\xB8\xF6\xB5\xE3\xBA\xC5\xC7\xB0\xB2\xBB\xC4\xDC\xCA\xC7 Windows \xB5\xC4\xC9\xE8\xB1\xB8\xC3"
+        "\xFB CON\xA1\xA2PRN\xA1\xA2"
+        "AUX\xA1\xA2NUL\xA1\xA2"
+        "COM1 \xD6\xC1 COM9 \xBB\xF2 LPT1 \xD6\xC1 LPT9\xA3\xA9\xA3\xAC\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0"
+        "\xC9\xFA\xB3\xC9\xA1\xA3";
+    struct Case {
+        Text code;
+        const Text& tail;
+    };
+    const Case cases[] = {
+        {"../Boss", leaves}, {"a\\b", leaves},     {"a\0b"s, control}, {"a\x1F", control},
+        {"\x7F", control},   {"a:b", windows},     {"Boss?", windows}, {"<Boss>", windows},
+        {"con", reserved},   {"Lpt9.x", reserved},
+    };
+    for (const Case& c : cases) {
+        ScriptedServices services;
+        EXPECT_FALSE(WriteConfigFile(services, m_folder, c.code, "x", kDone));
+        EXPECT_EQ(services.messages, std::vector<Text>{kCodeBefore + c.code + c.tail}) << c.code;
+    }
+    EXPECT_TRUE(fs::is_empty(m_folder));
+    EXPECT_FALSE(fs::exists(m_tmp.path() / "Boss.yml"));
+}
+
+TEST_F(ConfigIoTest, DotsAndNamesLikeDevicesAreOrdinaryCodes) {
+    for (const Text code : {".", "..", "COM0", "CONX"}) {
+        ScriptedServices services;
+        EXPECT_TRUE(WriteConfigFile(services, m_folder, code, "x", kDone)) << code;
+        EXPECT_EQ(ReadFileForTest(m_folder / (code + ".yml")), "x");
+        EXPECT_EQ(services.messages, std::vector<Text>{kDone});
+    }
+}
+
+TEST_F(ConfigIoTest, CodeThatIsNotGbkIsRefusedWithItsOwnMessage) {
+    // A code read from a damaged file: a lead byte without its second byte.
+    EXPECT_FALSE(WriteConfigFile(m_services, m_folder, "Boss\xB0", "x", kDone));
+    // 代号中有无法识别的字符，不能用作文件名，文件没有生成。
+    const Text want = "\xB4\xFA\xBA\xC5\xD6\xD0\xD3\xD0\xCE\xDE\xB7\xA8\xCA\xB6\xB1\xF0\xB5\xC4\xD7\xD6"
+                      "\xB7\xFB\xA3\xAC\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xAC"
+                      "\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
+    EXPECT_EQ(m_services.messages, std::vector<Text>{want});
+    EXPECT_TRUE(fs::is_empty(m_folder));
+}
+
+TEST_F(ConfigIoTest, FailedWriteSaysTheOldFileIsKeptOnlyWhenThereWasOne) {
+    const Path missing = m_tmp.path() / "missing";
+    EXPECT_FALSE(WriteConfigFile(m_services, missing, "Boss", "x", kDone));
+    EXPECT_EQ(m_services.messages, std::vector<Text>{CannotWrite(missing / "Boss.yml", kNotWritten)});
+    EXPECT_FALSE(fs::exists(missing));
+
+    fs::create_directory(m_folder / "Boss.yml"); // a folder in the way of the file
+    ScriptedServices inTheWay;
+    EXPECT_FALSE(WriteConfigFile(inTheWay, m_folder, "Boss", "x", kDone));
+    EXPECT_EQ(inTheWay.messages, std::vector<Text>{CannotWrite(m_folder / "Boss.yml", kNotWritten)});
+    EXPECT_TRUE(fs::is_directory(m_folder / "Boss.yml"));
+
+    std::ofstream(m_folder / "Old.yml") << "old";
+    const FileSizeLimit full(4);
+    for (const Text code : {"Old", "New"}) {
+        ScriptedServices services;
+        EXPECT_FALSE(WriteConfigFile(services, m_folder, code, "longer than four", kDone));
+        const Text why = code == "Old" ? kOldKept : kNotWritten;
+        EXPECT_EQ(services.messages, std::vector<Text>{CannotWrite(m_folder / (code + ".yml"), why)});
+    }
+    EXPECT_EQ(ReadFileForTest(m_folder / "Old.yml"), "old");
+    EXPECT_EQ(NamesIn(m_folder), (std::set<std::string>{"Boss.yml", "Old.yml"})); // no temporary left
+}
+
+TEST_F(ConfigIoTest, FullDiskLeavesAHardLinkedFileWhole) {
+    // Written in place for its other name: the new length is reserved before a byte changes.
+    std::ofstream(m_folder / "Boss.yml") << "old text";
+    fs::create_hard_link(m_folder / "Boss.yml", m_tmp.path() / "server.yml");
+    const FileSizeLimit full(12);
+    EXPECT_FALSE(
+        WriteConfigFile(m_services, m_folder, "Boss", "a new text, longer than twelve bytes", kDone));
+    EXPECT_EQ(m_services.messages, std::vector<Text>{CannotWrite(m_folder / "Boss.yml", kOldKept)});
+    EXPECT_EQ(ReadFileForTest(m_tmp.path() / "server.yml"), "old text");
+}
+
+TEST_F(ConfigIoTest, ReadOnlyFileIsRefusedWithItsOwnMessage) {
+    // No write permission bit: read-only for everyone, root too.
+    const Path file = m_folder / "Boss.yml";
+    std::ofstream(file) << "old";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(WriteConfigFile(m_services, m_folder, "Boss", "new", kDone));
+    EXPECT_EQ(m_services.messages, std::vector<Text>{CannotWrite(file, kReadOnly)});
+    EXPECT_EQ(ReadFileForTest(file), "old");
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(ConfigIoTest, ReadGivesTextUpToZeroByte) {
+    std::ofstream(m_folder / "a.yml", std::ios::binary) << "a: 1\r\n\0rest"s;
+    std::ofstream(m_folder / "empty.yml", std::ios::binary);
+    FileDialog dialog{ConfigFileFilter(), m_folder, {}};
+    m_services.pick(m_folder / "a.yml").pick(m_folder / "empty.yml");
+    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::optional<Text>("a: 1\r\n"));
+    EXPECT_EQ(dialog.fileName, m_folder / "a.yml");
+    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::optional<Text>(""));
+    EXPECT_TRUE(m_services.messages.empty());
+}
+
+TEST_F(ConfigIoTest, ReadCancelledOrUnreadable) {
+    FileDialog dialog{ConfigFileFilter(), m_folder, {}};
+    m_services.pick(std::nullopt).pick(m_folder);
+    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
+    EXPECT_TRUE(m_services.messages.empty());
+
+    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
+    // 无法读取文件：<path>\r\n表单保持不变。
+    const Text want = "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xCE\xC4\xBC\xFE\xA3\xBA" + m_folder.string() +
+                      "\r\n\xB1\xED\xB5\xA5\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3";
+    EXPECT_EQ(m_services.messages, std::vector<Text>{want});
+}
+
+TEST_F(ConfigIoTest, ReadRefusesAFileFarBeyondAnyConfiguration) {
+    const Path file = m_folder / "huge.yml";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{100} << 30), 0); // sparse: no disk
+    ::close(fd);
+    FileDialog dialog{ConfigFileFilter(), m_folder, {}};
+    m_services.pick(file);
+    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
+    // 无法读取文件：<path>\r\n表单保持不变。
+    const Text want = "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xCE\xC4\xBC\xFE\xA3\xBA" + file.string() +
+                      "\r\n\xB1\xED\xB5\xA5\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3";
+    EXPECT_EQ(m_services.messages, std::vector<Text>{want});
+}
+
+// The writer run as an ordinary user, in a separate process: nobody (through setpriv) when the
+// tests run as root, otherwise the user running them.
+class AsOrdinaryUser : public ::testing::Test {
+protected:
+    struct Result {
+        int exitCode = -1; // 0: written
+        std::string shown; // every message, one after the other
+    };
+
+    const bool m_root = ::geteuid() == 0;
+    const uid_t m_user = m_root ? 65534 : ::geteuid();
+    TempDir m_tmp;
+    Path m_folder = m_tmp.path() / "Mobs";
+
+    void SetUp() override {
+        // mkdtemp makes the folder private; the writer must reach into it.
+        fs::permissions(m_tmp.path(), fs::perms(0755));
+        fs::create_directory(m_folder);
+    }
+
+    static void Own(const Path& path, uid_t owner, mode_t mode) {
+        ASSERT_EQ(::chown(path.c_str(), owner, static_cast<gid_t>(-1)), 0) << path;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    }
+
+    // With root's help the writer may also be a member of the given group.
+    Result Write(const Text& code, const Text& content, std::optional<gid_t> group = std::nullopt) const {
+        std::vector<std::string> args;
+        if (m_root)
+            args = {"setpriv", "--reuid=65534", "--regid=65534",
+                    group ? "--groups=" + std::to_string(*group) : "--clear-groups"};
+        args.insert(args.end(), {MMG_WRITE_AS_USER, m_folder.string(), code, content});
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+
+        int out[2];
+        if (::pipe(out) != 0) return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        Result result;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            result.shown.append(buffer, static_cast<std::size_t>(got));
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        return result;
+    }
+};
+
+TEST_F(AsOrdinaryUser, ReadOnlyFileIsRefusedToldAndKept) {
+    Own(m_folder, m_user, 0755); // the folder would let the file be replaced
+    const Path file = m_folder / "Boss.yml";
+    // Without write bits, and with them for others only.
+    for (const mode_t mode : {0444, 0400, 0555, 0466}) {
+        std::ofstream(file) << "old";
+        Own(file, m_user, mode);
+        const Result got = Write("Boss", "new");
+        EXPECT_EQ(got.exitCode, 1) << std::oct << mode;
+        EXPECT_EQ(got.shown, CannotWrite(file, kReadOnly)) << std::oct << mode;
+        EXPECT_EQ(ReadFileForTest(file), "old");
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(mode));
+        EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"});
+        fs::remove(file);
+    }
+}
+
+TEST_F(AsOrdinaryUser, AnotherUsersFileIsRefusedToldAndKept) {
+    if (!m_root) GTEST_SKIP() << "only root can give a file to another user";
+    Own(m_folder, m_user, 0755);
+    const Path file = m_folder / "Boss.yml";
+    std::ofstream(file) << "old";
+    Own(file, 0, 0644);
+    const Result got = Write("Boss", "new");
+    EXPECT_EQ(got.exitCode, 1);
+    EXPECT_EQ(got.shown, CannotWrite(file, kReadOnly));
+    EXPECT_EQ(ReadFileForTest(file), "old");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"});
+}
+
+TEST_F(AsOrdinaryUser, ReplacementKeepsTheGroupWhenItCannotKeepTheOwner) {
+    if (!m_root) GTEST_SKIP() << "only root can give a file to another user";
+    Own(m_folder, m_user, 0755);
+    const Path file = m_folder / "Boss.yml";
+    std::ofstream(file) << "old";
+    const gid_t server = 100; // a group of the writer besides its own
+    ASSERT_EQ(::chown(file.c_str(), 0, server), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    const Result got = Write("Boss", "new", server);
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(ReadFileForTest(file), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, m_user); // an ordinary user cannot give the file away
+    EXPECT_EQ(info.st_gid, server);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+}
+
+TEST_F(AsOrdinaryUser, WritableFileInAClosedFolderIsUpdatedInPlace) {
+    const Path file = m_folder / "Boss.yml";
+    std::ofstream(file) << "an old and longer text";
+    Own(file, m_user, 0644);
+    Own(m_folder, ::geteuid(), 0555); // no new file may enter
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    const Result written = Write("Boss", "new");
+    EXPECT_EQ(written.exitCode, 0);
+    EXPECT_EQ(written.shown, "done");
+    EXPECT_EQ(ReadFileForTest(file), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    const Result refused = Write("New", "new");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.shown, CannotWrite(m_folder / "New.yml", kNotWritten));
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"});
+}
+
+TEST_F(AsOrdinaryUser, AnotherUsersWritableFileInAStickyFolderIsUpdatedInPlace) {
+    if (!m_root) GTEST_SKIP() << "only root can give a file to another user";
+    // As in /tmp: anyone may add a file, but only its owner may replace it.
+    Own(m_folder, 0, 01777);
+    const Path file = m_folder / "Boss.yml";
+    std::ofstream(file) << "an old and longer text";
+    Own(file, 0, 0666);
+    const Result got = Write("Boss", "new");
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(got.shown, "done");
+    EXPECT_EQ(ReadFileForTest(file), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"});
+}
+
+} // namespace
+} // namespace mmg

@@ -1,0 +1,421 @@
+#include "core/files.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <grp.h>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace mmg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using test::ReadFileForTest;
+using test::TempDir;
+
+void PutFile(const Path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct stat StatOf(const Path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// A file of that size that takes no disk.
+void PutSparseFile(const Path& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+// The id of a process that has ended.
+pid_t DeadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// RemoveStaleTemporaries as an ordinary user, for whom process 1 is another user's (kill answers
+// EPERM, not ESRCH): nobody in a child process when the tests run as root.
+void RemoveStaleTemporariesAsOrdinaryUser(const Path& programDir) {
+    if (::geteuid() != 0) return RemoveStaleTemporaries(programDir);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        RemoveStaleTemporaries(programDir);
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+std::set<std::string> NamesIn(const Path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(Files, ProgramDirHoldsTheProgram) {
+    const Path dir = ProgramDirOfExecutable();
+    EXPECT_TRUE(fs::exists(dir / "core_tests")) << dir;
+}
+
+TEST(Files, WriteCreatesAndReplacesWholeFile) {
+    TempDir tmp;
+    const Path file = tmp.path() / "Boss.yml";
+    const std::string bytes = "Boss:\r\n  Display: \xC1\xD2\0x\r\n"s;
+    ASSERT_EQ(WriteWholeFile(file, bytes), std::error_code());
+    EXPECT_EQ(ReadFileForTest(file), bytes);
+
+    ASSERT_EQ(WriteWholeFile(file, "short"), std::error_code());
+    EXPECT_EQ(ReadFileForTest(file), "short");
+    ASSERT_EQ(WriteWholeFile(file, ""), std::error_code());
+    EXPECT_EQ(ReadFileForTest(file), "");
+    EXPECT_EQ(NamesIn(tmp.path()), std::set<std::string>{"Boss.yml"});
+}
+
+TEST(Files, WriteKeepsPermissionsOfReplacedFile) {
+    TempDir tmp;
+    const Path file = tmp.path() / "a.yml";
+    PutFile(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(WriteWholeFile(file, "new"), std::error_code());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(Files, WriteKeepsOwnerGroupAndModeOfReplacedFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can own a file as another user";
+    // The server's account; set-id bits too, which a change of owner clears.
+    for (const mode_t mode : {0640, 04750, 02750}) {
+        TempDir tmp;
+        const Path file = tmp.path() / "a.yml";
+        PutFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        ASSERT_EQ(WriteWholeFile(file, "new"), std::error_code());
+        const struct stat info = StatOf(file);
+        EXPECT_EQ(info.st_uid, 65534u) << std::oct << mode;
+        EXPECT_EQ(info.st_gid, 65534u) << std::oct << mode;
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(ReadFileForTest(file), "new");
+    }
+}
+
+TEST(Files, WriteRefusesFileWithoutWriteBitsEvenForRoot) {
+    for (const mode_t mode : {0444, 0500, 0000}) {
+        TempDir tmp;
+        const Path file = tmp.path() / "a.yml";
+        PutFile(file, "old");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        EXPECT_EQ(WriteWholeFile(file, "new"), std::errc::permission_denied) << std::oct << mode;
+        ::chmod(file.c_str(), 0600);
+        EXPECT_EQ(ReadFileForTest(file), "old");
+        EXPECT_EQ(StatOf(file).st_mode & 07777, 0600u);
+        EXPECT_EQ(NamesIn(tmp.path()), std::set<std::string>{"a.yml"});
+    }
+}
+
+TEST(Files, WriteGoesThroughLinksToTheirTarget) {
+    struct Case {
+        const char* name;
+        std::string points; // what Mobs/a.yml holds; "@" stands for the folder
+        Path target;        // the file that gets the bytes, under the folder
+    };
+    const Case cases[] = {
+        {"relative", "b.yml", "Mobs/b.yml"},
+        {"relative, other folder", "../server/a.yml", "server/a.yml"},
+        {"absolute", "@/server/a.yml", "server/a.yml"},
+        {"chain", "c.yml", "server/a.yml"}, // Mobs/c.yml -> ../server/a.yml
+    };
+    for (const Case& c : cases) {
+        for (const bool targetExists : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (targetExists ? "" : ", dangling"));
+            TempDir tmp;
+            const Path root = tmp.path();
+            const Path link = root / "Mobs/a.yml";
+            fs::create_directory(root / "Mobs");
+            fs::create_directory(root / "server");
+            fs::create_symlink("../server/a.yml", root / "Mobs/c.yml");
+            if (targetExists) PutFile(root / c.target, "old");
+            const Path held = c.points[0] == '@' ? Path(root.string() + c.points.substr(1)) : Path(c.points);
+            fs::create_symlink(held, link);
+
+            ASSERT_EQ(WriteWholeFile(link, "new"), std::error_code());
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link), held);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / c.target)));
+            EXPECT_EQ(ReadFileForTest(root / c.target), "new");
+            for (const char* folder : {"Mobs", "server"})
+                for (const std::string& name : NamesIn(root / folder))
+                    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        }
+    }
+}
+
+TEST(Files, WriteRefusesLinkThatNeverEnds) {
+    TempDir tmp;
+    fs::create_symlink("b.yml", tmp.path() / "a.yml");
+    fs::create_symlink("a.yml", tmp.path() / "b.yml");
+    EXPECT_EQ(WriteWholeFile(tmp.path() / "a.yml", "x"), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(NamesIn(tmp.path()), (std::set<std::string>{"a.yml", "b.yml"}));
+    EXPECT_TRUE(fs::is_symlink(tmp.path() / "a.yml"));
+}
+
+TEST(Files, WriteUpdatesEveryNameOfAHardLinkedFile) {
+    TempDir tmp;
+    const Path first = tmp.path() / "a.yml";
+    const Path second = tmp.path() / "server.yml";
+    PutFile(first, "an old and longer text");
+    fs::create_hard_link(first, second);
+    ASSERT_EQ(WriteWholeFile(first, "new"), std::error_code());
+    EXPECT_EQ(ReadFileForTest(second), "new");
+    ASSERT_EQ(WriteWholeFile(second, "newer text, and longer than the first"), std::error_code());
+    EXPECT_EQ(ReadFileForTest(first), "newer text, and longer than the first");
+    EXPECT_EQ(StatOf(first).st_ino, StatOf(second).st_ino);
+    EXPECT_EQ(StatOf(first).st_nlink, 2u);
+    EXPECT_EQ(NamesIn(tmp.path()), (std::set<std::string>{"a.yml", "server.yml"}));
+}
+
+TEST(Files, FailedWriteLeavesDiskAsItWas) {
+    TempDir tmp;
+    // A folder stands where the file should go: the rename over it fails.
+    const Path blocked = tmp.path() / "Boss.yml";
+    fs::create_directory(blocked);
+    PutFile(blocked / "inside.txt", "kept");
+    EXPECT_EQ(WriteWholeFile(blocked, "new bytes"), std::errc::is_a_directory);
+    EXPECT_TRUE(fs::is_directory(blocked));
+    EXPECT_EQ(ReadFileForTest(blocked / "inside.txt"), "kept");
+    EXPECT_EQ(NamesIn(tmp.path()), std::set<std::string>{"Boss.yml"}); // no temporary left
+
+    EXPECT_EQ(WriteWholeFile(tmp.path() / "missing" / "a.yml", "x"), std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(fs::exists(tmp.path() / "missing"));
+    EXPECT_EQ(WriteWholeFile("", "x"), std::errc::invalid_argument);
+}
+
+TEST(Files, ReadGivesBytesOrNothing) {
+    TempDir tmp;
+    const Path file = tmp.path() / "zero.yml";
+    const std::string bytes = "a\0b\xFF\r\n"s;
+    PutFile(file, bytes);
+    EXPECT_EQ(ReadWholeFile(file), bytes);
+
+    PutFile(tmp.path() / "empty.yml", "");
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "empty.yml"), std::string());
+
+    EXPECT_EQ(ReadWholeFile(tmp.path() / "missing.yml"), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(tmp.path()), std::nullopt); // a folder
+    EXPECT_EQ(ReadWholeFile(""), std::nullopt);
+}
+
+TEST(Files, ReadRefusesFileBeyondTheBound) {
+    TempDir tmp;
+    const Path file = tmp.path() / "big.yml";
+    for (const off_t size : {off_t{kMaxFileBytes} + 1, off_t{100} << 30}) {
+        PutSparseFile(file, size);
+        EXPECT_EQ(ReadWholeFile(file), std::nullopt) << size;
+    }
+    PutSparseFile(file, kMaxFileBytes);
+    EXPECT_EQ(ReadWholeFile(file), std::string(kMaxFileBytes, '\0'));
+}
+
+TEST(Files, ReadStopsAtTheBoundWhenTheSizeIsUnknown) {
+    // /proc reports size 0 for a file that reads on for gigabytes (8 bytes per page of the
+    // address space).
+    ASSERT_EQ(fs::file_size("/proc/self/pagemap"), 0u);
+    EXPECT_EQ(ReadWholeFile("/proc/self/pagemap"), std::nullopt);
+}
+
+TEST(Files, DeleteRemovesOnlyFiles) {
+    TempDir tmp;
+    const Path file = tmp.path() / "a.yml";
+    PutFile(file, "x");
+    DeleteFile(file);
+    EXPECT_FALSE(fs::exists(file));
+    DeleteFile(file); // missing: nothing happens
+    fs::create_directory(tmp.path() / "dir");
+    DeleteFile(tmp.path() / "dir");
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "dir"));
+}
+
+TEST(Files, CreateFolderOneLevel) {
+    TempDir tmp;
+    EXPECT_TRUE(CreateFolder(tmp.path() / "a"));
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "a"));
+    PutFile(tmp.path() / "a" / "f", "x");
+    EXPECT_TRUE(CreateFolder(tmp.path() / "a"));
+    EXPECT_EQ(ReadFileForTest(tmp.path() / "a" / "f"), "x");
+    EXPECT_FALSE(CreateFolder(tmp.path() / "b" / "c"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "b"));
+    PutFile(tmp.path() / "file", "x");
+    EXPECT_FALSE(CreateFolder(tmp.path() / "file"));
+}
+
+TEST(Files, PluginFoldersUnderProgramDir) {
+    const Path dir = "/opt/gen";
+    EXPECT_EQ(PluginRoot(dir), Path("/opt/gen/MythicMobs"));
+    EXPECT_EQ(MobsFolder(dir), Path("/opt/gen/MythicMobs/Mobs"));
+    EXPECT_EQ(ItemsFolder(dir), Path("/opt/gen/MythicMobs/Items"));
+    EXPECT_EQ(SpawnsFolder(dir), Path("/opt/gen/MythicMobs/RandomSpawns"));
+    EXPECT_EQ(PluginRoot("/"), Path("/MythicMobs"));
+}
+
+TEST(Files, CreatePluginFoldersFreshPartialAndAgain) {
+    const auto expectAll = [](const Path& dir) {
+        for (const Path& p : {PluginRoot(dir), MobsFolder(dir), ItemsFolder(dir), SpawnsFolder(dir)})
+            EXPECT_TRUE(fs::is_directory(p)) << p;
+    };
+    TempDir fresh;
+    CreatePluginFolders(fresh.path());
+    expectAll(fresh.path());
+
+    TempDir partial;
+    fs::create_directory(PluginRoot(partial.path()));
+    CreatePluginFolders(partial.path());
+    expectAll(partial.path());
+
+    PutFile(MobsFolder(partial.path()) / "Boss.yml", "kept");
+    CreatePluginFolders(partial.path());
+    EXPECT_EQ(ReadFileForTest(MobsFolder(partial.path()) / "Boss.yml"), "kept");
+    EXPECT_EQ(NamesIn(MobsFolder(partial.path())), std::set<std::string>{"Boss.yml"});
+
+    TempDir missing; // the program folder itself is gone: nothing, silently
+    CreatePluginFolders(missing.path() / "gone");
+    EXPECT_FALSE(fs::exists(missing.path() / "gone"));
+}
+
+TEST(Files, FileForCodeStaysInItsFolderAndSaysWhyNot) {
+    const Path folder = "/x/Mobs";
+    using enum CodeRefusal;
+    struct Case {
+        Text code;
+        Path want; // or the reason
+        CodeRefusal refusal = None;
+    };
+    const Case cases[] = {
+        {"Boss", folder / "Boss.yml"},
+        {"", folder / ".yml"},
+        {"\xC1\xD2\xD1\xE6\xC8\xCB", folder / "烈焰人.yml"},
+        {"\x81\x5C", folder / "乗.yml"}, // second byte 0x5C is not a "\"
+        {".", folder / "..yml"},
+        {"..", folder / "...yml"},
+        {"...", folder / "....yml"},
+        {".a", folder / ".a.yml"},
+        {"a b", folder / "a b.yml"},
+        {"CONX", folder / "CONX.yml"},
+        {"COM0", folder / "COM0.yml"},
+        {"COM10", folder / "COM10.yml"},
+        {"LPT", folder / "LPT.yml"},
+        {"x.con", folder / "x.con.yml"},
+        {"\xA3\xBA\xA3\xBF", folder / "：？.yml"}, // full-width forms are ordinary characters
+        {"a/b", {}, LeavesFolder},
+        {"/", {}, LeavesFolder},
+        {"../x", {}, LeavesFolder},
+        {"a\\b", {}, LeavesFolder},
+        {"\\", {}, LeavesFolder},
+        {"a/\x01", {}, LeavesFolder},
+        {"\xFF", {}, NotGbk},
+        {"a\xC1", {}, NotGbk}, // a lead byte without its second byte
+        {"a\0b"s, {}, ControlCharacter},
+        {"\x01", {}, ControlCharacter},
+        {"a\tb", {}, ControlCharacter},
+        {"\x1F", {}, ControlCharacter},
+        {"a\x7F", {}, ControlCharacter},
+        {"<", {}, WindowsCharacter},
+        {"a>b", {}, WindowsCharacter},
+        {"c:x", {}, WindowsCharacter},
+        {"\"", {}, WindowsCharacter},
+        {"a|b", {}, WindowsCharacter},
+        {"why?", {}, WindowsCharacter},
+        {"*", {}, WindowsCharacter},
+        {"CON", {}, ReservedName},
+        {"con", {}, ReservedName},
+        {"Prn", {}, ReservedName},
+        {"aux", {}, ReservedName},
+        {"NUL", {}, ReservedName},
+        {"Com1", {}, ReservedName},
+        {"COM9", {}, ReservedName},
+        {"lpt1", {}, ReservedName},
+        {"lpt9.x", {}, ReservedName},
+        {"nul.tar", {}, ReservedName},
+    };
+    for (const Case& c : cases) {
+        const CodeFile got = FileForCode(folder, c.code);
+        EXPECT_EQ(got.refusal, c.refusal) << c.code;
+        EXPECT_EQ(got.path, c.want) << c.code;
+    }
+    EXPECT_EQ(FileForCode(folder, "a", ".txt").path, folder / "a.txt");
+}
+
+TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
+    TempDir tmp;
+    CreatePluginFolders(tmp.path());
+    const std::string dead = std::to_string(DeadPid());
+    const std::string live = std::to_string(::getpid());
+    const Path outside = tmp.path() / "outside.yml";
+    PutFile(outside, "kept");
+    const std::set<std::string> kept = {
+        ".mobforge-" + live + "-0.tmp", // its writer still runs
+        ".mobforge-1-0.tmp",            // so does process 1, which may belong to another user
+        ".mobforge-" + dead + "-0.tmp.bak",
+        "x.mobforge-" + dead + "-0.tmp",
+        ".mobforge-" + dead + ".tmp",
+        ".mobforge-" + dead + "-.tmp",
+        ".mobforge--1-0.tmp",
+        ".mobforge-0-0.tmp",
+        ".mobforge-0" + dead + "-0.tmp",
+        ".mobforge-" + dead + "-0x.tmp",
+        ".mobforge-" + dead + "-1-2.tmp",
+        "Boss.yml",
+    };
+    const std::set<std::string> stale = {".mobforge-" + dead + "-0.tmp", ".mobforge-" + dead + "-17.tmp"};
+    for (const Path& folder : {MobsFolder(tmp.path()), ItemsFolder(tmp.path()), SpawnsFolder(tmp.path())}) {
+        for (const std::string& name : kept)
+            PutFile(folder / name, "x");
+        for (const std::string& name : stale)
+            PutFile(folder / name, "x");
+        // Named like a stale temporary but not a regular file: neither it nor what it names goes.
+        fs::create_symlink(outside, folder / (".mobforge-" + dead + "-5.tmp"));
+        fs::create_directory(folder / (".mobforge-" + dead + "-6.tmp"));
+    }
+    PutFile(PluginRoot(tmp.path()) / (".mobforge-" + dead + "-0.tmp"), "x"); // not a plugin folder
+    fs::permissions(tmp.path(), fs::perms(0755));
+    for (const Path& folder : {MobsFolder(tmp.path()), ItemsFolder(tmp.path()), SpawnsFolder(tmp.path())})
+        fs::permissions(folder, fs::perms::all);
+
+    RemoveStaleTemporariesAsOrdinaryUser(tmp.path());
+
+    std::set<std::string> want = kept;
+    want.insert({".mobforge-" + dead + "-5.tmp", ".mobforge-" + dead + "-6.tmp"});
+    for (const Path& folder : {MobsFolder(tmp.path()), ItemsFolder(tmp.path()), SpawnsFolder(tmp.path())}) {
+        EXPECT_EQ(NamesIn(folder), want) << folder;
+        EXPECT_TRUE(fs::is_symlink(folder / (".mobforge-" + dead + "-5.tmp")));
+    }
+    EXPECT_EQ(ReadFileForTest(outside), "kept");
+    EXPECT_TRUE(fs::exists(PluginRoot(tmp.path()) / (".mobforge-" + dead + "-0.tmp")));
+    RemoveStaleTemporaries(tmp.path() / "gone"); // no plugin folders: nothing, silently
+}
+
+TEST(Files, PathForMessageInGbk) {
+    EXPECT_EQ(PathForMessage("/x/Mobs/烈焰人.yml"), "/x/Mobs/\xC1\xD2\xD1\xE6\xC8\xCB.yml");
+    EXPECT_EQ(PathForMessage("/x/😀/a\xFF.yml"), "/x/?/a?.yml");
+}
+
+} // namespace
+} // namespace mmg

@@ -2,7 +2,7 @@
 // The event handler of the command reference window.
 
 #include "core/services.h"
-#include "commands/report_list.h"
+#include "core/report_list.h"
 
 namespace mmg {
 

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QStringList>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -15,9 +16,13 @@ namespace mmg {
 
 namespace {
 
-// Item data roles of a list item: its exact bytes and its ItemValue.
+// Item data roles of a list item or report cell: its exact bytes and its ItemValue.
 constexpr int kBytesRole = Qt::UserRole;
 constexpr int kValueRole = Qt::UserRole + 1;
+
+QByteArray BytesOf(const Text& t) {
+    return QByteArray(t.data(), static_cast<qsizetype>(t.size()));
+}
 
 bool IsAscii(const Text& t) {
     return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -136,7 +141,7 @@ QtListBox::QtListBox(QListWidget* list) : m_list(list) {}
 void QtListBox::addItem(const Text& text, std::int32_t value) {
     // The data is set before the item joins the list, so no change signal runs per role.
     auto* item = new QListWidgetItem(ToQString(text));
-    item->setData(kBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    item->setData(kBytesRole, BytesOf(text));
     item->setData(kValueRole, value);
     m_list->addItem(item);
 }
@@ -170,6 +175,32 @@ void QtListBox::deleteItem(int index) {
 
 void QtListBox::clear() {
     m_list->clear();
+}
+
+// --- QtReportList ----------------------------------------------------------------------------
+
+QtReportList::QtReportList(QTreeWidget* tree) : m_tree(tree) {}
+
+int QtReportList::currentRow() const {
+    // The selected row: what the user sees highlighted.
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    return selected.isEmpty() ? -1 : m_tree->indexOfTopLevelItem(selected.first());
+}
+
+Text QtReportList::cellText(int row, int column) const {
+    const QTreeWidgetItem* item = m_tree->topLevelItem(row);
+    if (!item || column < 0 || column >= m_tree->columnCount()) return {};
+    return item->data(column, kBytesRole).toByteArray().toStdString();
+}
+
+void QtReportList::addRow(const std::vector<Text>& cells) {
+    auto* item = new QTreeWidgetItem;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        const int c = static_cast<int>(column);
+        item->setText(c, ToQString(cells[column]));
+        item->setData(c, kBytesRole, BytesOf(cells[column]));
+    }
+    m_tree->addTopLevelItem(item);
 }
 
 } // namespace mmg

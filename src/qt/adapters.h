@@ -4,6 +4,7 @@
 // GBK; what the user typed is encoded when it is read.
 
 #include "core/controls.h"
+#include "core/report_list.h"
 #include "core/services.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 class QLineEdit;
 class QComboBox;
 class QListWidget;
+class QTreeWidget;
 
 namespace mmg {
 
@@ -66,6 +68,19 @@ public:
 
 private:
     QListWidget* m_list;
+};
+
+// A flat QTreeWidget as a report list: rows of cells, each keeping the bytes it was given.
+class QtReportList : public ReportList {
+public:
+    explicit QtReportList(QTreeWidget* tree);
+    int currentRow() const override;
+    Text cellText(int row, int column) const override;
+    void addRow(const std::vector<Text>& cells);
+    QTreeWidget* widget() const { return m_tree; }
+
+private:
+    QTreeWidget* m_tree;
 };
 
 } // namespace mmg

@@ -8,11 +8,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
+#include <QTreeWidget>
 
 #include <limits>
 #include <new>
@@ -105,6 +108,31 @@ QPushButton* FormBuilder::button(const char* name, const char* text, QRect at, i
     return Placed(new QPushButton(QString::fromUtf8(text), m_parent), name, at, fontPixels);
 }
 
+QTreeWidget* FormBuilder::report(const char* name, QRect at, std::initializer_list<Column> columns) const {
+    auto* tree = Placed(new QTreeWidget(m_parent), name, at, 12);
+    // No tree lines, no editing, no sorting, columns of fixed width.
+    tree->setRootIsDecorated(false);
+    tree->setItemsExpandable(false);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setSortingEnabled(false);
+    tree->setUniformRowHeights(true);
+    tree->setColumnCount(static_cast<int>(columns.size()));
+    QStringList titles;
+    for (const Column& c : columns)
+        titles << QString::fromUtf8(c.title);
+    tree->setHeaderLabels(titles);
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionsClickable(false);
+    int column = 0;
+    for (const Column& c : columns)
+        tree->setColumnWidth(column++, c.width);
+    return tree;
+}
+
 QGroupBox* FormBuilder::group(const char* name, const char* title, QRect at, int fontPixels) const {
     return Placed(new QGroupBox(QString::fromUtf8(title), m_parent), name, at, fontPixels);
 }
@@ -130,6 +158,11 @@ void OnClick(QPushButton* button, QWidget* window, Handler handler) {
 
 void OnPick(QComboBox* combo, QWidget* window, Handler handler) {
     QObject::connect(combo, &QComboBox::activated, window,
+                     [window, handler = std::move(handler)] { RunHandler(window, handler); });
+}
+
+void OnDoubleClick(QTreeWidget* report, QWidget* window, Handler handler) {
+    QObject::connect(report, &QTreeWidget::itemDoubleClicked, window,
                      [window, handler = std::move(handler)] { RunHandler(window, handler); });
 }
 

@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
 class QGroupBox;
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTreeWidget;
 class QWidget;
 
 namespace mmg {
@@ -36,6 +38,13 @@ class FormBuilder {
     // Never sorted: the order of adding.
     QListWidget* list(const char* name, QRect at) const;
     QPushButton* button(const char* name, const char* text, QRect at, int fontPixels = 12) const;
+    struct Column {
+        const char* title;
+        int width;
+    };
+    // A flat report list: rows of cells under fixed columns, one row selected at a time, not
+    // sorted, not editable.
+    QTreeWidget* report(const char* name, QRect at, std::initializer_list<Column> columns) const;
     QGroupBox* group(const char* name, const char* title, QRect at, int fontPixels = 12) const;
     // A builder for the controls inside a group box, placed relative to it.
     FormBuilder inside(QWidget* group) const { return FormBuilder(group); }
@@ -52,8 +61,9 @@ using Handler = std::function<void(Services&)>;
 // handler with a message instead of ending the program.
 void RunHandler(QWidget* window, const Handler& handler);
 
-// A click on button, or a pick in combo, runs handler through RunHandler.
+// A click on button, a pick in combo or a double-click on a row runs handler through RunHandler.
 void OnClick(QPushButton* button, QWidget* window, Handler handler);
 void OnPick(QComboBox* combo, QWidget* window, Handler handler);
+void OnDoubleClick(QTreeWidget* report, QWidget* window, Handler handler);
 
 } // namespace mmg

@@ -7,6 +7,8 @@
 
 namespace mmg {
 
+class QtReportList;
+
 class CommandWindow : public QWidget {
     Q_OBJECT
 public:
@@ -14,8 +16,7 @@ public:
     ~CommandWindow() override;
 
 private:
-    class List;
-    std::unique_ptr<List> m_list;
+    std::unique_ptr<QtReportList> m_list; // 超级列表框1 as the handler sees it
 };
 
 } // namespace mmg

@@ -1,5 +1,5 @@
 #pragma once
-// A two-column report list as the command handler sees it.
+// A report list of rows and columns (the command reference), as a handler sees it.
 
 #include "core/text.h"
 

@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 mmg_install_missing "${MMG_BUILD_PACKAGES[@]}" "${MMG_TEST_PACKAGES[@]}"
 preset="${1:-ci}"
+if [ "$preset" = clang ]; then mmg_install_missing clang; fi
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 ctest --preset "$preset"

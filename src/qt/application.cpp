@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +22,9 @@ QStringList TranslationFolders() {
 }
 
 void LoadChineseTranslation(QCoreApplication& app) {
+    // Sizes and dates that Qt's dialogs show follow the locale, not the translation. Numbers of
+    // the files never pass through QLocale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     if (app.findChild<QTranslator*>(QStringLiteral("qtbaseChinese"))) return;
     auto* translator = new QTranslator(&app);
     translator->setObjectName(QStringLiteral("qtbaseChinese"));

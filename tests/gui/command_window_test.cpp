@@ -1,45 +1,54 @@
-#include "gui_support.h"
+// The command window through its real widgets: its list of commands in two fixed columns, and a
+// double-click on a row copying the command.
 
-#include "qt/window_registry.h"
-#include "app/shell.h"
+#include "driver.h"
+#include "layout_rows.h"
+#include "open_windows.h"
+
 #include "commands/qt/command_window.h"
-#include "support/temp_dir.h"
+#include "qt/window_frame.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QTest>
 #include <QTreeWidget>
+#include <QtTest>
 
 namespace mmg::test {
-namespace {
-
-// What a user's double-click delivers: press, release, double-click, release. QTest's mouseDClick
-// on a widget sends the double-click event alone, which an item view takes for a new press.
-void DoubleClick(QWidget* widget, QPoint at) {
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
-}
-
-} // namespace
 
 class CommandWindowTest : public QObject {
     Q_OBJECT
 
+    RunningShell m_shell;
+
+    // 按钮3 of the monster window, as the user opens the command list.
+    Driver openFromMobWindow() {
+        m_shell.user().click("按钮3");
+        return m_shell.user(WindowKind::Command);
+    }
+
 private slots:
-    void cleanup() { CloseEveryWindow(); }
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void init() {
+        m_shell.start();
+        QVERIFY(m_shell.mob());
+    }
+
+    void cleanup() { m_shell.stop(); }
+
+    void everyControlStandsAtItsPlaceInItsFont_data() {
+        LayoutRows({{"超级列表框1", "QTreeWidget", {16, 8, 648, 256}, 12, ""}});
+    }
+    void everyControlStandsAtItsPlaceInItsFont() { VerifyPlaced(openFromMobWindow().window()); }
 
     void showsTheCommandsInTwoFixedColumns() {
-        CommandWindow window;
-        QCOMPARE(window.windowTitle(), QStringLiteral("指令查询(双击复制命令)"));
-        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("超级列表框1"));
-        QVERIFY(list);
-        QCOMPARE(list->geometry(), QRect(16, 8, 648, 256));
+        const Driver user = openFromMobWindow();
+        QVERIFY(qobject_cast<CommandWindow*>(user.window()));
+        QCOMPARE(user.window()->windowTitle(), Q("指令查询(双击复制命令)"));
+        auto* list = user.find<QTreeWidget>("超级列表框1");
         QCOMPARE(list->columnCount(), 2);
-        QCOMPARE(list->headerItem()->text(0), QStringLiteral("命令"));
-        QCOMPARE(list->headerItem()->text(1), QStringLiteral("描述"));
+        QCOMPARE(list->headerItem()->text(0), Q("命令"));
+        QCOMPARE(list->headerItem()->text(1), Q("描述"));
         for (int column = 0; column < 2; ++column) {
             QCOMPARE(list->columnWidth(column), 300);
             QCOMPARE(list->header()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -48,47 +57,50 @@ private slots:
         QVERIFY(!list->rootIsDecorated());
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(list->topLevelItemCount(), 37);
-        QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("    /mm mobs list <查找条件>"));
-        QCOMPARE(list->topLevelItem(36)->text(1), QStringLiteral("移除生成条件"));
+        QCOMPARE(list->topLevelItem(2)->text(0), Q("    /mm mobs list <查找条件>"));
+        QCOMPARE(list->topLevelItem(36)->text(1), Q("移除生成条件"));
         QVERIFY(list->selectedItems().isEmpty());
     }
 
+    // Whichever cell is hit, the command without its blanks is copied.
+    void doubleClickOnEitherCellCopiesTheCommand_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("description of a command with a parameter") << 2 << 1 << Q("/mm mobs list <查找条件>");
+        QTest::newRow("command with an optional parameter") << 17 << 0 << Q("/test skill [技能]");
+        QTest::newRow("description of the first") << 0 << 1 << Q("/mm");
+    }
     void doubleClickOnEitherCellCopiesTheCommand() {
-        TempDir dir;
-        WindowRegistry registry;
-        QWidget* mobs = StartShell(registry, dir.path());
-        QVERIFY(mobs);
-        QTest::mouseClick(mobs->findChild<QPushButton*>(QStringLiteral("按钮3")), Qt::LeftButton);
-        QWidget* window = registry.find(WindowKind::Command);
-        QVERIFY(qobject_cast<CommandWindow*>(window));
-        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("超级列表框1"));
-
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, command);
+        const Driver user = openFromMobWindow();
+        auto* list = user.find<QTreeWidget>("超级列表框1");
         QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->setText(QStringLiteral("before"));
-        struct Case {
-            int row;
-            int column;
-            QString command;
-        };
-        // Whichever cell is hit, the command without its blanks is copied.
-        const Case cases[] = {{2, 1, QStringLiteral("/mm mobs list <查找条件>")},
-                              {17, 0, QStringLiteral("/test skill [技能]")},
-                              {0, 1, QStringLiteral("/mm")}};
-        for (const auto& c : cases) {
-            QTreeWidgetItem* item = list->topLevelItem(c.row);
-            list->scrollToItem(item);
-            const QPoint cell(list->columnViewportPosition(c.column) + 40,
-                              list->visualItemRect(item).center().y());
-            DoubleClick(list->viewport(), cell);
-            QCOMPARE(clipboard->text(), c.command);
-            QCOMPARE(list->currentItem(), item);
-        }
-        // Beside the columns there is no row: nothing is copied.
+        clipboard->setText(Q("before"));
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        list->scrollToItem(item);
+        const QPoint cell(list->columnViewportPosition(column) + 40, list->visualItemRect(item).center().y());
+        DoubleClick(list->viewport(), cell);
+        QCOMPARE(clipboard->text(), command);
+        QCOMPARE(list->currentItem(), item);
+    }
+
+    // Beside the columns there is no row: nothing is copied, not even the row last copied.
+    void doubleClickBesideTheColumnsCopiesNothing() {
+        const Driver user = openFromMobWindow();
+        auto* list = user.find<QTreeWidget>("超级列表框1");
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QPoint first(list->columnViewportPosition(1) + 40,
+                           list->visualItemRect(list->topLevelItem(0)).center().y());
+        DoubleClick(list->viewport(), first);
+        QCOMPARE(clipboard->text(), Q("/mm"));
         list->clearSelection();
-        clipboard->setText(QStringLiteral("before"));
+        clipboard->setText(Q("before"));
         DoubleClick(list->viewport(), QPoint(list->columnViewportPosition(1) + 310, 10));
-        QCOMPARE(clipboard->text(), QStringLiteral("before"));
-        QVERIFY(window->isVisible());
+        QCOMPARE(clipboard->text(), Q("before"));
+        QVERIFY(user.window()->isVisible());
     }
 };
 

@@ -1,6 +1,8 @@
 // The form builder and the handler wiring: what every window gets without asking for it.
 
-#include "gui_support.h"
+#include "dialogs.h"
+#include "driver.h"
+#include "open_windows.h"
 
 #include "qt/form_builder.h"
 
@@ -18,7 +20,7 @@ namespace mmg::test {
 class FormBuilderTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void cleanup() { CloseEveryWindow(); }
 
     void aControlIsNamedPlacedAndItsEditBoxIsNeverCut() {
@@ -44,13 +46,14 @@ class FormBuilderTest : public QObject {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         auto* button = new QPushButton(window);
+        button->show();
         OnClick(button, window, [tooLong](Services&) {
             if (tooLong) throw std::length_error("text");
             throw std::bad_alloc();
         });
         Dialogs dialogs;
         dialogs.acknowledge();
-        QTest::mouseClick(button, Qt::LeftButton);
+        Click(button);
         QVERIFY(dialogs.done());
         QCOMPARE(dialogs.seen, QStringList{Q("内存不足，操作没有完成。")});
         QVERIFY(window->isVisible());

@@ -2,7 +2,9 @@
 // prompts, pasted text that a file cannot hold, texts beyond Qt's default length, and Qt's own
 // file dialog in Chinese, listing every file, without leaving settings behind.
 
-#include "gui_support.h"
+#include "dialogs.h"
+#include "driver.h"
+#include "open_windows.h"
 
 #include "core/files.h"
 #include "core/gbk.h"
@@ -28,8 +30,8 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,21 +64,12 @@ QList<QLineEdit*> EditBoxesOf(QWidget* window) {
     return boxes;
 }
 
-void Paste(QLineEdit* edit, const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
-    edit->setFocus();
-    edit->end(false);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-}
-
 } // namespace
 
 class HostileUseTest : public QObject {
     Q_OBJECT
 
     RunningShell m_shell;
-
-    QPushButton* button(const char* name) const { return Child<QPushButton>(m_shell.mob(), name); }
 
     QWidget* open(WindowKind kind) {
         QWidget* window = m_shell.registry().open(kind);
@@ -85,7 +78,7 @@ class HostileUseTest : public QObject {
         return window;
     }
 
-  private slots:
+private slots:
     void initTestCase() { PrepareApplication(*QCoreApplication::instance()); }
 
     void init() { m_shell.start(); }
@@ -128,20 +121,27 @@ class HostileUseTest : public QObject {
         QFETCH(bool, readFile);
         QPointer<QWidget> mob = m_shell.mob();
         QVERIFY(open(WindowKind::Spawn));
-        const Path fifo = MobsFolder(m_shell.folder()) / "pipe.yml";
-        QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
-
         Dialogs dialogs;
         auto closeMob = [mob] { mob->close(); };
         if (readFile) {
-            // A named pipe is picked but cannot be read: the message is a second modal loop.
-            dialogs.choose(QString::fromStdString(fifo.string())).then(closeMob).acknowledge();
-            QTest::mouseClick(button("按钮_读取配置"), Qt::LeftButton);
+            // The file dialog offers no named pipe, so the file picked becomes one before it is
+            // read; it cannot be read, and the message is a second modal loop.
+            const Path pipe = MobsFolder(m_shell.folder()) / "pipe.yml";
+            std::ofstream(pipe) << "Pipe:\r\n";
+            bool replaced = false;
+            dialogs.choose(Str(pipe))
+                .then([&] {
+                    replaced = std::filesystem::remove(pipe) && ::mkfifo(pipe.c_str(), 0600) == 0;
+                    closeMob();
+                })
+                .acknowledge();
+            m_shell.user().click("按钮_读取配置");
+            QVERIFY(replaced);
         } else {
             // The game item: id, amount, chance.
             dialogs.type(Q("276")).then(closeMob).type(Q("2")).type(Q("0.5"));
-            Child<QComboBox>(mob, "组合框_掉落")->setCurrentIndex(3);
-            QTest::mouseClick(button("按钮_添加掉落"), Qt::LeftButton);
+            m_shell.user().choose("组合框_掉落", 3);
+            m_shell.user().click("按钮_添加掉落");
         }
         QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q(" / "))));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -189,12 +189,12 @@ class HostileUseTest : public QObject {
             const QString where = edit->objectName();
             const QString before = edit->text();
             QToolTip::hideText();
-            Paste(edit, pasted);
+            PasteAtEnd(edit, pasted);
             QVERIFY2(edit->text() == before, qPrintable(where));
             QVERIFY2(QToolTip::isVisible() && QToolTip::text() == refusal, qPrintable(where));
         }
         // What a file can hold still goes in.
-        Paste(boxes.first(), Q("a烈"));
+        PasteAtEnd(boxes.first(), Q("a烈"));
         QVERIFY(boxes.first()->text().endsWith(Q("a烈")));
     }
 
@@ -207,11 +207,11 @@ class HostileUseTest : public QObject {
             auto* prompt = qobject_cast<PromptDialog*>(QApplication::activeModalWidget());
             if (!prompt || answered) return;
             answered = true;
-            Paste(prompt->input(), Q("2\n3"));
+            PasteAtEnd(prompt->input(), Q("2\n3"));
             after = prompt->input()->text();
             tip = QToolTip::isVisible() ? QToolTip::text() : Q("no tooltip");
-            Paste(prompt->input(), QString(40000, QLatin1Char('4')));
-            QTest::mouseClick(Child<QPushButton>(prompt, "ok"), Qt::LeftButton);
+            PasteAtEnd(prompt->input(), QString(40000, QLatin1Char('4')));
+            Click(Find<QPushButton>(prompt, "ok"));
         });
         probe.start();
         QtServices services(m_shell.mob());
@@ -234,7 +234,7 @@ class HostileUseTest : public QObject {
                 edit->setText(text);
                 QVERIFY2(edit->text().size() == 40000, qPrintable(edit->objectName()));
                 edit->clear();
-                Paste(edit, text);
+                PasteAtEnd(edit, text);
                 QVERIFY2(edit->text().size() == 40000, qPrintable(edit->objectName()));
             }
         }
@@ -244,10 +244,10 @@ class HostileUseTest : public QObject {
         {
             Dialogs dialogs;
             dialogs.acknowledge();
-            QWidget* mob = m_shell.mob();
-            Child<QLineEdit>(mob, "编辑框_代号")->setText(Q("Long"));
-            Child<QLineEdit>(mob, "编辑框_名称")->setText(QString::fromStdString(name));
-            QTest::mouseClick(button("按钮_生成"), Qt::LeftButton);
+            const Driver mob = m_shell.user();
+            mob.edit("编辑框_代号")->setText(Q("Long"));
+            mob.edit("编辑框_名称")->setText(QString::fromStdString(name));
+            m_shell.user().click("按钮_生成");
             QVERIFY(dialogs.done());
         }
         const std::optional<std::string> written = ReadWholeFile(file);
@@ -255,10 +255,9 @@ class HostileUseTest : public QObject {
         {
             Dialogs dialogs;
             dialogs.choose(QString::fromStdString(file.string())).acknowledge();
-            QWidget* mob = m_shell.mob();
-            Child<QLineEdit>(mob, "编辑框_名称")->clear();
-            QTest::mouseClick(button("按钮_读取配置"), Qt::LeftButton);
-            QTest::mouseClick(button("按钮_生成"), Qt::LeftButton);
+            m_shell.user().edit("编辑框_名称")->clear();
+            m_shell.user().click("按钮_读取配置");
+            m_shell.user().click("按钮_生成");
             QVERIFY(dialogs.done());
         }
         QCOMPARE(ReadWholeFile(file), written);
@@ -281,10 +280,9 @@ class HostileUseTest : public QObject {
             if (!picker || !title.isEmpty()) return;
             title = picker->windowTitle();
             for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
-                if (auto* label = Child<QLabel>(picker, name)) labels << label->text();
-            if (auto* box = Child<QDialogButtonBox>(picker, "buttonBox"))
-                for (QAbstractButton* b : box->buttons())
-                    buttons << b->text();
+                labels << Find<QLabel>(picker, name)->text();
+            for (QAbstractButton* b : Find<QDialogButtonBox>(picker, "buttonBox")->buttons())
+                buttons << b->text();
             // The folder is read in the background; wait until both files could be there.
             auto* model = picker->findChild<QFileSystemModel*>();
             QElapsedTimer waited;
@@ -302,20 +300,22 @@ class HostileUseTest : public QObject {
             picker->reject();
         });
         probe.start();
-        QTest::mouseClick(button("按钮_读取配置"), Qt::LeftButton);
+        m_shell.user().click("按钮_读取配置");
         probe.stop();
         QCOMPARE(title, Q("打开"));
         QCOMPARE(labels.size(), 3);
         for (const QString& text : labels + buttons)
-            QVERIFY2(std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter() && c.unicode() < 0x80; }) ||
+            QVERIFY2(std::none_of(text.begin(), text.end(),
+                                  [](QChar c) { return c.isLetter() && c.unicode() < 0x80; }) ||
                          text.contains(Q("(&")),
                      qPrintable(text));
         QVERIFY2(listed.contains(Q(".yml")), qPrintable(listed.join(Q(", "))));
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QDir home(ConfigHome());
-        QVERIFY2(home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
-                 qPrintable(home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(Q(", "))));
+        QVERIFY2(
+            home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(),
+            qPrintable(home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(Q(", "))));
     }
 };
 

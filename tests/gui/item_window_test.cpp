@@ -1,22 +1,16 @@
 // The item window through its real widgets: opened from the monster window, filled through the
 // real prompts, written to disk, and read back into a new window.
 
-#include "gui_support.h"
+#include "dialogs.h"
+#include "driver.h"
+#include "layout_rows.h"
+#include "open_windows.h"
 
-#include "core/gbk.h"
+#include "items/qt/item_window.h"
 #include "qt/window_frame.h"
 #include "qt/window_registry.h"
-#include "app/shell.h"
-#include "items/qt/item_window.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QFontInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
-#include <QPushButton>
 #include <QtTest>
 
 namespace mmg::test {
@@ -26,26 +20,10 @@ class ItemWindowTest : public QObject {
 
     RunningShell m_shell;
 
-    template <typename T> T* in(QWidget* window, const char* name) const {
-        T* w = Child<T>(window, name);
-        if (!w) qFatal("no control %s", name);
-        return w;
-    }
-
     // 按钮1 of the monster window, as the user opens the item editor.
     ItemWindow* openFromMobWindow() {
-        QTest::mouseClick(in<QPushButton>(m_shell.mob(), "按钮1"), Qt::LeftButton);
+        m_shell.user().click("按钮1");
         return qobject_cast<ItemWindow*>(m_shell.registry().find(WindowKind::Item));
-    }
-
-    void click(QWidget* window, const char* button) {
-        QTest::mouseClick(in<QPushButton>(window, button), Qt::LeftButton);
-    }
-
-    void pick(QWidget* window, const char* combo, int index) {
-        auto* c = in<QComboBox>(window, combo);
-        c->setCurrentIndex(index);
-        Q_EMIT c->activated(index);
     }
 
 private slots:
@@ -58,19 +36,8 @@ private slots:
 
     void cleanup() { m_shell.stop(); }
 
-    void opensWithEveryControlInPlace() {
-        ItemWindow* item = openFromMobWindow();
-        QVERIFY(item);
-        QCOMPARE(item->windowTitle(), Q("TallowinV1.2"));
-
-        struct Placed {
-            const char* name;
-            const char* kind;
-            QRect box;
-            int font;
-            const char* text; // label and button captions, edit box contents
-        };
-        const Placed controls[] = {
+    void everyControlStandsAtItsPlaceInItsFont_data() {
+        LayoutRows({
             {"标签1", "QLabel", {16, 16, 72, 24}, 12, "物品代号:"},
             {"编辑框_代号", "QLineEdit", {104, 16, 256, 24}, 12, "Test"},
             {"标签2", "QLabel", {16, 48, 72, 24}, 12, "物品ID:"},
@@ -98,90 +65,81 @@ private slots:
             {"列表框_属性", "QListWidget", {104, 400, 256, 88}, 12, ""},
             {"按钮_生成", "QPushButton", {56, 504, 192, 48}, 12, "生存配置文件到根目录"},
             {"按钮_读入配置", "QPushButton", {248, 504, 72, 48}, 12, "读入配置"},
-        };
-        for (const Placed& c : controls) {
-            auto* w = in<QWidget>(item, c.name);
-            const QByteArray where = QByteArray(c.name);
-            QVERIFY2(w->parentWidget() == item, where);
-            QCOMPARE(QByteArray(w->metaObject()->className()), QByteArray(c.kind));
-            QCOMPARE(w->geometry(), c.box);
-            QCOMPARE(w->font().family(), Q("微软雅黑"));
-            QCOMPARE(w->font().pixelSize(), c.font);
-            if (auto* label = qobject_cast<QLabel*>(w)) QCOMPARE(label->text(), Q(c.text));
-            if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), Q(c.text));
-            if (auto* edit = qobject_cast<QLineEdit*>(w)) QCOMPARE(edit->text(), Q(c.text));
-            if (auto* combo = qobject_cast<QComboBox*>(w)) {
-                QVERIFY2(!combo->isEditable(), where);
-                QCOMPARE(combo->currentIndex(), -1);
-            }
-        }
-        QCOMPARE(in<QLineEdit>(item, "编辑框_名称")->palette().color(QPalette::Text), QColor(0, 0, 128));
-        QCOMPARE(ItemTexts(in<QListWidget>(item, "列表框_描述")), QStringList{Q("&c强大的宝剑")});
-        QCOMPARE(in<QComboBox>(item, "组合框_颜色a")->count(), 15);
-        QCOMPARE(in<QComboBox>(item, "组合框_颜色b")->itemText(14), Q("&e柠檬"));
-        QCOMPARE(in<QComboBox>(item, "组合框_附魔")->count(), 22);
-        QCOMPARE(in<QComboBox>(item, "组合框_附魔")->itemText(9), Q("FIRE_ASPECT|燃燒"));
-        QCOMPARE(in<QComboBox>(item, "组合框_属性")->count(), 9);
-        QCOMPARE(in<QComboBox>(item, "组合框_属性")->itemText(8), Q("Lore|标签"));
+        });
+    }
+    void everyControlStandsAtItsPlaceInItsFont() { VerifyPlaced(openFromMobWindow()); }
+
+    void everyComboOffersItsCatalogue_data() {
+        ComboRows({{"组合框_颜色a", 15, -1, ""},
+                   {"组合框_颜色b", 15, 14, "&e柠檬"},
+                   {"组合框_附魔", 22, 9, "FIRE_ASPECT|燃燒"},
+                   {"组合框_属性", 9, 8, "Lore|标签"}});
+    }
+    void everyComboOffersItsCatalogue() { VerifyOffered(openFromMobWindow()); }
+
+    void opensFromTheMonsterWindowWithItsInitialForm() {
+        ItemWindow* item = openFromMobWindow();
+        QVERIFY(item);
+        QCOMPARE(item->windowTitle(), Q("TallowinV1.2"));
+        const Driver user(item);
+        QCOMPARE(user.edit("编辑框_名称")->palette().color(QPalette::Text), QColor(0, 0, 128));
+        QCOMPARE(user.rows("列表框_描述"), QStringList{Q("&c强大的宝剑")});
         QCOMPARE(item->fileDialog().initialFolder, ItemsFolder(m_shell.folder()));
     }
 
     void idAndDataBoxesTakeOnlyDigitsAndMinus() {
         ItemWindow* item = openFromMobWindow();
+        Driver user(item);
         for (const char* name : {"编辑框_物品ID", "编辑框_物品数据值"}) {
-            auto* edit = in<QLineEdit>(item, name);
+            auto* edit = user.edit(name);
             edit->setText(Q("x1"));
-            edit->end(false);
-            QTest::keyClicks(edit, Q("a-2.b3 "));
+            TypeAtEnd(edit, Q("a-2.b3 "));
             QCOMPARE(edit->text(), Q("x1-23"));
         }
     }
 
     void writesAndReadsBackThroughTheRealDialogs() {
         ItemWindow* item = openFromMobWindow();
+        Driver user(item);
         QVERIFY(item);
         Dialogs dialogs;
 
         // The name: a colour, then a quote typed at the end.
-        pick(item, "组合框_颜色a", 12); // &c珊瑚
-        auto* name = in<QLineEdit>(item, "编辑框_名称");
-        name->end(false);
-        QTest::keyClicks(name, Q("'"));
+        user.choose("组合框_颜色a", 12); // &c珊瑚
+        auto* name = user.edit("编辑框_名称");
+        TypeAtEnd(name, Q("'"));
         QCOMPARE(name->text(), Q("&b钻石剑&c'"));
         QCOMPARE(name->palette().color(QPalette::Text), QColor(254, 63, 63));
 
         // A lore line typed in Chinese, then coloured.
-        auto* lore = in<QLineEdit>(item, "编辑框_描述");
-        QTest::keyClicks(lore, Q("&a"));
-        TypeText(lore, Q("宝剑"));
-        pick(item, "组合框_颜色b", 14); // &e柠檬
-        click(item, "按钮_添加描述");
+        user.type("编辑框_描述", Q("&a宝剑"));
+        user.choose("组合框_颜色b", 14); // &e柠檬
+        user.click("按钮_添加描述");
 
         // Sharpness 5, then a cancelled level, which adds nothing.
-        pick(item, "组合框_附魔", 4);
+        user.choose("组合框_附魔", 4);
         dialogs.type(Q("5"));
-        click(item, "按钮_添加附魔");
+        user.click("按钮_添加附魔");
         dialogs.cancel();
-        click(item, "按钮_添加附魔");
+        user.click("按钮_添加附魔");
 
         // Knockback resistance 0.07 and a Lore attribute with double quotes in it.
-        pick(item, "组合框_属性", 2);
+        user.choose("组合框_属性", 2);
         dialogs.type(Q("0.07"));
-        click(item, "按钮_添加属性");
-        pick(item, "组合框_属性", 8);
+        user.click("按钮_添加属性");
+        user.choose("组合框_属性", 8);
         dialogs.type(Q("说 \"hi\""));
-        click(item, "按钮_添加属性");
+        user.click("按钮_添加属性");
         QVERIFY(dialogs.done());
 
-        QCOMPARE(ItemTexts(in<QListWidget>(item, "列表框_描述")),
-                 (QStringList{Q("&c强大的宝剑"), Q("&a宝剑&e")}));
-        QCOMPARE(ItemTexts(in<QListWidget>(item, "列表框_附魔")), QStringList{Q("DAMAGE_ALL|锋利|5级")});
+        QCOMPARE(user.rows("列表框_描述"), (QStringList{Q("&c强大的宝剑"), Q("&a宝剑&e")}));
+        QCOMPARE(user.rows("列表框_附魔"), QStringList{Q("DAMAGE_ALL|锋利|5级")});
         const QStringList attributes{Q("KnockbackResistance|0.07|击退抗性：7%"),
                                      Q("Lore|\"说 \\\"hi\\\"\"|Lore：说 \"hi\"")};
-        QCOMPARE(ItemTexts(in<QListWidget>(item, "列表框_属性")), attributes);
+        QCOMPARE(user.rows("列表框_属性"), attributes);
 
         dialogs.acknowledge();
-        click(item, "按钮_生成");
+        user.click("按钮_生成");
         QVERIFY(dialogs.done());
         const Path file = ItemsFolder(m_shell.folder()) / "Test.yml";
         QCOMPARE(Bytes(ReadFileForTest(file)), Bytes("Test:\r\n"
@@ -203,29 +161,29 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
         item = openFromMobWindow();
-        QCOMPARE(in<QLineEdit>(item, "编辑框_名称")->text(), Q("&b钻石剑"));
-        in<QLineEdit>(item, "编辑框_代号")->setText(Q("changed"));
-        in<QLineEdit>(item, "编辑框_描述")->setText(Q("typing"));
+        user = Driver(item);
+        QCOMPARE(user.edit("编辑框_名称")->text(), Q("&b钻石剑"));
+        user.edit("编辑框_代号")->setText(Q("changed"));
+        user.edit("编辑框_描述")->setText(Q("typing"));
 
         dialogs.choose(QString::fromStdString(file.string()));
-        click(item, "按钮_读入配置");
+        user.click("按钮_读入配置");
         QVERIFY(dialogs.done());
-        QCOMPARE(in<QLineEdit>(item, "编辑框_代号")->text(), Q("Test"));
-        QCOMPARE(in<QLineEdit>(item, "编辑框_物品ID")->text(), Q("276"));
-        QCOMPARE(in<QLineEdit>(item, "编辑框_物品数据值")->text(), Q("0"));
-        QCOMPARE(in<QLineEdit>(item, "编辑框_名称")->text(), Q("&b钻石剑&c'"));
-        QCOMPARE(in<QLineEdit>(item, "编辑框_名称")->palette().color(QPalette::Text), QColor(0, 0, 128));
-        QCOMPARE(in<QLineEdit>(item, "编辑框_描述")->text(), Q("typing"));
-        QCOMPARE(ItemTexts(in<QListWidget>(item, "列表框_描述")),
-                 (QStringList{Q("&c强大的宝剑"), Q("&a宝剑&e")}));
-        QCOMPARE(ItemTexts(in<QListWidget>(item, "列表框_附魔")), QStringList{Q("DAMAGE_ALL|锋利|5级")});
-        QCOMPARE(ItemTexts(in<QListWidget>(item, "列表框_属性")),
+        QCOMPARE(user.edit("编辑框_代号")->text(), Q("Test"));
+        QCOMPARE(user.edit("编辑框_物品ID")->text(), Q("276"));
+        QCOMPARE(user.edit("编辑框_物品数据值")->text(), Q("0"));
+        QCOMPARE(user.edit("编辑框_名称")->text(), Q("&b钻石剑&c'"));
+        QCOMPARE(user.edit("编辑框_名称")->palette().color(QPalette::Text), QColor(0, 0, 128));
+        QCOMPARE(user.edit("编辑框_描述")->text(), Q("typing"));
+        QCOMPARE(user.rows("列表框_描述"), (QStringList{Q("&c强大的宝剑"), Q("&a宝剑&e")}));
+        QCOMPARE(user.rows("列表框_附魔"), QStringList{Q("DAMAGE_ALL|锋利|5级")});
+        QCOMPARE(user.rows("列表框_属性"),
                  (QStringList{attributes[0], Q("Lore|\"说 \\\"hi\\\"\"|Lore：\"说 \\\"hi\\\"\"")}));
 
         // Written again from the read form, the file is the same.
         const std::string before = ReadFileForTest(file);
         dialogs.acknowledge();
-        click(item, "按钮_生成");
+        user.click("按钮_生成");
         QVERIFY(dialogs.done());
         QCOMPARE(Bytes(ReadFileForTest(file)), Bytes(before));
 
@@ -243,19 +201,20 @@ private slots:
 
     void deleteButtonsRemoveTheSelectedEntry() {
         ItemWindow* item = openFromMobWindow();
-        pick(item, "组合框_属性", 6); // Unbreakable: no prompt
-        click(item, "按钮_添加属性");
-        click(item, "按钮_添加属性");
-        auto* attributes = in<QListWidget>(item, "列表框_属性");
-        auto* lore = in<QListWidget>(item, "列表框_描述");
-        click(item, "按钮_删除属性"); // nothing selected
-        click(item, "按钮_删除描述");
+        Driver user(item);
+        user.choose("组合框_属性", 6); // Unbreakable: no prompt
+        user.click("按钮_添加属性");
+        user.click("按钮_添加属性");
+        auto* attributes = user.list("列表框_属性");
+        auto* lore = user.list("列表框_描述");
+        user.click("按钮_删除属性"); // nothing selected
+        user.click("按钮_删除描述");
         QCOMPARE(attributes->count(), 2);
         QCOMPARE(lore->count(), 1);
-        attributes->setCurrentRow(1);
-        click(item, "按钮_删除属性");
-        lore->setCurrentRow(0);
-        click(item, "按钮_删除描述");
+        user.clickRow("列表框_属性", 1);
+        user.click("按钮_删除属性");
+        user.clickRow("列表框_描述", 0);
+        user.click("按钮_删除描述");
         QCOMPARE(ItemTexts(attributes), QStringList{Q("Unbreakable|true|无限耐久度")});
         QCOMPARE(lore->count(), 0);
     }

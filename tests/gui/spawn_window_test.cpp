@@ -1,156 +1,131 @@
-#include "gui_support.h"
+// The spawn window through its real widgets: its layout, the boxes that take only decimals, and
+// conditions added through the real prompts, written to disk and read back into a new window.
+
+#include "dialogs.h"
+#include "driver.h"
+#include "layout_rows.h"
+#include "open_windows.h"
 
 #include "core/files.h"
-#include "qt/window_registry.h"
-#include "app/shell.h"
+#include "qt/window_frame.h"
 #include "spawns/qt/spawn_window.h"
-#include "support/temp_dir.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTest>
+#include <QtTest>
 
 namespace mmg::test {
 
 class SpawnWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void cleanup() { CloseEveryWindow(); }
+    RunningShell m_shell;
+    Driver m_user;
 
-    void controlsStandAtTheirPlacesWithTheirTexts() {
-        TempDir dir;
-        SpawnWindow window(dir.path());
-        struct Expected {
-            const char* name;
-            QRect place;
-            int font;
-            const char* text;
-        };
-        const Expected controls[] = {
-            {"标签1", {16, 16, 72, 24}, 12, "刷怪代号:"},
-            {"编辑框_代号", {104, 16, 256, 24}, 12, "TestRandom"},
-            {"标签2", {16, 48, 72, 24}, 12, "怪物代号:"},
-            {"编辑框_怪物代号", {104, 48, 256, 24}, 12, "Test"},
-            {"标签4", {16, 80, 72, 24}, 12, "世界名称:"},
-            {"编辑框_世界名称", {104, 80, 256, 24}, 12, "world"},
-            {"物品描述", {16, 112, 72, 24}, 12, "刷怪几率:"},
-            {"编辑框_几率", {104, 112, 256, 24}, 12, "0.1"},
-            {"物品描述1", {16, 144, 72, 24}, 12, "刷怪优先权:"},
-            {"编辑框_优先权", {104, 144, 256, 24}, 12, "1"},
-            {"标签5", {16, 176, 72, 24}, 12, "生成条件:"},
-            {"组合框_条件", {104, 176, 256, 25}, 12, ""},
-            {"按钮_添加条件", {8, 216, 88, 32}, 14, "添加"},
-            {"按钮_删除条件", {8, 256, 88, 32}, 14, "删除"},
-            {"列表框_条件", {104, 208, 256, 88}, 12, nullptr},
-            {"按钮_生成", {48, 320, 192, 48}, 12, "生存配置文件到根目录"},
-            {"按钮_读入配置", {240, 320, 72, 48}, 12, "读入配置"},
-        };
-        for (const auto& c : controls) {
-            auto* w = Child<QWidget>(&window, c.name);
-            QVERIFY2(w, c.name);
-            QCOMPARE(w->geometry(), c.place);
-            QCOMPARE(w->font().pixelSize(), c.font);
-            if (!c.text) continue;
-            QString shown;
-            if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();
-            if (auto* edit = qobject_cast<QLineEdit*>(w)) shown = edit->text();
-            if (auto* button = qobject_cast<QPushButton*>(w)) shown = button->text();
-            if (auto* combo = qobject_cast<QComboBox*>(w)) shown = combo->currentText();
-            QCOMPARE(shown, QString::fromUtf8(c.text));
-        }
-        auto* combo = Child<QComboBox>(&window, "组合框_条件");
-        QCOMPARE(combo->count(), 9);
-        QCOMPARE(combo->currentIndex(), -1);
-        QVERIFY(!combo->isEditable());
-        QCOMPARE(combo->itemText(6), QStringLiteral("raining|下雨才生成"));
-        QCOMPARE(Child<QListWidget>(&window, "列表框_条件")->count(), 0);
-        QCOMPARE(window.windowTitle(), QStringLiteral("VarnookV1.0"));
-        QCOMPARE(window.fileDialog().initialFolder, dir.path() / "MythicMobs" / "RandomSpawns");
+    // 按钮2 of the monster window, as the user opens the spawn editor.
+    SpawnWindow* openFromMobWindow() {
+        m_shell.user().click("按钮2");
+        m_user = m_shell.user(WindowKind::Spawn);
+        return qobject_cast<SpawnWindow*>(m_user.window());
+    }
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void init() {
+        m_shell.start();
+        QVERIFY(m_shell.mob());
+        QVERIFY(openFromMobWindow());
+    }
+
+    void cleanup() { m_shell.stop(); }
+
+    void everyControlStandsAtItsPlaceInItsFont_data() {
+        LayoutRows({
+            {"标签1", "QLabel", {16, 16, 72, 24}, 12, "刷怪代号:"},
+            {"编辑框_代号", "QLineEdit", {104, 16, 256, 24}, 12, "TestRandom"},
+            {"标签2", "QLabel", {16, 48, 72, 24}, 12, "怪物代号:"},
+            {"编辑框_怪物代号", "QLineEdit", {104, 48, 256, 24}, 12, "Test"},
+            {"标签4", "QLabel", {16, 80, 72, 24}, 12, "世界名称:"},
+            {"编辑框_世界名称", "QLineEdit", {104, 80, 256, 24}, 12, "world"},
+            {"物品描述", "QLabel", {16, 112, 72, 24}, 12, "刷怪几率:"},
+            {"编辑框_几率", "QLineEdit", {104, 112, 256, 24}, 12, "0.1"},
+            {"物品描述1", "QLabel", {16, 144, 72, 24}, 12, "刷怪优先权:"},
+            {"编辑框_优先权", "QLineEdit", {104, 144, 256, 24}, 12, "1"},
+            {"标签5", "QLabel", {16, 176, 72, 24}, 12, "生成条件:"},
+            {"组合框_条件", "QComboBox", {104, 176, 256, 25}, 12, ""},
+            {"按钮_添加条件", "QPushButton", {8, 216, 88, 32}, 14, "添加"},
+            {"按钮_删除条件", "QPushButton", {8, 256, 88, 32}, 14, "删除"},
+            {"列表框_条件", "QListWidget", {104, 208, 256, 88}, 12, ""},
+            {"按钮_生成", "QPushButton", {48, 320, 192, 48}, 12, "生存配置文件到根目录"},
+            {"按钮_读入配置", "QPushButton", {240, 320, 72, 48}, 12, "读入配置"},
+        });
+    }
+    void everyControlStandsAtItsPlaceInItsFont() { VerifyPlaced(m_user.window()); }
+
+    void everyComboOffersItsCatalogue_data() { ComboRows({{"组合框_条件", 9, 6, "raining|下雨才生成"}}); }
+    void everyComboOffersItsCatalogue() { VerifyOffered(m_user.window()); }
+
+    void opensWithItsInitialForm() {
+        QCOMPARE(m_user.list("列表框_条件")->count(), 0);
+        QCOMPARE(m_user.window()->windowTitle(), Q("VarnookV1.0"));
+        QCOMPARE(qobject_cast<SpawnWindow*>(m_user.window())->fileDialog().initialFolder,
+                 m_shell.folder() / "MythicMobs" / "RandomSpawns");
     }
 
     void chanceAndPriorityTakeOnlyDecimalCharactersWhenTyped() {
-        TempDir dir;
-        SpawnWindow window(dir.path());
         for (const char* name : {"编辑框_几率", "编辑框_优先权"}) {
-            auto* edit = Child<QLineEdit>(&window, name);
-            edit->clear();
-            QTest::keyClicks(edit, QStringLiteral("a1,.2x.3--e"));
-            QCOMPARE(edit->text(), QStringLiteral("1.2.3--"));
-            TypeText(edit, QStringLiteral("五"));
-            QCOMPARE(edit->text(), QStringLiteral("1.2.3--"));
+            m_user.retype(name, Q("a1,.2x.3--e"));
+            QCOMPARE(m_user.edit(name)->text(), Q("1.2.3--"));
+            m_user.type(name, Q("五"));
+            QCOMPARE(m_user.edit(name)->text(), Q("1.2.3--"));
         }
         // The other boxes take any text.
-        auto* world = Child<QLineEdit>(&window, "编辑框_世界名称");
-        TypeText(world, QStringLiteral("界"));
-        QTest::keyClicks(world, QStringLiteral(",x"));
-        QCOMPARE(world->text(), QStringLiteral("world界,x"));
+        m_user.typeAtEnd("编辑框_世界名称", Q("界,x"));
+        QCOMPARE(m_user.edit("编辑框_世界名称")->text(), Q("world界,x"));
     }
 
     void addConditionsWriteAndReadBackFromTheMonsterWindow() {
-        TempDir dir;
-        WindowRegistry registry;
-        QWidget* mobs = StartShell(registry, dir.path());
-        QVERIFY(mobs);
-        QTest::mouseClick(Child<QPushButton>(mobs, "按钮2"), Qt::LeftButton);
-        QWidget* window = registry.find(WindowKind::Spawn);
-        QVERIFY(qobject_cast<SpawnWindow*>(window));
-
-        auto* combo = Child<QComboBox>(window, "组合框_条件");
-        auto* list = Child<QListWidget>(window, "列表框_条件");
-        auto* add = Child<QPushButton>(window, "按钮_添加条件");
         Dialogs dialogs;
-        combo->setCurrentIndex(6);
-        dialogs.type(QStringLiteral("true"));
-        QTest::mouseClick(add, Qt::LeftButton);
-        combo->setCurrentIndex(4);
-        dialogs.type(QStringLiteral("20"));
-        QTest::mouseClick(add, Qt::LeftButton);
+        m_user.choose("组合框_条件", 6);
+        dialogs.type(Q("true"));
+        m_user.click("按钮_添加条件");
+        m_user.choose("组合框_条件", 4);
+        dialogs.type(Q("20"));
+        m_user.click("按钮_添加条件");
         QVERIFY(dialogs.done());
         QCOMPARE(dialogs.shown.size(), 2);
-        QCOMPARE(dialogs.shown[0].text, QStringLiteral("输入true表示启用，false表示禁用"));
-        QCOMPARE(dialogs.shown[1].text, QStringLiteral("请输入距离"));
-        QCOMPARE(list->count(), 2);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("raining true"));
-        QCOMPARE(list->item(1)->text(), QStringLiteral("playerwithin 20"));
+        QCOMPARE(dialogs.shown[0].text, Q("输入true表示启用，false表示禁用"));
+        QCOMPARE(dialogs.shown[1].text, Q("请输入距离"));
+        QCOMPARE(m_user.rows("列表框_条件"), (QStringList{Q("raining true"), Q("playerwithin 20")}));
 
         dialogs.acknowledge();
-        QTest::mouseClick(Child<QPushButton>(window, "按钮_生成"), Qt::LeftButton);
+        m_user.click("按钮_生成");
         QVERIFY(dialogs.done());
         QCOMPARE(dialogs.shown.size(), 3);
-        QCOMPARE(dialogs.shown[2].text, QStringLiteral("生成完毕"));
-        const Path file = dir.path() / "MythicMobs" / "RandomSpawns" / "TestRandom.yml";
+        QCOMPARE(dialogs.shown[2].text, Q("生成完毕"));
+        const Path file = m_shell.folder() / "MythicMobs" / "RandomSpawns" / "TestRandom.yml";
         QCOMPARE(
-            QByteArray::fromStdString(ReadFileForTest(file)),
+            Bytes(ReadFileForTest(file)),
             QByteArray("TestRandom:\r\n  Mobname: Test \r\n  Worlds: world \r\n  Chance: 0.1 \r\n"
                        "  Priority: 1 \r\n  Conditions: \r\n  - raining true \r\n  - playerwithin 20 \r\n"));
 
         // A fresh window reads the file back.
-        window->close();
+        m_user.window()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::mouseClick(Child<QPushButton>(mobs, "按钮2"), Qt::LeftButton);
-        window = registry.find(WindowKind::Spawn);
-        QVERIFY(window);
-        list = Child<QListWidget>(window, "列表框_条件");
-        Child<QLineEdit>(window, "编辑框_代号")->setText(QStringLiteral("Other"));
-        Child<QLineEdit>(window, "编辑框_世界名称")->clear();
-        QCOMPARE(list->count(), 0);
-        dialogs.choose(QString::fromStdString(file.string()));
-        QTest::mouseClick(Child<QPushButton>(window, "按钮_读入配置"), Qt::LeftButton);
+        QVERIFY(openFromMobWindow());
+        m_user.edit("编辑框_代号")->setText(Q("Other"));
+        m_user.edit("编辑框_世界名称")->clear();
+        QCOMPARE(m_user.list("列表框_条件")->count(), 0);
+        dialogs.choose(Str(file));
+        m_user.click("按钮_读入配置");
         QVERIFY(dialogs.done());
-        QCOMPARE(Child<QLineEdit>(window, "编辑框_代号")->text(), QStringLiteral("TestRandom"));
-        QCOMPARE(Child<QLineEdit>(window, "编辑框_世界名称")->text(), QStringLiteral("world"));
-        QCOMPARE(list->count(), 2);
-        QCOMPARE(list->item(1)->text(), QStringLiteral("playerwithin 20"));
+        QCOMPARE(m_user.edit("编辑框_代号")->text(), Q("TestRandom"));
+        QCOMPARE(m_user.edit("编辑框_世界名称")->text(), Q("world"));
+        QCOMPARE(m_user.list("列表框_条件")->count(), 2);
+        QCOMPARE(m_user.list("列表框_条件")->item(1)->text(), Q("playerwithin 20"));
 
-        list->setCurrentRow(0);
-        QTest::mouseClick(Child<QPushButton>(window, "按钮_删除条件"), Qt::LeftButton);
-        QCOMPARE(list->count(), 1);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("playerwithin 20"));
+        m_user.clickRow("列表框_条件", 0);
+        m_user.click("按钮_删除条件");
+        QCOMPARE(m_user.rows("列表框_条件"), QStringList{Q("playerwithin 20")});
     }
 };
 

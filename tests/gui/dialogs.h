@@ -1,87 +1,30 @@
 #pragma once
-// What the Qt Test programs share: texts QCOMPARE can print, typing as the user types, a script
-// that answers the modal dialogs and notes what each showed, and the shell started in a folder of
-// its own with the check that closing left nothing on screen.
+// A script that answers the modal dialogs one after another as the user would, and notes what
+// each showed.
+
+#include "driver.h"
 
 #include "qt/prompt_dialog.h"
-#include "qt/window_registry.h"
-#include "app/shell.h"
-#include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <deque>
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace mmg::test {
 
-inline QString Q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-// Bytes in a form that QCOMPARE can print.
-inline QByteArray Bytes(const Text& t) {
-    return QByteArray::fromStdString(t);
-}
-
-template <typename T> T* Child(const QObject* parent, const char* name) {
-    return parent->findChild<T*>(Q(name));
-}
-
-inline QStringList ItemTexts(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-inline QWidgetList OpenWindows() {
-    QWidgetList open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) open.append(w);
-    return open;
-}
-
-// Text in one key event, as an input method delivers it; QTest::keyClicks handles ASCII only.
-inline void TypeText(QWidget* w, const QString& text) {
-    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text, Qt::NoModifier);
-}
-
-// Fails naming every window still on screen, and closes them so that the next test starts clean.
-inline void VerifyNothingLeftOpen() {
-    const QWidgetList left = OpenWindows();
-    QStringList names;
-    for (QWidget* w : left) {
-        names << Q(w->metaObject()->className()) + Q(" \"") + w->windowTitle() + Q("\"");
-        w->close();
-    }
-    QVERIFY2(left.isEmpty(), qPrintable(Q("left open: ") + names.join(Q(", "))));
-}
-
-// Closes every top-level window, lets those that delete themselves on close go, and checks that
-// none stayed on screen.
-inline void CloseEveryWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    VerifyNothingLeftOpen();
-}
-
-// Answers the modal dialogs one after another as the user would, and notes what each showed. It
-// cannot fail the test from inside a dialog's event loop: the test asserts afterwards, on done(),
-// seen and shown.
+// It cannot fail the test from inside a dialog's event loop: the test asserts afterwards, on
+// done(), seen and shown. A dialog whose controls are missing fails the test naming them and is
+// closed, so that the test goes on.
 class Dialogs {
 public:
     // How a prompt is left once the text is typed.
@@ -124,7 +67,7 @@ public:
     Dialogs& cancel() { return add(Kind::Prompt, {}, Leave::Cancel); }
     // A message box: press its button.
     Dialogs& acknowledge() { return add(Kind::Message, {}, Leave::Ok); }
-    // The file dialog: choose this file.
+    // The file dialog: type this name over the one in its file name box, then press 打开.
     Dialogs& choose(const QString& path) { return add(Kind::File, path, Leave::Ok); }
     // Any dialog: close it with its close box.
     Dialogs& dismiss() { return add(Kind::Any, {}, Leave::CloseBox); }
@@ -168,14 +111,14 @@ private:
         s.title = modal->windowTitle();
         s.centre = modal->frameGeometry().center();
         if (auto* prompt = qobject_cast<PromptDialog*>(modal)) {
-            auto* input = Child<QLineEdit>(prompt, "input");
+            auto* input = Find<QLineEdit>(prompt, "input");
             s.kind = Q("prompt");
-            s.text = Child<QLabel>(prompt, "prompt")->text();
+            s.text = Find<QLabel>(prompt, "prompt")->text();
             s.initial = input->text();
             s.selected = input->selectedText();
             s.inputHasFocus = QApplication::focusWidget() == input;
-            auto* ok = Child<QPushButton>(prompt, "ok");
-            s.buttons << ok->text() << Child<QPushButton>(prompt, "cancel")->text();
+            auto* ok = Find<QPushButton>(prompt, "ok");
+            s.buttons << ok->text() << Find<QPushButton>(prompt, "cancel")->text();
             s.okIsDefault = ok->isDefault();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             s.kind = Q("message");
@@ -188,7 +131,7 @@ private:
             s.name = picker->objectName();
             s.directory = picker->directory().absolutePath();
             s.offered = picker->selectedFiles();
-            if (auto* filter = Child<QComboBox>(picker, "fileTypeCombo")) s.filter = filter->currentText();
+            s.filter = Find<QComboBox>(picker, "fileTypeCombo")->currentText();
             s.open = picker->acceptMode() == QFileDialog::AcceptOpen;
             s.mustExist = picker->fileMode() == QFileDialog::ExistingFile;
         } else {
@@ -205,25 +148,16 @@ private:
         return s.kind;
     }
 
-    static void Type(QLineEdit* input, const QString& text) {
-        for (QChar c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClicks(input, QString(c));
-            else
-                TypeText(input, QString(c));
-        }
-    }
-
     static void Finish(QWidget* prompt, QLineEdit* input, Leave how) {
         switch (how) {
         case Leave::Ok:
-            QTest::mouseClick(Child<QPushButton>(prompt, "ok"), Qt::LeftButton);
+            Click(Find<QPushButton>(prompt, "ok"));
             break;
         case Leave::Enter:
             QTest::keyClick(input, Qt::Key_Return);
             break;
         case Leave::Cancel:
-            QTest::mouseClick(Child<QPushButton>(prompt, "cancel"), Qt::LeftButton);
+            Click(Find<QPushButton>(prompt, "cancel"));
             break;
         case Leave::Escape:
             QTest::keyClick(input, Qt::Key_Escape);
@@ -237,6 +171,10 @@ private:
     void answerOne() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == m_last) return;
+        // The user answers a dialog once it has come up active, with its focus where it puts it.
+        // A dialog that is never activated is answered all the same, after a while.
+        if (!modal->isActiveWindow() && ++m_waited < kMaxWaits) return;
+        m_waited = 0;
         m_last = modal;
         shown << Record(modal);
         const Kind kind = KindOf(modal);
@@ -249,63 +187,38 @@ private:
         const Step step = m_script.front();
         m_script.pop_front();
         seen << Line(shown.last());
+        const QPointer<QWidget> answered = modal;
         if (auto* prompt = qobject_cast<PromptDialog*>(modal)) {
-            auto* input = Child<QLineEdit>(prompt, "input");
+            auto* input = Find<QLineEdit>(prompt, "input");
             Type(input, step.text);
             Finish(prompt, input, step.how);
         } else if (step.how == Leave::CloseBox) {
             modal->close();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+            if (QAbstractButton* button = box->buttons().value(0))
+                Click(button);
+            else
+                FailAt(Q("a message box without a button: ") + box->text(), Where::current());
         } else if (auto* picker = qobject_cast<QFileDialog*>(modal)) {
-            picker->selectFile(step.text);
-            // QFileDialog's own accept checks the name and is reached through QDialog's public one.
-            static_cast<QDialog*>(picker)->accept();
+            // The name typed over the one offered, then 打开.
+            Retype(Find<QLineEdit>(picker, "fileNameEdit"), step.text);
+            if (QPushButton* open =
+                    Find<QDialogButtonBox>(picker, "buttonBox")->button(QDialogButtonBox::Open))
+                Click(open);
+            else
+                FailAt(Q("the file dialog has no open button"), Where::current());
         }
+        // A control that was missing failed the test; the dialog must not stay up waiting.
+        if (Failed() && answered && answered->isVisible()) answered->close();
         if (step.after) step.after();
     }
 
     QTimer m_timer;
     std::deque<Step> m_script;
     QPointer<QWidget> m_last;
+    static constexpr int kMaxWaits = 100;
+    int m_waited = 0;
     bool m_unexpected = false;
-};
-
-// The program as the user starts it, in a folder of its own.
-class RunningShell {
-public:
-    // Starts it; the test checks mob().
-    void start() {
-        m_dir = std::make_unique<TempDir>();
-        m_registry = std::make_unique<WindowRegistry>();
-        m_mob = StartShell(*m_registry, m_dir->path());
-    }
-
-    // Closes what the user would still have open, then checks that closing really discarded the
-    // windows and that nothing else is left on screen.
-    void stop() {
-        std::vector<QPointer<QWidget>> closed;
-        for (std::size_t k = 0; k < kWindowKinds; ++k)
-            if (QWidget* w = m_registry->find(static_cast<WindowKind>(k))) {
-                closed.emplace_back(w);
-                w->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const auto& w : closed)
-            QVERIFY(w.isNull());
-        VerifyNothingLeftOpen();
-        m_registry.reset();
-        m_dir.reset();
-    }
-
-    const Path& folder() const { return m_dir->path(); }
-    WindowRegistry& registry() const { return *m_registry; }
-    QWidget* mob() const { return m_mob; }
-
-private:
-    std::unique_ptr<TempDir> m_dir;
-    std::unique_ptr<WindowRegistry> m_registry;
-    QPointer<QWidget> m_mob;
 };
 
 } // namespace mmg::test

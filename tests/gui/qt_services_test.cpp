@@ -1,0 +1,165 @@
+// The services over real Qt dialogs: the prompt, the message box, the file dialog and the
+// clipboard, each as the user meets it.
+
+#include "dialogs.h"
+#include "driver.h"
+#include "open_windows.h"
+
+#include "core/gbk.h"
+#include "qt/qt_services.h"
+#include "qt/window_frame.h"
+#include "support/temp_dir.h"
+
+#include <QClipboard>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+
+namespace mmg::test {
+
+class QtServicesTest : public QObject {
+    Q_OBJECT
+
+    // The window whose handler asks; away from the middle of the screen, so that a dialog
+    // centred on the screen instead of on it shows.
+    std::unique_ptr<QWidget> m_owner;
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void init() {
+        m_owner = std::make_unique<QWidget>();
+        m_owner->setGeometry(40, 60, 300, 200);
+        m_owner->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_owner.get()));
+    }
+
+    void cleanup() {
+        m_owner.reset();
+        CloseEveryWindow();
+    }
+
+    void thePromptAnswersOnOkAndKeepsTheHolderOtherwise_data() {
+        QTest::addColumn<Dialogs::Leave>("how");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("OK button") << Dialogs::Leave::Ok << true;
+        QTest::newRow("Enter") << Dialogs::Leave::Enter << true;
+        QTest::newRow("cancel button") << Dialogs::Leave::Cancel << false;
+        QTest::newRow("Escape") << Dialogs::Leave::Escape << false;
+        QTest::newRow("close box") << Dialogs::Leave::CloseBox << false;
+    }
+    void thePromptAnswersOnOkAndKeepsTheHolderOtherwise() {
+        QFETCH(Dialogs::Leave, how);
+        QFETCH(bool, accepted);
+        Dialogs dialogs;
+        // Typing replaces the selected initial text.
+        dialogs.type(Q("新 x "), how);
+        QtServices services(m_owner.get());
+        Text holder = "kept";
+        const bool result = services.askText(Gbk("第一行\r\n第二行"), Gbk("烈焰人"), InputMode::Text, holder);
+
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 1);
+        const Dialogs::Shown& seen = dialogs.shown[0];
+        QCOMPARE(seen.kind, Q("prompt"));
+        QCOMPARE(seen.title, Q("请输入："));
+        QCOMPARE(seen.text, Q("第一行\n第二行"));
+        QCOMPARE(seen.initial, Q("烈焰人"));
+        QCOMPARE(seen.selected, Q("烈焰人"));
+        QVERIFY(seen.inputHasFocus);
+        QCOMPARE(seen.buttons, (QStringList{Q("确认输入(&O)"), Q("取消(&C)")}));
+        QVERIFY(seen.okIsDefault);
+        QVERIFY2((seen.centre - m_owner->frameGeometry().center()).manhattanLength() <= 4,
+                 qPrintable(QString::asprintf("centred at %d,%d", seen.centre.x(), seen.centre.y())));
+        QCOMPARE(result, accepted);
+        // The line exactly as typed, nothing trimmed.
+        QCOMPARE(Bytes(holder), accepted ? QByteArray("\xD0\xC2 x ") : QByteArray("kept"));
+    }
+
+    void thePromptFiltersTypingByItsMode_data() {
+        QTest::addColumn<InputMode>("mode");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("text") << InputMode::Text << Q("-1a2.5");
+        QTest::newRow("integer") << InputMode::Integer << Q("-125");
+        QTest::newRow("decimal") << InputMode::Decimal << Q("-12.5");
+    }
+    void thePromptFiltersTypingByItsMode() {
+        QFETCH(InputMode, mode);
+        QFETCH(QString, answer);
+        Dialogs dialogs;
+        dialogs.type(Q("-1a2.5"));
+        QtServices services(m_owner.get());
+        Text holder;
+        QVERIFY(services.askText(Gbk("数量"), {}, mode, holder));
+        QVERIFY(dialogs.done());
+        QCOMPARE(QString::fromStdString(holder), answer);
+    }
+
+    void thePromptGivesBackAnUntouchedInitialTextByteForByte() {
+        Dialogs dialogs;
+        dialogs.confirm();
+        QtServices services(nullptr);
+        const Text notGbk = "\x81\x20\xFF";
+        Text holder;
+        QVERIFY(services.askText("p", notGbk, InputMode::Text, holder));
+        QVERIFY(dialogs.done());
+        QCOMPARE(Bytes(holder), Bytes(notGbk));
+    }
+
+    void theMessageBoxHasOneOkButtonAndNoIcon() {
+        Dialogs dialogs;
+        dialogs.acknowledge();
+        QtServices(m_owner.get()).showMessage("\xC9\xFA\xB3\xC9\xCD\xEA\xB1\xCF\xA3\xA1");
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 1);
+        const Dialogs::Shown& seen = dialogs.shown[0];
+        QCOMPARE(seen.kind, Q("message"));
+        QCOMPARE(seen.title, Q("信息："));
+        QCOMPARE(seen.text, Q("生成完毕！"));
+        QCOMPARE(seen.buttons, QStringList{Q("确定")});
+        QVERIFY(seen.noIcon);
+    }
+
+    void theFileDialogOpensInItsFolderAndRemembersThePick() {
+        TempDir dir;
+        const Path& folder = dir.path();
+        std::ofstream(folder / "a.yml") << "a";
+        FileDialog state{ConfigFileFilter(), folder, {}};
+        Dialogs dialogs;
+        dialogs.choose(Q("a.yml"));
+        QtServices services(m_owner.get());
+        QVERIFY(services.pickFile(state));
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 1);
+        const Dialogs::Shown first = dialogs.shown[0];
+        QCOMPARE(first.kind, Q("file"));
+        QCOMPARE(first.name, Q("pickFile"));
+        QCOMPARE(first.directory, Str(folder));
+        QCOMPARE(first.filter, Q("配置文件（*.yml）"));
+        QVERIFY(first.open);
+        QVERIFY(first.mustExist);
+        QCOMPARE(Str(state.fileName), Str(folder / "a.yml"));
+
+        // The next time the pick is offered again; cancelling changes nothing.
+        dialogs.dismiss();
+        QVERIFY(!services.pickFile(state));
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.shown.size(), 2);
+        const Dialogs::Shown second = dialogs.shown[1];
+        QCOMPARE(second.kind, Q("file"));
+        QCOMPARE(second.directory, Str(folder));
+        QCOMPARE(second.offered, QStringList{Str(folder / "a.yml")});
+        QCOMPARE(Str(state.fileName), Str(folder / "a.yml"));
+    }
+
+    void theClipboardReceivesTheText() {
+        QtServices(m_owner.get()).copyToClipboard("/mm mobs spawn \xC1\xD2");
+        QCOMPARE(QGuiApplication::clipboard()->text(), Q("/mm mobs spawn 烈"));
+    }
+};
+
+} // namespace mmg::test
+
+QTEST_MAIN(mmg::test::QtServicesTest)
+#include "qt_services_test.moc"

@@ -1,0 +1,78 @@
+// The frame every window shares: caption, fixed outer size, no maximise button, centred on the
+// primary screen; and the layout's face drawn with an installed CJK font.
+
+#include "driver.h"
+#include "open_windows.h"
+
+#include "qt/window_frame.h"
+#include "qt/window_registry.h"
+
+#include <QFontInfo>
+#include <QScreen>
+#include <QtTest>
+
+namespace mmg::test {
+
+class WindowFrameTest : public QObject {
+    Q_OBJECT
+
+    RunningShell m_shell;
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void init() {
+        m_shell.start();
+        QVERIFY(m_shell.mob());
+    }
+
+    void cleanup() { m_shell.stop(); }
+
+    void everyWindowHasTheSharedFrame_data() {
+        QTest::addColumn<WindowKind>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("outer");
+        QTest::newRow("mob") << WindowKind::Mob << Q("VarnookV1.4.1") << QSize(760, 516);
+        QTest::newRow("item") << WindowKind::Item << Q("TallowinV1.2") << QSize(380, 595);
+        QTest::newRow("spawn") << WindowKind::Spawn << Q("VarnookV1.0") << QSize(380, 404);
+        QTest::newRow("command") << WindowKind::Command << Q("指令查询(双击复制命令)") << QSize(681, 312);
+    }
+    void everyWindowHasTheSharedFrame() {
+        QFETCH(WindowKind, kind);
+        QFETCH(QString, caption);
+        QFETCH(QSize, outer);
+        QWidget* w = m_shell.registry().open(kind);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w->windowTitle(), caption);
+        QVERIFY(!w->parentWidget());
+        const Qt::WindowFlags flags = w->windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        // The frame included, the window has the outer size of its layout; the client still
+        // holds every child.
+        QCOMPARE(w->frameGeometry().size(), outer);
+        const QRect children = w->childrenRect();
+        QVERIFY(w->width() >= children.x() + children.width());
+        QVERIFY(w->height() >= children.y() + children.height());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(w->frameGeometry().topLeft(),
+                 QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
+    }
+
+    // Where the layout's face is missing, Chinese is drawn with an installed CJK face.
+    void theLayoutFaceIsAnInstalledCjkFace() {
+        const QStringList cjk{Q("微软雅黑"), Q("WenQuanYi Micro Hei"), Q("Noto Sans CJK SC"),
+                              Q("Noto Sans SC"), Q("Droid Sans Fallback")};
+        QVERIFY2(cjk.contains(QFontInfo(LayoutFont(14)).family()),
+                 qPrintable(QFontInfo(LayoutFont(14)).family()));
+    }
+};
+
+} // namespace mmg::test
+
+QTEST_MAIN(mmg::test::WindowFrameTest)
+#include "window_frame_test.moc"

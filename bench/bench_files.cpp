@@ -19,7 +19,7 @@ namespace {
 struct MobEditor {
     using Fixture = test::MobFixture;
     static void Fill(Fixture& f, int n) { FillMobForm(f.form, n); }
-    static Text Write(const Fixture& f) { return BuildMobFile(f.form); }
+    static Text Write(const Fixture& f) { return MobFileText(f.form); }
     static void Read(const Text& t, Fixture& f) { ReadMobFile(t, f.form); }
 };
 
@@ -101,7 +101,7 @@ void ListFill(benchmark::State& state) {
             target.addItem(t);
         benchmark::ClobberMemory();
     }
-    Report(state, n, BuildMobFile(f.form).size());
+    Report(state, n, MobFileText(f.form).size());
 }
 
 template <class Editor> void Register(const char* name) {

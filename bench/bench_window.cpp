@@ -22,7 +22,7 @@ namespace {
 Text MobFileOf(int entries) {
     test::MobFixture f;
     FillMobForm(f.form, entries);
-    return BuildMobFile(f.form);
+    return MobFileText(f.form);
 }
 
 void Report(benchmark::State& state, int entries) {

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mmg::test::MobFixture fixture;
     mmg::ReadMobFile(text, fixture.form);
     // What the reader filled in must be safe to write, and the result safe to read again.
-    const mmg::Text written = mmg::BuildMobFile(fixture.form);
+    const mmg::Text written = mmg::MobFileText(fixture.form);
     mmg::test::MobFixture again;
     mmg::ReadMobFile(written, again.form);
     return 0;

@@ -28,7 +28,7 @@ using test::SpawnFixture;
 std::vector<Text> MobSeeds() {
     std::vector<Text> seeds;
     MobFixture initial;
-    seeds.push_back(BuildMobFile(initial.form));
+    seeds.push_back(MobFileText(initial.form));
 
     MobFixture full;
     full.组合框_种类.setSelection(6); // BLAZE
@@ -43,7 +43,7 @@ std::vector<Text> MobSeeds() {
     full.列表框_装备.addItem(EquipmentEntry(Gbk("头盔"), Gbk("帽子")), 4);
     full.列表框_属性.addItem("FollowRange: 1");
     full.列表框_属性.addItem("PreventItemPickup: true");
-    seeds.push_back(BuildMobFile(full.form));
+    seeds.push_back(MobFileText(full.form));
     return seeds;
 }
 

@@ -1,6 +1,6 @@
 #include "core/colour.h"
 
-#include "core/gbk.h"
+#include "core/catalogue.h"
 
 #include <array>
 #include <string_view>
@@ -36,13 +36,7 @@ constexpr std::array<ColourCode, 15> kCodes{{
 } // namespace
 
 const std::vector<Text>& ColourItems() {
-    static const std::vector<Text> items = [] {
-        std::vector<Text> out;
-        out.reserve(kCodes.size());
-        for (const ColourCode& c : kCodes)
-            out.push_back(Gbk(c.item));
-        return out;
-    }();
+    static const std::vector<Text> items = ItemTexts(kCodes);
     return items;
 }
 

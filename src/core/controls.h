@@ -76,6 +76,8 @@ struct FileDialog {
     Path fileName;      // the chosen file; offered again the next time
 };
 
+// Gives the combo these items with none of them selected, as every combo is when a window opens.
+void SetChoices(ComboBox& combo, const std::vector<Text>& items);
 // Deletes the selected item of a list; nothing when none is selected.
 void DeleteSelected(ListBox& list);
 

@@ -18,7 +18,7 @@ Text NumberToText(std::int32_t v);
 // "%.13g" with an exponent of at least three digits: 10, 0.0001, 1e-005, 1e+013.
 Text NumberToText(double v);
 
-// The chance C as a percentage: NumberToText(TextToNumber(C) * 100).
+// A chance (0.1 for one in ten) as a percentage: NumberToText(TextToNumber(chance) * 100).
 Text PercentText(const Text& chance);
 
 } // namespace mmg

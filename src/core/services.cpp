@@ -5,10 +5,10 @@
 
 namespace mmg {
 
-bool Services::askInteger(const Text& prompt, const Text& initial, InputMode mode, std::int32_t& holder) {
+bool Services::askInteger(const Text& prompt, const Text& initial, InputMode mode, std::int32_t& answer) {
     Text line;
     if (!askText(prompt, initial, mode, line)) return false;
-    holder = IntegerAnswer(line);
+    answer = IntegerAnswer(line);
     return true;
 }
 
@@ -35,6 +35,12 @@ bool FilterAccepts(InputFilter filter, const std::string& typedCharacter) {
 Text ConfigFileFilter() {
     static const Text filter = Gbk("配置文件（*.yml）|*.yml");
     return filter;
+}
+
+void InitFileDialog(FileDialog& dialog, const Path& folder) {
+    dialog.filter = ConfigFileFilter();
+    dialog.initialFolder = folder;
+    dialog.fileName.clear();
 }
 
 } // namespace mmg

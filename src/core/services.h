@@ -21,20 +21,23 @@ bool FilterAccepts(InputFilter filter, const std::string& typedCharacter);
 class Services {
 public:
     virtual ~Services() = default;
-    // The prompt dialog (caption "请输入："). OK: holder gets the input line, result true.
-    // Cancel: holder keeps its value, result false.
-    virtual bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& holder) = 0;
+    // The prompt dialog (caption "请输入："). OK: answer becomes the input line, result true.
+    // Cancel: answer keeps its value, result false.
+    virtual bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& answer) = 0;
     // A message box with the caption "信息：" and one OK button.
     virtual void showMessage(const Text& message) = 0;
     // The open-file dialog; true when a file was chosen, whose full path is then dialog.fileName.
     virtual bool pickFile(FileDialog& dialog) = 0;
     virtual void copyToClipboard(const Text& text) = 0;
 
-    // The same prompt into an integer holder (IntegerAnswer of the line on OK).
-    bool askInteger(const Text& prompt, const Text& initial, InputMode mode, std::int32_t& holder);
+    // The same prompt for an integer: on OK answer becomes IntegerAnswer of the input line.
+    bool askInteger(const Text& prompt, const Text& initial, InputMode mode, std::int32_t& answer);
 };
 
 // The filter text of every editor's file-open dialog: "配置文件（*.yml）|*.yml".
 Text ConfigFileFilter();
+// The file-open dialog of an editor as its window opens: the filter above, opening in the folder
+// that the editor writes its files to, no file chosen yet.
+void InitFileDialog(FileDialog& dialog, const Path& folder);
 
 } // namespace mmg

@@ -11,6 +11,9 @@ namespace mmg {
 
 using Text = std::string;
 
+// The end of every line of the editor files: CR LF, whatever the system.
+inline const Text kLineEnd = "\r\n";
+
 int TextLength(const Text& t);
 Text LeftText(const Text& t, int n);
 Text RightText(const Text& t, int n);

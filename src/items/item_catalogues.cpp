@@ -1,19 +1,12 @@
 #include "items/item_catalogues.h"
 
+#include "core/catalogue.h"
 #include "core/gbk.h"
 #include "core/numbers.h"
 
 namespace mmg {
 
 namespace {
-
-std::vector<Text> GbkList(std::initializer_list<const char*> utf8) {
-    std::vector<Text> out;
-    out.reserve(utf8.size());
-    for (const char* s : utf8)
-        out.push_back(Gbk(s));
-    return out;
-}
 
 struct RowSource {
     const char* comboItem; // key "|" label
@@ -98,8 +91,8 @@ const std::vector<AttributeRow>& AttributeRows() {
         std::vector<AttributeRow> out;
         for (const RowSource& s : sources) {
             const Text item = Gbk(s.comboItem);
-            out.push_back({item, LeftText(item, FindText(item, "|") - 1), s.prompts, Gbk(s.fixedValue),
-                           s.quoted, Gbk(s.label), s.percent});
+            out.push_back(
+                {item, CodeOfChoice(item), s.prompts, Gbk(s.fixedValue), s.quoted, Gbk(s.label), s.percent});
         }
         return out;
     }();
@@ -107,10 +100,7 @@ const std::vector<AttributeRow>& AttributeRows() {
 }
 
 std::vector<Text> AttributeItems() {
-    std::vector<Text> items;
-    for (const AttributeRow& row : AttributeRows())
-        items.push_back(row.comboItem);
-    return items;
+    return ItemTexts(AttributeRows());
 }
 
 const AttributeRow* AttributeRowOfKey(const Text& key) {

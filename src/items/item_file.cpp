@@ -1,16 +1,15 @@
 #include "items/item_file.h"
 
+#include "core/catalogue.h"
 #include "core/numbers.h"
+#include "core/quoting.h"
 #include "items/item_catalogues.h"
-#include "items/item_quoting.h"
 
 #include <cstddef>
 
 namespace mmg {
 
 namespace {
-
-const Text kCrLf = "\r\n";
 
 // t without its first `front` and last `back` bytes; empty when too short.
 Text Trimmed(const Text& t, int front, int back) {
@@ -23,7 +22,7 @@ void ReadLore(const Text& t, ListBox& lore) {
     // the next line's "    - '".
     const Text section = TextBetween(t, "Lore: \r\n", "\r\n  Enchantments:");
     for (const Text& line : SplitText(Trimmed(section, 7, 1), "'\r\n    - '"))
-        lore.addItem(UndoubleSingleQuotes(line));
+        lore.addItem(UndoubleSingleQuotes(line, QuoteWalk::Characters));
 }
 
 void ReadEnchantments(const Text& t, ListBox& enchantments) {
@@ -43,7 +42,7 @@ void ReadOptions(const Text& t, ListBox& attributes) {
     if (p == -1) return; // no options head, so nothing marks where options would start
     // What follows "Options: ", its CR LF and the four blanks of the first option line.
     Text rest = RightText(t, TextLength(t) - p - 14);
-    if (RightText(rest, 2) == kCrLf) rest.resize(rest.size() - 2);
+    if (RightText(rest, 2) == kLineEnd) rest.resize(rest.size() - 2);
     for (const Text& line : SplitText(rest, "\r\n    ")) {
         const std::vector<Text> fields = SplitText(line, ": ");
         const AttributeRow* row = AttributeRowOfKey(fields.empty() ? Text{} : fields[0]);
@@ -68,20 +67,24 @@ Text ItemFileText(const ItemForm& form) {
     out.reserve(128 +
                 32 * static_cast<std::size_t>(lore.count() + enchantments.count() + attributes.count()));
     out.append(form.编辑框_代号.text()).append(":\r\n");
-    out.append("  Id: ").append(form.编辑框_物品ID.text()).append(kCrLf);
-    out.append("  Data: ").append(form.编辑框_物品数据值.text()).append(kCrLf);
-    out.append("  Display: '").append(DoubleSingleQuotes(form.编辑框_名称.text())).append("'\r\n");
+    out.append("  Id: ").append(form.编辑框_物品ID.text()).append(kLineEnd);
+    out.append("  Data: ").append(form.编辑框_物品数据值.text()).append(kLineEnd);
+    out.append("  Display: '")
+        .append(DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Characters))
+        .append("'\r\n");
 
     out.append("  Lore: \r\n");
     for (int i = 0; i < lore.count(); ++i)
-        out.append("    - '").append(DoubleSingleQuotes(lore.itemText(i))).append("'\r\n");
+        out.append("    - '")
+            .append(DoubleSingleQuotes(lore.itemText(i), QuoteWalk::Characters))
+            .append("'\r\n");
 
     out.append("  Enchantments: \r\n");
     for (int i = 0; i < enchantments.count(); ++i) {
         const Text entry = enchantments.itemText(i);
         // The level is the number kept beside the entry, not the text shown in it.
-        out.append("  - ").append(LeftText(entry, FindText(entry, "|") - 1)).append(1, ':');
-        out.append(NumberToText(enchantments.itemValue(i))).append(kCrLf);
+        out.append("  - ").append(CodeOfChoice(entry)).append(1, ':');
+        out.append(NumberToText(enchantments.itemValue(i))).append(kLineEnd);
     }
 
     out.append("  Options: \r\n");
@@ -89,7 +92,7 @@ Text ItemFileText(const ItemForm& form) {
         // key|value|label: the label is for the user only. A missing part is written empty.
         const std::vector<Text> parts = SplitText(attributes.itemText(i), "|");
         out.append("    ").append(parts.empty() ? Text{} : parts[0]).append(": ");
-        out.append(parts.size() > 1 ? parts[1] : Text{}).append(kCrLf);
+        out.append(parts.size() > 1 ? parts[1] : Text{}).append(kLineEnd);
     }
     return out;
 }
@@ -100,9 +103,10 @@ void ReadItemFile(const Text& t, ItemForm& form) {
     form.列表框_描述.clear();
 
     form.编辑框_代号.setText(LeftText(t, FindText(t, ":") - 1));
-    form.编辑框_物品ID.setText(TextBetween(t, "Id: ", kCrLf));
-    form.编辑框_物品数据值.setText(TextBetween(t, "Data: ", kCrLf));
-    form.编辑框_名称.setText(UndoubleSingleQuotes(TextBetween(t, "Display: '", "'\r\n")));
+    form.编辑框_物品ID.setText(TextBetween(t, "Id: ", kLineEnd));
+    form.编辑框_物品数据值.setText(TextBetween(t, "Data: ", kLineEnd));
+    form.编辑框_名称.setText(
+        UndoubleSingleQuotes(TextBetween(t, "Display: '", "'\r\n"), QuoteWalk::Characters));
 
     ReadLore(t, form.列表框_描述);
     ReadEnchantments(t, form.列表框_附魔);

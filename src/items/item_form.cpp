@@ -7,15 +7,6 @@
 
 namespace mmg {
 
-namespace {
-
-void SetItemsNoneChosen(ComboBox& combo, const std::vector<Text>& items) {
-    combo.setItems(items);
-    combo.setSelection(-1);
-}
-
-} // namespace
-
 void InitItemForm(ItemForm& form, const Path& programDir) {
     static const Text kCode = Gbk("Test");
     static const Text kId = Gbk("276");
@@ -33,20 +24,17 @@ void InitItemForm(ItemForm& form, const Path& programDir) {
         box->setTextColour(RGB(0, 0, 0));
     form.编辑框_名称.setTextColour(RGB(0, 0, 128));
 
-    SetItemsNoneChosen(form.组合框_颜色a, ColourItems());
-    SetItemsNoneChosen(form.组合框_颜色b, ColourItems());
-    SetItemsNoneChosen(form.组合框_附魔, EnchantmentItems());
-    SetItemsNoneChosen(form.组合框_属性, kAttributes);
+    SetChoices(form.组合框_颜色a, ColourItems());
+    SetChoices(form.组合框_颜色b, ColourItems());
+    SetChoices(form.组合框_附魔, EnchantmentItems());
+    SetChoices(form.组合框_属性, kAttributes);
 
     form.列表框_描述.clear();
     form.列表框_描述.addItem(kLore);
     form.列表框_附魔.clear();
     form.列表框_属性.clear();
 
-    // The window's created handler: the dialog opens where the item files are written.
-    form.通用对话框1.filter = ConfigFileFilter();
-    form.通用对话框1.initialFolder = ItemsFolder(programDir);
-    form.通用对话框1.fileName.clear();
+    InitFileDialog(form.通用对话框1, ItemsFolder(programDir));
 }
 
 } // namespace mmg

@@ -4,9 +4,9 @@
 #include "core/config_io.h"
 #include "core/gbk.h"
 #include "core/numbers.h"
+#include "core/quoting.h"
 #include "items/item_catalogues.h"
 #include "items/item_file.h"
-#include "items/item_quoting.h"
 
 #include <cstdint>
 

@@ -1,26 +1,13 @@
 #include "mobs/mob_catalogues.h"
 
+#include "core/catalogue.h"
 #include "core/gbk.h"
 #include "mobs/mob_entries.h"
 
-#include <initializer_list>
-
 namespace mmg {
 
-namespace {
-
-std::vector<Text> ToGbk(std::initializer_list<const char*> utf8) {
-    std::vector<Text> out;
-    out.reserve(utf8.size());
-    for (const char* s : utf8)
-        out.push_back(Gbk(s));
-    return out;
-}
-
-} // namespace
-
 const std::vector<Text>& MonsterTypeItems() {
-    static const std::vector<Text> items = ToGbk({
+    static const std::vector<Text> items = GbkList({
         "ARMOR_STAND|盔甲架",
         "BABY_PIG_ZOMBIE|小僵尸猪人",
         "BABY_PIG_ZOMBIE_VILLAGER|小猪人僵尸村民",
@@ -68,19 +55,19 @@ const std::vector<Text>& MonsterTypeItems() {
 }
 
 const std::vector<Text>& EquipmentSlotItems() {
-    static const std::vector<Text> items = ToGbk({"手持", "鞋子", "裤子", "衣服", "帽子"});
+    static const std::vector<Text> items = GbkList({"手持", "鞋子", "裤子", "衣服", "帽子"});
     return items;
 }
 
-Text& DropAnswers::operator[](DropHolder h) {
-    switch (h) {
-    case DropHolder::Amount:
+Text& DropAnswers::operator[](DropField field) {
+    switch (field) {
+    case DropField::Amount:
         return amount;
-    case DropHolder::Name:
+    case DropField::Name:
         return name;
-    case DropHolder::Id:
+    case DropField::Id:
         return id;
-    case DropHolder::Chance:
+    case DropField::Chance:
         break;
     }
     return chance;
@@ -89,23 +76,23 @@ Text& DropAnswers::operator[](DropHolder h) {
 const std::vector<DropKind>& DropKinds() {
     static const std::vector<DropKind> kinds = [] {
         const Text chancePrompt = Gbk("请输入掉落物品的几率，例如：0.1就是10%的几率掉落");
-        const DropPrompt chance{DropHolder::Chance, chancePrompt, "0.1", InputMode::Decimal};
+        const DropPrompt chance{DropField::Chance, chancePrompt, "0.1", InputMode::Decimal};
         return std::vector<DropKind>{
             {Gbk("经验"),
-             {{DropHolder::Amount, Gbk("掉落经验的数量"), "5", InputMode::Integer}},
+             {{DropField::Amount, Gbk("掉落经验的数量"), "5", InputMode::Integer}},
              [](const DropAnswers& a) { return ExperienceDropEntry(a.amount); }},
             {Gbk("金币"),
-             {{DropHolder::Amount, Gbk("掉落钱的数量"), "5", InputMode::Integer}},
+             {{DropField::Amount, Gbk("掉落钱的数量"), "5", InputMode::Integer}},
              [](const DropAnswers& a) { return MoneyDropEntry(a.amount); }},
             {Gbk("生成物品(此插件生成的物品)"),
-             {{DropHolder::Name, Gbk("请输入掉落物品的名称(必须是本插件生成的武器！)"), "", InputMode::Text},
+             {{DropField::Name, Gbk("请输入掉落物品的名称(必须是本插件生成的武器！)"), "", InputMode::Text},
               chance},
              [](const DropAnswers& a) { return PluginItemDropEntry(a.name, a.chance); }},
             {Gbk("普通物品(MC自带物品)"),
-             {{DropHolder::Id,
+             {{DropField::Id,
                Gbk("请输入掉落物品的物品ID以及数据值，如276、35:15等(冒号是半角的不要输入错)"), "276",
                InputMode::Text},
-              {DropHolder::Amount, Gbk("请输入掉落物品的数量，如1、1-3等"), "1", InputMode::Decimal},
+              {DropField::Amount, Gbk("请输入掉落物品的数量，如1、1-3等"), "1", InputMode::Decimal},
               chance},
              [](const DropAnswers& a) { return GameItemDropEntry(a.id, a.amount, a.chance); }},
         };
@@ -114,10 +101,7 @@ const std::vector<DropKind>& DropKinds() {
 }
 
 std::vector<Text> DropKindItems() {
-    std::vector<Text> items;
-    for (const auto& kind : DropKinds())
-        items.push_back(kind.item);
-    return items;
+    return ItemTexts(DropKinds());
 }
 
 const std::vector<OptionRow>& OptionRows() {
@@ -170,10 +154,7 @@ const std::vector<OptionRow>& OptionRows() {
 }
 
 std::vector<Text> OptionItems() {
-    std::vector<Text> items;
-    for (const auto& row : OptionRows())
-        items.push_back(row.item);
-    return items;
+    return ItemTexts(OptionRows());
 }
 
 const Text& RadiusPrompt() {
@@ -214,6 +195,8 @@ const std::vector<SkillRow>& SkillRows() {
     };
     static const std::vector<SkillRow> rows = [] {
         using enum SkillKind;
+        // The shared radius and duration prompts, named by the letters that stand for their
+        // answers in the recipes.
         const Step R{StepKind::Radius};
         const Step D{StepKind::Duration};
         auto own = [](const char* prompt, const char* initial = "") {
@@ -318,10 +301,7 @@ const std::vector<SkillRow>& SkillRows() {
 }
 
 std::vector<Text> SkillItems() {
-    std::vector<Text> items;
-    for (const auto& row : SkillRows())
-        items.push_back(row.item);
-    return items;
+    return ItemTexts(SkillRows());
 }
 
 } // namespace mmg

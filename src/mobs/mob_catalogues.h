@@ -15,14 +15,15 @@ const std::vector<Text>& MonsterTypeItems();
 // The 5 equipment slots; the index is the slot number written into the file.
 const std::vector<Text>& EquipmentSlotItems();
 
-// Drops. The holders of one click: A amount, N plugin item name, I game item id, C chance.
-enum class DropHolder { Amount, Name, Id, Chance };
+// Drops. One click on the add button asks the prompts of the chosen kind; each answer goes into
+// one field: the amount, the name of a plugin item, the id of a game item, or the chance.
+enum class DropField { Amount, Name, Id, Chance };
 struct DropAnswers {
     Text amount, name, id, chance;
-    Text& operator[](DropHolder h);
+    Text& operator[](DropField field);
 };
 struct DropPrompt {
-    DropHolder holder;
+    DropField field; // where the answer goes
     Text prompt;
     Text initial;
     InputMode mode;
@@ -45,11 +46,12 @@ struct OptionRow {
 const std::vector<OptionRow>& OptionRows();
 std::vector<Text> OptionItems();
 
-// Skills. A full row builds "keyword P H C ", a short one "keyword H C ", a refused one only
-// shows its message.
+// Skills. A full row adds "keyword parameter trigger chance " to the skill list, a short one
+// "keyword trigger chance ", a refused one only shows its message.
 enum class SkillKind { Full, Short, Refused };
-// Radius and Duration are the shared prompts; Own prompts share the holder A; Parameter answers
-// straight into P.
+// The prompts of a row. Radius and Duration ask the radius and duration prompts that several
+// rows share. Own asks a prompt of the row's own; all of a row's own prompts answer into one
+// text, so a Cancel leaves the previous answer in it. Parameter asks for the whole parameter.
 enum class StepKind { Radius, Duration, Own, Parameter };
 struct SkillStep {
     StepKind kind;
@@ -61,8 +63,9 @@ struct SkillRow {
     SkillKind kind;
     Text keyword;
     std::vector<SkillStep> steps;
-    // How P is joined: R and D the shared answers, 1 2 3 the value of A after the row's first,
-    // second and third own prompt, P the direct answer; any other character is literal.
+    // How the parameter is joined: "R" and "D" stand for the radius and duration answers; "1",
+    // "2" and "3" for the own answer as it stood after the row's first, second and third own
+    // prompt; "P" for the answer of the Parameter prompt; any other character is copied as is.
     std::string recipe;
     Text message; // refused rows
 };

@@ -5,15 +5,16 @@
 
 namespace mmg {
 
-// "exp|A|掉落A经验"
+// Below, <percent> is the chance as a percentage (PercentText).
+// "exp|<amount>|掉落<amount>经验"
 Text ExperienceDropEntry(const Text& amount);
-// "money|A|掉落A块钱"
+// "money|<amount>|掉落<amount>块钱"
 Text MoneyDropEntry(const Text& amount);
-// "N|1|C|P%的几率掉落N"
+// "<name>|1|<chance>|<percent>%的几率掉落<name>"
 Text PluginItemDropEntry(const Text& name, const Text& chance);
-// "I|A|C|P%的几率掉落A个I"
+// "<id>|<amount>|<chance>|<percent>%的几率掉落<amount>个<id>"
 Text GameItemDropEntry(const Text& id, const Text& amount, const Text& chance);
-// "N|<slot>处装备为：N"
+// "<name>|<slot item>处装备为：<name>"
 Text EquipmentEntry(const Text& name, const Text& slotItem);
 
 } // namespace mmg

@@ -1,6 +1,8 @@
 #include "mobs/mob_file.h"
 
+#include "core/catalogue.h"
 #include "core/numbers.h"
+#include "core/quoting.h"
 #include "mobs/mob_entries.h"
 
 #include <array>
@@ -12,31 +14,8 @@ namespace mmg {
 
 namespace {
 
-const Text kLineEnd = "\r\n";
 // The end of one list line and the start of the next.
 const Text kSeparator = " \r\n  - ";
-
-// YAML's single-quoted text ends at a lone quote; a doubled one stands for the quote itself.
-Text DoubleQuotes(const Text& name) {
-    Text out;
-    out.reserve(name.size() + 8);
-    for (char c : name) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out;
-}
-
-// Each "''" becomes "'"; a lone quote (a file from before quotes were doubled) stays.
-Text UndoubleQuotes(const Text& name) {
-    Text out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        out += name[i];
-        if (name[i] == '\'' && i + 1 < name.size() && name[i + 1] == '\'') ++i;
-    }
-    return out;
-}
 
 // The first N fields of an entry split at a one-byte delimiter, walking characters as SplitText
 // does; a missing field is empty, which is also what SplitText's dropped empty last part gives.
@@ -141,8 +120,7 @@ void ReadSkills(const Text& text, ListBox& list) {
 void SelectType(const Text& text, ComboBox& types) {
     const Text code = TextBetween(text, "Type: ", kLineEnd);
     for (int i = 0; i < types.count(); ++i) {
-        const std::vector<Text> parts = SplitText(types.itemText(i), "|");
-        if (!parts.empty() && parts[0] == code) {
+        if (CodeOfChoice(types.itemText(i)) == code) {
             types.setSelection(i);
             return;
         }
@@ -151,7 +129,7 @@ void SelectType(const Text& text, ComboBox& types) {
 
 } // namespace
 
-Text BuildMobFile(const MobForm& form) {
+Text MobFileText(const MobForm& form) {
     const ListBox& skills = form.列表框_技能;
     const ListBox& drops = form.列表框_掉落物品;
     const ListBox& equipment = form.列表框_装备;
@@ -163,8 +141,8 @@ Text BuildMobFile(const MobForm& form) {
 
     const Text typeItem = form.组合框_种类.itemText(form.组合框_种类.selection());
     out += form.编辑框_代号.text() + ":\r\n";
-    out += "  Type: " + LeftText(typeItem, FindText(typeItem, "|") - 1) + kLineEnd;
-    out += "  Display: '" + DoubleQuotes(form.编辑框_名称.text()) + "'\r\n";
+    out += "  Type: " + CodeOfChoice(typeItem) + kLineEnd;
+    out += "  Display: '" + DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Bytes) + "'\r\n";
     out += "  Health: " + form.编辑框_血量.text() + kLineEnd;
     out += "  Damage: " + form.编辑框_伤害.text() + kLineEnd;
 
@@ -191,7 +169,8 @@ void ReadMobFile(const Text& text, MobForm& form) {
 
     form.编辑框_代号.setText(LeftText(text, FindText(text, ":") - 1));
     SelectType(text, form.组合框_种类);
-    form.编辑框_名称.setText(UndoubleQuotes(TextBetween(text, "Display: '", "'\r\n")));
+    form.编辑框_名称.setText(
+        UndoubleSingleQuotes(TextBetween(text, "Display: '", "'\r\n"), QuoteWalk::Bytes));
     form.编辑框_血量.setText(TextBetween(text, "Health: ", kLineEnd));
     form.编辑框_伤害.setText(TextBetween(text, "Damage: ", kLineEnd));
 

@@ -7,7 +7,7 @@
 namespace mmg {
 
 // The whole file text of the form. Changes nothing.
-Text BuildMobFile(const MobForm& form);
+Text MobFileText(const MobForm& form);
 
 // Clears the four lists and fills the form from a file's text. Any bytes are safe.
 void ReadMobFile(const Text& text, MobForm& form);

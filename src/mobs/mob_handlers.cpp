@@ -1,5 +1,6 @@
 #include "mobs/mob_handlers.h"
 
+#include "core/catalogue.h"
 #include "core/config_io.h"
 #include "core/gbk.h"
 #include "mobs/mob_catalogues.h"
@@ -12,7 +13,7 @@ namespace mmg {
 
 namespace {
 
-// A fresh holder at every call, so a cancelled prompt gives the empty text.
+// A fresh answer at every call, so a cancelled prompt gives the empty text.
 Text AskShared(Services& services, const Text& prompt) {
     Text answer;
     services.askText(prompt, {}, InputMode::Text, answer);
@@ -75,7 +76,7 @@ void AddDrop(MobForm& form, Services& services) {
     const DropKind& kind = kinds[static_cast<std::size_t>(k)];
     DropAnswers answers;
     for (const DropPrompt& p : kind.prompts)
-        if (!services.askText(p.prompt, p.initial, p.mode, answers[p.holder])) return;
+        if (!services.askText(p.prompt, p.initial, p.mode, answers[p.field])) return;
     form.列表框_掉落物品.addItem(kind.entry(answers));
 }
 
@@ -99,8 +100,8 @@ void AddSkill(MobForm& form, Services& services) {
     }
 
     Text direct, radius, duration;
-    Text shared;           // the holder A of the row's own prompts; Cancel keeps what it held
-    std::vector<Text> own; // A right after each own prompt
+    Text shared;           // the one answer of all the row's own prompts; Cancel keeps what it held
+    std::vector<Text> own; // the shared answer as it stood after each own prompt
     for (const SkillStep& step : row.steps) {
         switch (step.kind) {
         case StepKind::Radius:
@@ -136,13 +137,12 @@ void AddOption(MobForm& form, Services& services) {
     const OptionRow& row = rows[static_cast<std::size_t>(k)];
     Text answer;
     if (!services.askText(row.prompt, row.initial, InputMode::Text, answer)) return;
-    const std::vector<Text> parts = SplitText(form.组合框_属性.itemText(k), "|");
-    form.列表框_属性.addItem((parts.empty() ? Text{} : parts[0]) + ": " + answer);
+    form.列表框_属性.addItem(CodeOfChoice(form.组合框_属性.itemText(k)) + ": " + answer);
 }
 
 void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir) {
     static const Text done = Gbk("生成完毕！");
-    WriteConfigFile(services, MobsFolder(programDir), form.编辑框_代号.text(), BuildMobFile(form), done);
+    WriteConfigFile(services, MobsFolder(programDir), form.编辑框_代号.text(), MobFileText(form), done);
 }
 
 void ReadMobConfig(MobForm& form, Services& services) {

@@ -26,7 +26,8 @@ Text AskRadius(Services& services);
 Text AskDuration(Services& services);
 Text AskHealthTrigger(Services& services);
 Text AskChance(Services& services);
-// Asks the trigger and the chance, then appends "keyword P H C " to the skill list.
+// Asks the health trigger and the chance, then appends "keyword parameter trigger chance " to the
+// skill list.
 void AddSkillWithTrigger(ListBox& skills, Services& services, const Text& keyword, const Text& parameter);
 
 } // namespace mmg

@@ -1,5 +1,6 @@
 #include "spawns/spawn_catalogues.h"
 
+#include "core/catalogue.h"
 #include "core/gbk.h"
 
 namespace mmg {
@@ -30,7 +31,7 @@ const std::vector<ConditionRow>& ConditionCatalogue() {
         std::vector<ConditionRow> out;
         for (const auto& source : kConditions) {
             Text item = Gbk(source.item);
-            Text code = LeftText(item, FindText(item, "|") - 1);
+            Text code = CodeOfChoice(item);
             out.push_back({std::move(item), std::move(code), Gbk(source.prompt)});
         }
         return out;
@@ -39,10 +40,7 @@ const std::vector<ConditionRow>& ConditionCatalogue() {
 }
 
 std::vector<Text> ConditionItems() {
-    std::vector<Text> items;
-    for (const auto& row : ConditionCatalogue())
-        items.push_back(row.item);
-    return items;
+    return ItemTexts(ConditionCatalogue());
 }
 
 } // namespace mmg

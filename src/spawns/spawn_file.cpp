@@ -4,7 +4,6 @@ namespace mmg {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
 // Every value line ends with a blank before its line end; the reader cuts there.
 constexpr const char* kValueEnd = " \r\n";
 constexpr const char* kConditionsKey = "Conditions: ";

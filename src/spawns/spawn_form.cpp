@@ -11,12 +11,9 @@ void InitSpawnForm(SpawnForm& form, const Path& programDir) {
     form.编辑框_世界名称.setText("world");
     form.编辑框_几率.setText("0.1");
     form.编辑框_优先权.setText("1");
-    form.组合框_条件.setItems(ConditionItems());
-    form.组合框_条件.setSelection(-1);
+    SetChoices(form.组合框_条件, ConditionItems());
     form.列表框_条件.clear();
-    form.通用对话框1.filter = ConfigFileFilter();
-    form.通用对话框1.initialFolder = SpawnsFolder(programDir);
-    form.通用对话框1.fileName.clear();
+    InitFileDialog(form.通用对话框1, SpawnsFolder(programDir));
 }
 
 } // namespace mmg

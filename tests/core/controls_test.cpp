@@ -61,19 +61,19 @@ TEST(DeleteSelected, RemovesOnlyTheSelectedItem) {
     EXPECT_EQ(list.selection(), -1);
 }
 
-TEST(AskInteger, OkGivesIntegerAnswerCancelKeepsHolder) {
+TEST(AskInteger, OkGivesIntegerAnswerCancelKeepsTheAnswer) {
     ScriptedServices services;
     services.answer("12.7").answer("").confirm().cancel();
-    std::int32_t holder = 42;
-    EXPECT_TRUE(services.askInteger("p1", "", InputMode::Integer, holder));
-    EXPECT_EQ(holder, 12);
-    EXPECT_TRUE(services.askInteger("p2", "", InputMode::Integer, holder));
-    EXPECT_EQ(holder, 0);
-    EXPECT_TRUE(services.askInteger("p3", "-7", InputMode::Text, holder));
-    EXPECT_EQ(holder, -7);
-    holder = 5;
-    EXPECT_FALSE(services.askInteger("p4", "9", InputMode::Integer, holder));
-    EXPECT_EQ(holder, 5);
+    std::int32_t answer = 42;
+    EXPECT_TRUE(services.askInteger("p1", "", InputMode::Integer, answer));
+    EXPECT_EQ(answer, 12);
+    EXPECT_TRUE(services.askInteger("p2", "", InputMode::Integer, answer));
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(services.askInteger("p3", "-7", InputMode::Text, answer));
+    EXPECT_EQ(answer, -7);
+    answer = 5;
+    EXPECT_FALSE(services.askInteger("p4", "9", InputMode::Integer, answer));
+    EXPECT_EQ(answer, 5);
     EXPECT_EQ(services.prompts[2], (test::Prompt{"p3", "-7", InputMode::Text}));
     EXPECT_EQ(services.prompts[3], (test::Prompt{"p4", "9", InputMode::Integer}));
 }

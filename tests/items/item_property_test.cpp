@@ -3,9 +3,9 @@
 // reason; the second test shows that each of those really does not come back.
 
 #include "core/numbers.h"
+#include "core/quoting.h"
 #include "items/item_catalogues.h"
 #include "items/item_file.h"
-#include "items/item_quoting.h"
 #include "support/item_fixture.h"
 #include "support/random_texts.h"
 
@@ -63,7 +63,7 @@ bool NameAllowed(const Text& t) {
 
 // A lore line is written between single quotes, each of its own quotes doubled.
 bool LoreAllowed(const Text& t, bool last) {
-    const Text written = DoubleSingleQuotes(t);
+    const Text written = DoubleSingleQuotes(t, QuoteWalk::Characters);
     return SplitsOnlyAtEnd(written, kLoreSeparator) && SplitsOnlyAtEnd(written + "'", kLoreEnd) &&
            HoldsNone(t, {"Options: ", "Enchantments: \r\n"}) && !(last && t.empty());
 }

@@ -2,6 +2,7 @@
 // gives the same bytes. The generator avoids only what the file cannot carry, each named below
 // with its reason; the second test shows that each of those really does not come back.
 
+#include "core/catalogue.h"
 #include "core/gbk.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"
@@ -20,8 +21,8 @@ namespace {
 // What the file holds after a trip through the disk: files are read up to their first zero byte.
 Text WriteReadWrite(const MobForm& form) {
     MobFixture fresh;
-    ReadMobFile(TextFromBytes(BytesOfText(BuildMobFile(form))), fresh.form);
-    return BuildMobFile(fresh.form);
+    ReadMobFile(TextFromBytes(BytesOfText(MobFileText(form))), fresh.form);
+    return MobFileText(fresh.form);
 }
 
 // Not carried, and so never generated:
@@ -152,8 +153,8 @@ public:
     }
 
 private:
-    // "keyword P H C " of a full row, "keyword H C " of a short one, each answer as typed; now and
-    // then any text, as a hand-edited file gives it back.
+    // "keyword parameter trigger chance " of a full row, "keyword trigger chance " of a short one,
+    // each answer as typed; now and then any text, as a hand-edited file gives it back.
     Text skill(bool last) {
         for (;;) {
             Text entry;
@@ -176,7 +177,7 @@ private:
         for (;;) {
             const Text item = m_r.pick(m_options);
             const Text entry =
-                m_r.chance(20) ? m_r.text(12) : LeftText(item, FindText(item, "|") - 1) + ": " + m_r.text(8);
+                m_r.chance(20) ? m_r.text(12) : CodeOfChoice(item) + ": " + m_r.text(8);
             if (HoldsNone(entry + " \r\n", ends) && (!last || LastEntryAllowed(entry))) return entry;
         }
     }
@@ -210,7 +211,7 @@ TEST(MobRoundTrip, WritingWhatWasReadGivesTheSameBytes) {
     for (std::uint32_t seed = 0; seed < 2000; ++seed) {
         MobFixture f;
         MobFormGenerator(seed).fill(f);
-        const Text written = BuildMobFile(f.form);
+        const Text written = MobFileText(f.form);
         ASSERT_EQ(WriteReadWrite(f.form), written) << "seed " << seed;
     }
 }
@@ -272,7 +273,7 @@ TEST(MobRoundTrip, WhatTheGeneratorAvoidsDoesNotComeBack) {
     for (const auto& [what, change] : cases) {
         MobFixture f;
         change(f);
-        EXPECT_NE(WriteReadWrite(f.form), BuildMobFile(f.form)) << what;
+        EXPECT_NE(WriteReadWrite(f.form), MobFileText(f.form)) << what;
     }
 }
 

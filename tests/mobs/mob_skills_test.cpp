@@ -231,7 +231,7 @@ TEST(SkillCatalogue, WorkedExamples) {
     }
 }
 
-TEST(SkillCatalogue, CancelledPromptsDoNotStopTheRowAndFollowTheHolderRules) {
+TEST(SkillCatalogue, CancelledPromptsDoNotStopTheRowAndKeepThePreviousOwnAnswer) {
     const std::optional<Text> cancel;
     const struct {
         const char* what;
@@ -239,8 +239,8 @@ TEST(SkillCatalogue, CancelledPromptsDoNotStopTheRowAndFollowTheHolderRules) {
         std::vector<std::optional<Text>> answers;
         Text entry;
     } cases[] = {
-        {"row 0 all cancelled: P stays empty", 0, {cancel, cancel, cancel}, "activatespawner    "},
-        {"row 4 all cancelled: shared answers empty, A empty",
+        {"row 0 all cancelled: the parameter stays empty", 0, {cancel, cancel, cancel}, "activatespawner    "},
+        {"row 4 all cancelled: the radius and the own answers are empty",
          4,
          {cancel, cancel, cancel, cancel, cancel},
          "damage ::   "},
@@ -248,7 +248,7 @@ TEST(SkillCatalogue, CancelledPromptsDoNotStopTheRowAndFollowTheHolderRules) {
          4,
          {"3", "10", cancel, "=0", "1"},
          "damage 3:10:10 =0 1 "},
-        {"a cancelled first own prompt leaves A1 empty",
+        {"a cancelled first own prompt leaves the first own answer empty",
          6,
          {cancel, "false", "h", "c"},
          "damageself :false h c "},

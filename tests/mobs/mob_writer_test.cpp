@@ -29,7 +29,7 @@ Text FileWith(const Text& head, const Text& skills, const Text& drops, const Tex
 
 TEST(MobWriter, TheInitialFormGivesNineLinesWithEveryHead) {
     MobFixture f;
-    EXPECT_EQ(BuildMobFile(f.form),
+    EXPECT_EQ(MobFileText(f.form),
               kHead + "  LegacySkills: \r\n  Drops: \r\n  Equipment: \r\n  Options: \r\n");
 }
 
@@ -54,7 +54,7 @@ TEST(MobWriter, AFormWithEveryKindOfEntry) {
                           1);
     f.列表框_属性.addItem("FollowRange: 1");
     f.列表框_属性.addItem("PreventRenaming: true");
-    EXPECT_EQ(BuildMobFile(f.form), "Test:\r\n"
+    EXPECT_EQ(MobFileText(f.form), "Test:\r\n"
                                     "  Type: BLAZE\r\n"
                                     "  Display: '&c\xC1\xD2\xD1\xE6\xC8\xCB'\r\n"
                                     "  Health: 30\r\n"
@@ -95,13 +95,13 @@ TEST(MobWriter, DropAndEquipmentLinesFromOddEntries) {
         SCOPED_TRACE(c.what);
         MobFixture f;
         f.列表框_掉落物品.addItem(c.entry);
-        EXPECT_EQ(BuildMobFile(f.form), FileWith(kHead, "", c.line, "", ""));
+        EXPECT_EQ(MobFileText(f.form), FileWith(kHead, "", c.line, "", ""));
     }
 
     MobFixture f;
     f.列表框_装备.addItem("", 3);
     f.列表框_装备.addItem("|x", -7);
-    EXPECT_EQ(BuildMobFile(f.form), FileWith(kHead, "", "", "  - :3 \r\n  - :-7 \r\n", ""));
+    EXPECT_EQ(MobFileText(f.form), FileWith(kHead, "", "", "  - :3 \r\n  - :-7 \r\n", ""));
 }
 
 TEST(MobWriter, ControlsAreCopiedVerbatimButQuotesInTheNameAreDoubled) {
@@ -113,7 +113,7 @@ TEST(MobWriter, ControlsAreCopiedVerbatimButQuotesInTheNameAreDoubled) {
     f.组合框_种类.setSelection(40);
     f.列表框_属性.addItem("Size: 4");
     f.列表框_属性.addItem("Size: 4");
-    EXPECT_EQ(BuildMobFile(f.form), FileWith(" a b:\r\n"
+    EXPECT_EQ(MobFileText(f.form), FileWith(" a b:\r\n"
                                              "  Type: ZOMBIE_VILLAGER\r\n"
                                              "  Display: 'it''s ''x'''''\r\n"
                                              "  Health: \r\n"
@@ -132,7 +132,7 @@ struct GenerateTest : ::testing::Test {
 
 TEST_F(GenerateTest, WritesTheCodeNamedFileAndSaysDoneAfterwards) {
     GenerateMobFile(f.form, s, dir.path());
-    EXPECT_EQ(ReadFileForTest(mobs / "Test.yml"), BuildMobFile(f.form));
+    EXPECT_EQ(ReadFileForTest(mobs / "Test.yml"), MobFileText(f.form));
     EXPECT_EQ(s.messages, std::vector<Text>{kDone});
 }
 
@@ -142,7 +142,7 @@ TEST_F(GenerateTest, WritingTheSameCodeAgainReplacesTheWholeFile) {
     GenerateMobFile(f.form, s, dir.path());
     f.列表框_技能.clear();
     GenerateMobFile(f.form, s, dir.path());
-    EXPECT_EQ(ReadFileForTest(mobs / "Test.yml"), BuildMobFile(f.form));
+    EXPECT_EQ(ReadFileForTest(mobs / "Test.yml"), MobFileText(f.form));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mobs), {}), 1);
 }
 

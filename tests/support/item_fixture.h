@@ -4,6 +4,7 @@
 #include "items/item_form.h"
 #include "support/memory_controls.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace mmg::test {
@@ -36,22 +37,25 @@ struct ItemFixture {
         return s;
     }
 
-    MemEditBox 编辑框_代号;
-    MemEditBox 编辑框_物品ID;
-    MemEditBox 编辑框_物品数据值;
-    MemEditBox 编辑框_名称;
-    MemComboBox 组合框_颜色a;
-    MemEditBox 编辑框_描述;
-    MemComboBox 组合框_颜色b;
-    MemListBox 列表框_描述;
-    MemComboBox 组合框_附魔;
-    MemListBox 列表框_附魔;
-    MemComboBox 组合框_属性;
-    MemListBox 列表框_属性;
+    // The controls cannot be copied, and so neither can the fixture: its form refers to them.
+    MemEditBox 编辑框_代号, 编辑框_物品ID, 编辑框_物品数据值, 编辑框_名称, 编辑框_描述;
+    MemComboBox 组合框_颜色a, 组合框_颜色b, 组合框_附魔, 组合框_属性;
+    MemListBox 列表框_描述, 列表框_附魔, 列表框_属性;
     FileDialog 通用对话框1;
-    ItemForm form{编辑框_代号, 编辑框_物品ID, 编辑框_物品数据值, 编辑框_名称, 组合框_颜色a,
-                  编辑框_描述, 组合框_颜色b,  列表框_描述,       组合框_附魔, 列表框_附魔,
-                  组合框_属性, 列表框_属性,   通用对话框1};
+    ItemForm form{.编辑框_代号 = 编辑框_代号,
+                  .编辑框_物品ID = 编辑框_物品ID,
+                  .编辑框_物品数据值 = 编辑框_物品数据值,
+                  .编辑框_名称 = 编辑框_名称,
+                  .组合框_颜色a = 组合框_颜色a,
+                  .编辑框_描述 = 编辑框_描述,
+                  .组合框_颜色b = 组合框_颜色b,
+                  .列表框_描述 = 列表框_描述,
+                  .组合框_附魔 = 组合框_附魔,
+                  .列表框_附魔 = 列表框_附魔,
+                  .组合框_属性 = 组合框_属性,
+                  .列表框_属性 = 列表框_属性,
+                  .通用对话框1 = 通用对话框1};
 };
+static_assert(!std::is_copy_constructible_v<ItemFixture> && !std::is_copy_assignable_v<ItemFixture>);
 
 } // namespace mmg::test

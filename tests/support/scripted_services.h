@@ -40,7 +40,7 @@ public:
         return *this;
     }
 
-    bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& holder) override;
+    bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& reply) override;
     void showMessage(const Text& message) override { messages.push_back(message); }
     bool pickFile(FileDialog& dialog) override;
     void copyToClipboard(const Text& text) override { clipboard.push_back(text); }

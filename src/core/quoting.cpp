@@ -1,4 +1,4 @@
-#include "items/item_quoting.h"
+#include "core/quoting.h"
 
 #include <cstddef>
 
@@ -6,18 +6,20 @@ namespace mmg {
 
 namespace {
 
-// Bytes of the character that starts at i: two for a lead byte with a byte after it, else one.
-std::size_t CharacterLength(const Text& t, std::size_t i) {
-    return (static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size()) ? 2 : 1;
+// Bytes of the piece that starts at i: two for a lead byte with a byte after it when walking
+// characters, else one.
+std::size_t PieceLength(const Text& t, std::size_t i, QuoteWalk walk) {
+    const bool lead = static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size();
+    return walk == QuoteWalk::Characters && lead ? 2 : 1;
 }
 
 } // namespace
 
-Text DoubleSingleQuotes(const Text& t) {
+Text DoubleSingleQuotes(const Text& t, QuoteWalk walk) {
     Text out;
     out.reserve(t.size() + t.size() / 8);
     for (std::size_t i = 0; i < t.size();) {
-        const std::size_t n = CharacterLength(t, i);
+        const std::size_t n = PieceLength(t, i, walk);
         if (n == 1 && t[i] == '\'') out += '\'';
         out.append(t, i, n);
         i += n;
@@ -25,11 +27,11 @@ Text DoubleSingleQuotes(const Text& t) {
     return out;
 }
 
-Text UndoubleSingleQuotes(const Text& t) {
+Text UndoubleSingleQuotes(const Text& t, QuoteWalk walk) {
     Text out;
     out.reserve(t.size());
     for (std::size_t i = 0; i < t.size();) {
-        const std::size_t n = CharacterLength(t, i);
+        const std::size_t n = PieceLength(t, i, walk);
         out.append(t, i, n);
         i += (n == 1 && t[i] == '\'' && i + 1 < t.size() && t[i + 1] == '\'') ? 2 : n;
     }
@@ -40,7 +42,7 @@ Text EscapeForDoubleQuotes(const Text& t) {
     Text out;
     out.reserve(t.size() + t.size() / 8);
     for (std::size_t i = 0; i < t.size();) {
-        const std::size_t n = CharacterLength(t, i);
+        const std::size_t n = PieceLength(t, i, QuoteWalk::Characters);
         if (n == 1 && (t[i] == '\\' || t[i] == '"')) out += '\\';
         out.append(t, i, n);
         i += n;

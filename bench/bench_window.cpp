@@ -3,12 +3,12 @@
 // same 10,000 texts to a bare QListWidget. Both windows are shown (offscreen unless
 // QT_QPA_PLATFORM says otherwise) and the events are processed after each load.
 
-#include "core/gbk.h"
-#include "qt/window_registry.h"
 #include "bench_forms.h"
+#include "core/gbk.h"
 #include "mobs/mob_file.h"
 #include "mobs/mob_form.h"
 #include "mobs/qt/mob_window.h"
+#include "qt/window_registry.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,9 +1,9 @@
 // The program's start-up, as in main.cpp, up to its first shown window (see first_paint.h).
 
-#include "core/files.h"
-#include "qt/window_frame.h"
 #include "app/shell.h"
+#include "core/files.h"
 #include "first_paint.h"
+#include "qt/window_frame.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The event handler of the command reference window.
 
-#include "core/services.h"
 #include "core/report_list.h"
+#include "core/services.h"
 
 namespace mmg {
 

@@ -19,8 +19,7 @@ std::vector<Text> GbkList(std::initializer_list<std::string_view> utf8);
 // The `item` member of every row of a catalogue table, in table order: the combo items that the
 // table stands behind. An item held as a UTF-8 literal (std::string_view) goes through the codec;
 // one held as a Text is copied.
-template <typename Table>
-std::vector<Text> ItemTexts(const Table& table) {
+template <typename Table> std::vector<Text> ItemTexts(const Table& table) {
     std::vector<Text> items;
     items.reserve(std::size(table));
     for (const auto& row : table) {

@@ -23,7 +23,7 @@ bool IsDigit(char c) {
 // Reads t character by character with full-width forms turned into their one-byte counterparts
 // (0xA3 x with x in 0xA1..0xFE is x - 0x80, the full-width blank 0xA1 0xA1 is a blank).
 class NarrowReader {
-  public:
+public:
     explicit NarrowReader(const Text& t) : m_t(&t) {}
     bool atEnd() const { return m_i >= m_t->size(); }
     // The current character as one byte; a two-byte character without a narrow form gives 0x80,
@@ -43,7 +43,7 @@ class NarrowReader {
         m_i += static_cast<unsigned char>((*m_t)[m_i]) < 0x80 ? 1 : 2;
     }
 
-  private:
+private:
     const Text* m_t;
     std::size_t m_i = 0;
 };

@@ -23,8 +23,8 @@ struct AttributePrompt {
 
 // One item of 组合框_属性 and how its list entry "key|value|label" is made.
 struct AttributeRow {
-    Text item;      // the combo item, "Damage|伤害"
-    Text key;       // "Damage", as in the file
+    Text item; // the combo item, "Damage|伤害"
+    Text key;  // "Damage", as in the file
     // Asked in this order; their answers, joined by ",", are the value. None: fixedValue.
     std::vector<AttributePrompt> prompts;
     Text fixedValue;

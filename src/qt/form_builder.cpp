@@ -35,15 +35,15 @@ template <class Widget> Widget* Placed(Widget* w, const char* name, QRect at, in
 // any is: the handler's stack holds its dialogs and the form, and a window deleted under them
 // takes the program down.
 class HandlerGuard : public QObject {
-  public:
+public:
     explicit HandlerGuard(QWidget* window) : QObject(window), m_window(window) {
         setObjectName(QStringLiteral("handlerGuard"));
         window->installEventFilter(this);
     }
 
     static HandlerGuard* Of(QWidget* window) {
-        if (auto* guard = window->findChild<HandlerGuard*>(QStringLiteral("handlerGuard"),
-                                                           Qt::FindDirectChildrenOnly))
+        if (auto* guard =
+                window->findChild<HandlerGuard*>(QStringLiteral("handlerGuard"), Qt::FindDirectChildrenOnly))
             return guard;
         return new HandlerGuard(window); // owned by the window
     }
@@ -56,7 +56,7 @@ class HandlerGuard : public QObject {
         m_window->close();
     }
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != m_window || event->type() != QEvent::Close || m_running == 0) return false;
         m_closeWanted = true;
@@ -64,7 +64,7 @@ class HandlerGuard : public QObject {
         return true;
     }
 
-  private:
+private:
     QWidget* m_window;
     int m_running = 0;
     bool m_closeWanted = false;

@@ -27,12 +27,13 @@ namespace mmg {
 QLineEdit* NewLineEdit(QWidget* parent, InputFilter filter = InputFilter::None, int maxTyped = 0);
 
 class FormBuilder {
-  public:
+public:
     explicit FormBuilder(QWidget* parent) : m_parent(parent) {}
 
     // fontPixels: the layout's face at that height; 0 for the system's default font.
     QLabel* label(const char* name, const char* text, QRect at, int fontPixels = 12) const;
-    QLineEdit* edit(const char* name, QRect at, InputFilter filter = InputFilter::None, int maxTyped = 0) const;
+    QLineEdit* edit(const char* name, QRect at, InputFilter filter = InputFilter::None,
+                    int maxTyped = 0) const;
     // Pick-only: not editable, items in the given order.
     QComboBox* combo(const char* name, QRect at) const;
     // Never sorted: the order of adding.
@@ -49,7 +50,7 @@ class FormBuilder {
     // A builder for the controls inside a group box, placed relative to it.
     FormBuilder inside(QWidget* group) const { return FormBuilder(group); }
 
-  private:
+private:
     QWidget* m_parent;
 };
 

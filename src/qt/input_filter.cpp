@@ -150,8 +150,7 @@ private:
         const int cursor = m_cursor;
         m_edit->setText(before);
         m_edit->setCursorPosition(cursor);
-        QToolTip::showText(m_edit->mapToGlobal(QPoint(0, m_edit->height())),
-                           RefusalMessage(refusal), m_edit);
+        QToolTip::showText(m_edit->mapToGlobal(QPoint(0, m_edit->height())), RefusalMessage(refusal), m_edit);
         QApplication::beep();
     }
 

@@ -18,7 +18,8 @@ constexpr int kPromptMargin = 6;
 } // namespace
 
 PromptDialog::PromptDialog(const Text& prompt, const Text& initial, InputMode mode, QWidget* parent)
-    : QDialog(parent), m_input(NewLineEdit(this, FilterOfMode(mode))), m_prompt(new QLabel), m_answer(m_input) {
+    : QDialog(parent), m_input(NewLineEdit(this, FilterOfMode(mode))), m_prompt(new QLabel),
+      m_answer(m_input) {
     setWindowTitle(QStringLiteral("请输入："));
 
     auto* frame = new QFrame;

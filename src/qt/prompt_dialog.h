@@ -2,8 +2,8 @@
 // The modal prompt of every handler: caption "请输入：", the prompt in a sunken frame, one input
 // line with the initial text selected, "确认输入(&O)" (default) and "取消(&C)".
 
-#include "qt/adapters.h"
 #include "core/services.h"
+#include "qt/adapters.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "core/gbk.h"
 #include "commands/command_catalogue.h"
 #include "commands/command_handlers.h"
+#include "core/gbk.h"
 #include "support/scripted_services.h"
 
 #include <gtest/gtest.h>

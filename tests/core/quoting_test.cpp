@@ -49,11 +49,8 @@ TEST(Quoting, EscapingForDoubleQuotesLeavesSecondBytesAlone) {
         Text plain;
         Text escaped;
     } cases[] = {
-        {"", ""},
-        {"a\"b\\c", "a\\\"b\\\\c"},
-        {kSecondByteBackslash + "\\", kSecondByteBackslash + "\\\\"},
-        {"'", "'"},
-        {"\\\x81", "\\\\\x81"}, // a lead byte at the very end is one byte
+        {"", ""},   {"a\"b\\c", "a\\\"b\\\\c"}, {kSecondByteBackslash + "\\", kSecondByteBackslash + "\\\\"},
+        {"'", "'"}, {"\\\x81", "\\\\\x81"}, // a lead byte at the very end is one byte
     };
     for (const auto& c : cases)
         EXPECT_EQ(EscapeForDoubleQuotes(c.plain), c.escaped) << c.plain;

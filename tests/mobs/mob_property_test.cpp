@@ -176,8 +176,7 @@ private:
     Text option(bool last, const std::vector<Text>& ends) {
         for (;;) {
             const Text item = m_r.pick(m_options);
-            const Text entry =
-                m_r.chance(20) ? m_r.text(12) : CodeOfChoice(item) + ": " + m_r.text(8);
+            const Text entry = m_r.chance(20) ? m_r.text(12) : CodeOfChoice(item) + ": " + m_r.text(8);
             if (HoldsNone(entry + " \r\n", ends) && (!last || LastEntryAllowed(entry))) return entry;
         }
     }

@@ -239,7 +239,10 @@ TEST(SkillCatalogue, CancelledPromptsDoNotStopTheRowAndKeepThePreviousOwnAnswer)
         std::vector<std::optional<Text>> answers;
         Text entry;
     } cases[] = {
-        {"row 0 all cancelled: the parameter stays empty", 0, {cancel, cancel, cancel}, "activatespawner    "},
+        {"row 0 all cancelled: the parameter stays empty",
+         0,
+         {cancel, cancel, cancel},
+         "activatespawner    "},
         {"row 4 all cancelled: the radius and the own answers are empty",
          4,
          {cancel, cancel, cancel, cancel, cancel},

@@ -55,25 +55,25 @@ TEST(MobWriter, AFormWithEveryKindOfEntry) {
     f.列表框_属性.addItem("FollowRange: 1");
     f.列表框_属性.addItem("PreventRenaming: true");
     EXPECT_EQ(MobFileText(f.form), "Test:\r\n"
-                                    "  Type: BLAZE\r\n"
-                                    "  Display: '&c\xC1\xD2\xD1\xE6\xC8\xCB'\r\n"
-                                    "  Health: 30\r\n"
-                                    "  Damage: 15\r\n"
-                                    "  LegacySkills: \r\n"
-                                    "  - damage 3:10:true =0 0.5  \r\n"
-                                    "  - suicide =0 1  \r\n"
-                                    "  Drops: \r\n"
-                                    "  - exp 5 \r\n"
-                                    "  - money 10 \r\n"
-                                    "  - Test 1 0.1 \r\n"
-                                    "  - 276 1-3 0.1 \r\n"
-                                    "  Equipment: \r\n"
-                                    "  - Test:0 \r\n"
-                                    "  - Hat:4 \r\n"
-                                    "  - Boot:1 \r\n"
-                                    "  Options: \r\n"
-                                    "  - FollowRange: 1 \r\n"
-                                    "  - PreventRenaming: true \r\n");
+                                   "  Type: BLAZE\r\n"
+                                   "  Display: '&c\xC1\xD2\xD1\xE6\xC8\xCB'\r\n"
+                                   "  Health: 30\r\n"
+                                   "  Damage: 15\r\n"
+                                   "  LegacySkills: \r\n"
+                                   "  - damage 3:10:true =0 0.5  \r\n"
+                                   "  - suicide =0 1  \r\n"
+                                   "  Drops: \r\n"
+                                   "  - exp 5 \r\n"
+                                   "  - money 10 \r\n"
+                                   "  - Test 1 0.1 \r\n"
+                                   "  - 276 1-3 0.1 \r\n"
+                                   "  Equipment: \r\n"
+                                   "  - Test:0 \r\n"
+                                   "  - Hat:4 \r\n"
+                                   "  - Boot:1 \r\n"
+                                   "  Options: \r\n"
+                                   "  - FollowRange: 1 \r\n"
+                                   "  - PreventRenaming: true \r\n");
 }
 
 TEST(MobWriter, DropAndEquipmentLinesFromOddEntries) {
@@ -114,11 +114,11 @@ TEST(MobWriter, ControlsAreCopiedVerbatimButQuotesInTheNameAreDoubled) {
     f.列表框_属性.addItem("Size: 4");
     f.列表框_属性.addItem("Size: 4");
     EXPECT_EQ(MobFileText(f.form), FileWith(" a b:\r\n"
-                                             "  Type: ZOMBIE_VILLAGER\r\n"
-                                             "  Display: 'it''s ''x'''''\r\n"
-                                             "  Health: \r\n"
-                                             "  Damage: -0x\r\n",
-                                             "", "", "", "  - Size: 4 \r\n  - Size: 4 \r\n"));
+                                            "  Type: ZOMBIE_VILLAGER\r\n"
+                                            "  Display: 'it''s ''x'''''\r\n"
+                                            "  Health: \r\n"
+                                            "  Damage: -0x\r\n",
+                                            "", "", "", "  - Size: 4 \r\n  - Size: 4 \r\n"));
 }
 
 struct GenerateTest : ::testing::Test {
@@ -163,10 +163,9 @@ TEST_F(GenerateTest, ACodeLeavingTheFolderIsRefusedAndNothingIsWritten) {
         ScriptedServices one;
         f.编辑框_代号.setText(code);
         GenerateMobFile(f.form, one, dir.path());
-        EXPECT_EQ(
-            one.messages,
-            std::vector<Text>{Gbk("代号“") + code +
-                              Gbk("”不能用作文件名（不能含有 / 或 \\），文件没有生成。")});
+        EXPECT_EQ(one.messages,
+                  std::vector<Text>{Gbk("代号“") + code +
+                                    Gbk("”不能用作文件名（不能含有 / 或 \\），文件没有生成。")});
     }
     EXPECT_TRUE(std::filesystem::is_empty(mobs));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "MythicMobs" / "evil.yml"));

@@ -30,7 +30,8 @@ void MemListBox::deleteItem(int index) {
 std::vector<Text> MemListBox::texts() const {
     std::vector<Text> out;
     out.reserve(m_items.size());
-    for (const auto& item : m_items) out.push_back(item.text);
+    for (const auto& item : m_items)
+        out.push_back(item.text);
     return out;
 }
 

@@ -4,8 +4,7 @@ namespace mmg::test {
 
 bool ScriptedServices::askText(const Text& prompt, const Text& initial, InputMode mode, Text& reply) {
     prompts.push_back({prompt, initial, mode});
-    if (m_answers.empty())
-        throw std::logic_error("prompt asked with no scripted answer left: " + prompt);
+    if (m_answers.empty()) throw std::logic_error("prompt asked with no scripted answer left: " + prompt);
     auto next = m_answers.front();
     m_answers.pop_front();
     if (!next) return false;

@@ -1,11 +1,11 @@
 #include "commands/qt/command_window.h"
 
+#include "commands/command_catalogue.h"
+#include "commands/command_handlers.h"
 #include "core/gbk.h"
 #include "qt/adapters.h"
 #include "qt/form_builder.h"
 #include "qt/window_frame.h"
-#include "commands/command_catalogue.h"
-#include "commands/command_handlers.h"
 
 #include <QTreeWidget>
 

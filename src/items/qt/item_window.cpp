@@ -1,11 +1,11 @@
 #include "items/qt/item_window.h"
 
 #include "core/gbk.h"
+#include "items/item_form.h"
+#include "items/item_handlers.h"
 #include "qt/adapters.h"
 #include "qt/form_builder.h"
 #include "qt/window_frame.h"
-#include "items/item_form.h"
-#include "items/item_handlers.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 
 #include "core/colour.h"
 #include "core/gbk.h"
+#include "mobs/mob_form.h"
+#include "mobs/mob_handlers.h"
 #include "qt/adapters.h"
 #include "qt/form_builder.h"
 #include "qt/window_frame.h"
 #include "qt/window_registry.h"
-#include "mobs/mob_form.h"
-#include "mobs/mob_handlers.h"
 
 #include <QComboBox>
 #include <QGroupBox>

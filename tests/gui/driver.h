@@ -15,17 +15,30 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
-#include <source_location>
-
 namespace mmg::test {
 
-using Where = std::source_location;
+// The caller's place in the test, for failure messages. The compiler's builtins work with g++ and
+// clang alike; clang 14 cannot compile libstdc++ 12's <source_location>.
+class Where {
+public:
+    static constexpr Where current(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        return Where(file, line);
+    }
+    constexpr const char* file_name() const { return m_file; }
+    constexpr int line() const { return m_line; }
+
+private:
+    constexpr Where(const char* file, int line) : m_file(file), m_line(line) {}
+    const char* m_file;
+    int m_line;
+};
 
 inline QString Q(const char* utf8) {
     return QString::fromUtf8(utf8);
@@ -36,7 +49,11 @@ inline QByteArray Bytes(const Text& t) {
     return QByteArray::fromStdString(t);
 }
 inline QString Str(const Path& p) {
+#ifdef _WIN32
+    return QDir::fromNativeSeparators(QString::fromStdWString(p.native())); // as Qt's dialogs give it
+#else
     return QString::fromStdString(p.string());
+#endif
 }
 
 // Fails the running test where the caller stands.

@@ -16,3 +16,19 @@ mmg_install_missing() {
 
 MMG_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n)
 MMG_TEST_PACKAGES=(libgtest-dev googletest)
+# The Windows build (scripts/windows-qt.sh installs what building Qt needs; the build configures
+# GoogleTest from its source) and its tests under Wine: the CJK font that offscreen windows are
+# drawn with, and the locales, for the Chinese one that gives Wine the code page 936.
+MMG_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip
+  qt6-translations-l10n googletest)
+MMG_WINDOWS_TEST_PACKAGES=(wine64 locales fonts-wqy-microhei)
+
+# The locale zh_CN.UTF-8, generated when missing, so that Wine's ANSI code page is 936.
+mmg_chinese_locale() {
+  locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$' && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+}

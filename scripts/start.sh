@@ -6,4 +6,4 @@ source scripts/deps.sh
 mmg_install_missing "${MMG_BUILD_PACKAGES[@]}" "${MMG_TEST_PACKAGES[@]}"
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target mobforge
-exec ./build/dev/src/mobforge
+exec ./build/dev/src/app/mobforge

@@ -1,6 +1,6 @@
+#include "app/shell.h"
 #include "core/files.h"
 #include "qt/application.h"
-#include "app/shell.h"
 
 #include <QApplication>
 

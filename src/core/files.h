@@ -1,5 +1,7 @@
 #pragma once
-// Whole-file reading and writing, folders and paths. Paths are native (UTF-8 on Linux).
+// Whole-file reading and writing, folders and paths. Paths are native: UTF-8 bytes on Linux,
+// UTF-16 on Windows (never the ANSI code page). One implementation per system: files_posix.cpp,
+// files_windows.cpp; what both share is in files.cpp.
 
 #include "core/text.h"
 
@@ -37,10 +39,11 @@ std::optional<std::string> ReadWholeFile(const Path& path);
 // - A new or replaced file is written to a temporary in the same folder and renamed over the
 //   target, so the old file is replaced only once the new one is complete. The replacement keeps
 //   the old file's mode, and its owner and group as far as this process may set them.
-// - A symbolic link stays a link: its final target (created if missing) gets the bytes.
+// - A symbolic link stays a link: its final target (created if missing) gets the bytes. On Windows
+//   the system resolves the reparse points; the replacement keeps the old file's attributes.
 // - A file the user may not write is refused (permission_denied), not replaced: one the process
 //   has no write access to, and one without any write permission bit even for root, as Windows
-//   keeps a read-only file.
+//   keeps a read-only file (there: the read-only attribute, even for administrators).
 // - A file with several hard links is written in place, so that every name sees the new text;
 //   so is a writable file in a folder that forbids new files. In place, the new length is
 //   reserved first, so a full disk leaves the file as it was; only a device error in the middle

@@ -1,5 +1,6 @@
 #pragma once
-// GBK <-> UTF-8 through the C library's iconv. Nothing is ever replaced by "?".
+// GBK <-> UTF-8: the C library's iconv on Linux (gbk_posix.cpp), code page 936 on Windows
+// (gbk_windows.cpp), with the same bytes for the same characters. Nothing is ever replaced by "?".
 
 #include "core/text.h"
 

@@ -36,11 +36,13 @@ void LoadChineseTranslation(QCoreApplication& app) {
     delete translator; // English dialogs then, but nothing else is lost
 }
 
+#ifndef _WIN32
 // Qt's file dialog stores its history and sidebar in the user's settings when it is destroyed,
 // and nothing may persist but the configuration files. Qt's settings go to a folder of this
-// run, removed when the application object goes.
+// run, removed when the application object goes. (On Windows they are in the registry, which
+// setPath does not move: QtServices::pickFile puts them back instead.)
 class SettingsFolder : public QObject {
-  public:
+public:
     explicit SettingsFolder(QObject* app)
         : QObject(app), m_folder(QDir::tempPath() + QStringLiteral("/mobforge-settings-XXXXXX")) {
         setObjectName(QStringLiteral("qtSettingsFolder"));
@@ -50,20 +52,23 @@ class SettingsFolder : public QObject {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
     }
 
-  private:
+private:
     QTemporaryDir m_folder;
 };
 
 void KeepQtSettingsOffDisk(QCoreApplication& app) {
     if (!app.findChild<QObject*>(QStringLiteral("qtSettingsFolder"))) new SettingsFolder(&app);
 }
+#endif
 
 } // namespace
 
 void PrepareApplication(QCoreApplication& app) {
     InstallFontSubstitutions();
     LoadChineseTranslation(app);
+#ifndef _WIN32
     KeepQtSettingsOffDisk(app);
+#endif
 }
 
 } // namespace mmg

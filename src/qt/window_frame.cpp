@@ -94,10 +94,13 @@ QFont LayoutFont(int pixelHeight) {
 }
 
 void InstallFontSubstitutions() {
-    // Used only where the layout's face itself is not installed.
+#ifndef _WIN32
+    // Used only where the layout's face itself is not installed. Windows has it (Microsoft YaHei
+    // comes with every Windows since Vista), and its own font linking fills in what it lacks.
     QFont::insertSubstitutions(LayoutFace(),
                                {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                                 QStringLiteral("Noto Sans SC"), QStringLiteral("Droid Sans Fallback")});
+#endif
 }
 
 void Place(QWidget* w, const char* objectName, int x, int y, int width, int height, int fontPixels) {

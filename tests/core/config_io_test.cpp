@@ -1,21 +1,26 @@
 #include "core/config_io.h"
 
 #include "core/gbk.h"
+#include "support/platform.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace mmg {
 namespace {
@@ -53,6 +58,7 @@ Text CannotWrite(const Path& file, const Text& why) {
     return kCannotWrite + file.string() + why;
 }
 
+#ifndef _WIN32
 // Writes past the given size fail (EFBIG), as on a full disk.
 class FileSizeLimit {
 public:
@@ -73,6 +79,7 @@ private:
     rlimit m_old{};
     sighandler_t m_oldHandler;
 };
+#endif
 
 class ConfigIoTest : public ::testing::Test {
 protected:
@@ -83,10 +90,10 @@ protected:
 };
 
 TEST_F(ConfigIoTest, WriteReplacesFileThenSaysDone) {
-    std::ofstream(m_folder / "烈.yml") << "an old and much longer content";
+    std::ofstream(m_folder / u8"烈.yml") << "an old and much longer content";
     const Text content = "\xC1\xD2:\r\n  Type: BLAZE\r\n";
     EXPECT_TRUE(WriteConfigFile(m_services, m_folder, "\xC1\xD2", content, kDone));
-    EXPECT_EQ(ReadFileForTest(m_folder / "烈.yml"), content);
+    EXPECT_EQ(ReadFileForTest(m_folder / u8"烈.yml"), content);
     EXPECT_EQ(m_services.messages, std::vector<Text>{kDone});
 }
 
@@ -163,6 +170,7 @@ TEST_F(ConfigIoTest, FailedWriteSaysTheOldFileIsKeptOnlyWhenThereWasOne) {
     EXPECT_EQ(inTheWay.messages, std::vector<Text>{CannotWrite(m_folder / "Boss.yml", kNotWritten)});
     EXPECT_TRUE(fs::is_directory(m_folder / "Boss.yml"));
 
+#ifndef _WIN32
     std::ofstream(m_folder / "Old.yml") << "old";
     const FileSizeLimit full(4);
     for (const Text code : {"Old", "New"}) {
@@ -173,8 +181,10 @@ TEST_F(ConfigIoTest, FailedWriteSaysTheOldFileIsKeptOnlyWhenThereWasOne) {
     }
     EXPECT_EQ(ReadFileForTest(m_folder / "Old.yml"), "old");
     EXPECT_EQ(NamesIn(m_folder), (std::set<std::string>{"Boss.yml", "Old.yml"})); // no temporary left
+#endif
 }
 
+#ifndef _WIN32
 TEST_F(ConfigIoTest, FullDiskLeavesAHardLinkedFileWhole) {
     // Written in place for its other name: the new length is reserved before a byte changes.
     std::ofstream(m_folder / "Boss.yml") << "old text";
@@ -185,6 +195,7 @@ TEST_F(ConfigIoTest, FullDiskLeavesAHardLinkedFileWhole) {
     EXPECT_EQ(m_services.messages, std::vector<Text>{CannotWrite(m_folder / "Boss.yml", kOldKept)});
     EXPECT_EQ(ReadFileForTest(m_tmp.path() / "server.yml"), "old text");
 }
+#endif
 
 TEST_F(ConfigIoTest, ReadOnlyFileIsRefusedWithItsOwnMessage) {
     // No write permission bit: read-only for everyone, root too.
@@ -197,6 +208,23 @@ TEST_F(ConfigIoTest, ReadOnlyFileIsRefusedWithItsOwnMessage) {
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
+
+#ifdef _WIN32
+// Another program (the server, an editor) holds the file open and shares it with no one: it can
+// be neither replaced nor written, the old file stays, and the message says so.
+TEST_F(ConfigIoTest, FileHeldOpenByAnotherProgramIsKeptAndToldSo) {
+    const Path file = m_folder / "Boss.yml";
+    std::ofstream(file) << "old";
+    const HANDLE held =
+        ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(WriteConfigFile(m_services, m_folder, "Boss", "new", kDone));
+    ::CloseHandle(held);
+    EXPECT_EQ(m_services.messages, std::vector<Text>{CannotWrite(file, kOldKept)});
+    EXPECT_EQ(ReadFileForTest(file), "old");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"}); // no temporary left
+}
+#endif
 
 TEST_F(ConfigIoTest, ReadGivesTextUpToZeroByte) {
     std::ofstream(m_folder / "a.yml", std::ios::binary) << "a: 1\r\n\0rest"s;
@@ -224,10 +252,7 @@ TEST_F(ConfigIoTest, ReadCancelledOrUnreadable) {
 
 TEST_F(ConfigIoTest, ReadRefusesAFileFarBeyondAnyConfiguration) {
     const Path file = m_folder / "huge.yml";
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{100} << 30), 0); // sparse: no disk
-    ::close(fd);
+    test::PutSparseFile(file, std::int64_t{100} << 30);
     FileDialog dialog{ConfigFileFilter(), m_folder, {}};
     m_services.pick(file);
     EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
@@ -237,6 +262,9 @@ TEST_F(ConfigIoTest, ReadRefusesAFileFarBeyondAnyConfiguration) {
     EXPECT_EQ(m_services.messages, std::vector<Text>{want});
 }
 
+// Owners and permission bits as POSIX has them (a read-only file on Windows is the test above
+// ReadOnlyFileIsRefusedWithItsOwnMessage, through the read-only attribute).
+#ifndef _WIN32
 // The writer run as an ordinary user, in a separate process: nobody (through setpriv) when the
 // tests run as root, otherwise the user running them.
 class AsOrdinaryUser : public ::testing::Test {
@@ -386,6 +414,7 @@ TEST_F(AsOrdinaryUser, AnotherUsersWritableFileInAStickyFolderIsUpdatedInPlace) 
     EXPECT_EQ(info.st_uid, 0u);
     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"});
 }
+#endif
 
 } // namespace
 } // namespace mmg

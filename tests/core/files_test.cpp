@@ -1,17 +1,20 @@
 #include "core/files.h"
 
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <grp.h>
 #include <set>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace mmg {
 namespace {
@@ -25,26 +28,15 @@ void PutFile(const Path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+using test::EndedProcessId;
+using test::MakeSymlink;
+using test::PutSparseFile;
+
+#ifndef _WIN32
 struct stat StatOf(const Path& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info;
-}
-
-// A file of that size that takes no disk.
-void PutSparseFile(const Path& path, off_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    EXPECT_EQ(::ftruncate(fd, size), 0);
-    ::close(fd);
-}
-
-// The id of a process that has ended.
-pid_t DeadPid() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 // RemoveStaleTemporaries as an ordinary user, for whom process 1 is another user's (kill answers
@@ -63,6 +55,12 @@ void RemoveStaleTemporariesAsOrdinaryUser(const Path& programDir) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+#else
+// Windows has no other user's process that the tests could name.
+void RemoveStaleTemporariesAsOrdinaryUser(const Path& programDir) {
+    RemoveStaleTemporaries(programDir);
+}
+#endif
 
 std::set<std::string> NamesIn(const Path& folder) {
     std::set<std::string> names;
@@ -73,7 +71,11 @@ std::set<std::string> NamesIn(const Path& folder) {
 
 TEST(Files, ProgramDirHoldsTheProgram) {
     const Path dir = ProgramDirOfExecutable();
+#ifdef _WIN32
+    EXPECT_TRUE(fs::exists(dir / "core_tests.exe")) << dir;
+#else
     EXPECT_TRUE(fs::exists(dir / "core_tests")) << dir;
+#endif
 }
 
 TEST(Files, WriteCreatesAndReplacesWholeFile) {
@@ -90,6 +92,8 @@ TEST(Files, WriteCreatesAndReplacesWholeFile) {
     EXPECT_EQ(NamesIn(tmp.path()), std::set<std::string>{"Boss.yml"});
 }
 
+// Modes, owners and links as POSIX has them; files_windows_test.cpp holds the Windows counterparts.
+#ifndef _WIN32
 TEST(Files, WriteKeepsPermissionsOfReplacedFile) {
     TempDir tmp;
     const Path file = tmp.path() / "a.yml";
@@ -192,6 +196,7 @@ TEST(Files, WriteUpdatesEveryNameOfAHardLinkedFile) {
     EXPECT_EQ(StatOf(first).st_nlink, 2u);
     EXPECT_EQ(NamesIn(tmp.path()), (std::set<std::string>{"a.yml", "server.yml"}));
 }
+#endif
 
 TEST(Files, FailedWriteLeavesDiskAsItWas) {
     TempDir tmp;
@@ -227,7 +232,7 @@ TEST(Files, ReadGivesBytesOrNothing) {
 TEST(Files, ReadRefusesFileBeyondTheBound) {
     TempDir tmp;
     const Path file = tmp.path() / "big.yml";
-    for (const off_t size : {off_t{kMaxFileBytes} + 1, off_t{100} << 30}) {
+    for (const std::int64_t size : {kMaxFileBytes + 1, std::int64_t{100} << 30}) {
         PutSparseFile(file, size);
         EXPECT_EQ(ReadWholeFile(file), std::nullopt) << size;
     }
@@ -235,12 +240,14 @@ TEST(Files, ReadRefusesFileBeyondTheBound) {
     EXPECT_EQ(ReadWholeFile(file), std::string(kMaxFileBytes, '\0'));
 }
 
+#ifndef _WIN32
 TEST(Files, ReadStopsAtTheBoundWhenTheSizeIsUnknown) {
     // /proc reports size 0 for a file that reads on for gigabytes (8 bytes per page of the
     // address space).
     ASSERT_EQ(fs::file_size("/proc/self/pagemap"), 0u);
     EXPECT_EQ(ReadWholeFile("/proc/self/pagemap"), std::nullopt);
 }
+#endif
 
 TEST(Files, DeleteRemovesOnlyFiles) {
     TempDir tmp;
@@ -311,8 +318,8 @@ TEST(Files, FileForCodeStaysInItsFolderAndSaysWhyNot) {
     const Case cases[] = {
         {"Boss", folder / "Boss.yml"},
         {"", folder / ".yml"},
-        {"\xC1\xD2\xD1\xE6\xC8\xCB", folder / "烈焰人.yml"},
-        {"\x81\x5C", folder / "乗.yml"}, // second byte 0x5C is not a "\"
+        {"\xC1\xD2\xD1\xE6\xC8\xCB", folder / u8"烈焰人.yml"},
+        {"\x81\x5C", folder / u8"乗.yml"}, // second byte 0x5C is not a "\"
         {".", folder / "..yml"},
         {"..", folder / "...yml"},
         {"...", folder / "....yml"},
@@ -323,7 +330,7 @@ TEST(Files, FileForCodeStaysInItsFolderAndSaysWhyNot) {
         {"COM10", folder / "COM10.yml"},
         {"LPT", folder / "LPT.yml"},
         {"x.con", folder / "x.con.yml"},
-        {"\xA3\xBA\xA3\xBF", folder / "：？.yml"}, // full-width forms are ordinary characters
+        {"\xA3\xBA\xA3\xBF", folder / u8"：？.yml"}, // full-width forms are ordinary characters
         {"a/b", {}, LeavesFolder},
         {"/", {}, LeavesFolder},
         {"../x", {}, LeavesFolder},
@@ -366,13 +373,15 @@ TEST(Files, FileForCodeStaysInItsFolderAndSaysWhyNot) {
 TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
     TempDir tmp;
     CreatePluginFolders(tmp.path());
-    const std::string dead = std::to_string(DeadPid());
-    const std::string live = std::to_string(::getpid());
+    const std::string dead = std::to_string(EndedProcessId());
+    const std::string live = std::to_string(test::CurrentProcessId());
     const Path outside = tmp.path() / "outside.yml";
     PutFile(outside, "kept");
     const std::set<std::string> kept = {
         ".mobforge-" + live + "-0.tmp", // its writer still runs
-        ".mobforge-1-0.tmp",            // so does process 1, which may belong to another user
+#ifndef _WIN32
+        ".mobforge-1-0.tmp", // so does process 1, which may belong to another user
+#endif
         ".mobforge-" + dead + "-0.tmp.bak",
         "x.mobforge-" + dead + "-0.tmp",
         ".mobforge-" + dead + ".tmp",
@@ -391,7 +400,7 @@ TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
         for (const std::string& name : stale)
             PutFile(folder / name, "x");
         // Named like a stale temporary but not a regular file: neither it nor what it names goes.
-        fs::create_symlink(outside, folder / (".mobforge-" + dead + "-5.tmp"));
+        ASSERT_TRUE(MakeSymlink(outside, folder / (".mobforge-" + dead + "-5.tmp")));
         fs::create_directory(folder / (".mobforge-" + dead + "-6.tmp"));
     }
     PutFile(PluginRoot(tmp.path()) / (".mobforge-" + dead + "-0.tmp"), "x"); // not a plugin folder
@@ -405,7 +414,7 @@ TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
     want.insert({".mobforge-" + dead + "-5.tmp", ".mobforge-" + dead + "-6.tmp"});
     for (const Path& folder : {MobsFolder(tmp.path()), ItemsFolder(tmp.path()), SpawnsFolder(tmp.path())}) {
         EXPECT_EQ(NamesIn(folder), want) << folder;
-        EXPECT_TRUE(fs::is_symlink(folder / (".mobforge-" + dead + "-5.tmp")));
+        EXPECT_TRUE(test::IsSymlink(folder / (".mobforge-" + dead + "-5.tmp")));
     }
     EXPECT_EQ(ReadFileForTest(outside), "kept");
     EXPECT_TRUE(fs::exists(PluginRoot(tmp.path()) / (".mobforge-" + dead + "-0.tmp")));
@@ -413,8 +422,13 @@ TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
 }
 
 TEST(Files, PathForMessageInGbk) {
-    EXPECT_EQ(PathForMessage("/x/Mobs/烈焰人.yml"), "/x/Mobs/\xC1\xD2\xD1\xE6\xC8\xCB.yml");
+    EXPECT_EQ(PathForMessage(u8"/x/Mobs/烈焰人.yml"), "/x/Mobs/\xC1\xD2\xD1\xE6\xC8\xCB.yml");
+#ifdef _WIN32
+    // A Windows name is UTF-16, and may hold a surrogate without its pair.
+    EXPECT_EQ(PathForMessage(L"/x/\U0001F600/a\xD800.yml"), "/x/?/a?.yml");
+#else
     EXPECT_EQ(PathForMessage("/x/😀/a\xFF.yml"), "/x/?/a?.yml");
+#endif
 }
 
 } // namespace

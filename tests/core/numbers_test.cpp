@@ -147,7 +147,9 @@ TEST(PercentText, ChanceTimesHundred) {
 // Qt sets the process locale from the environment; a decimal comma must not leak in.
 TEST(Numbers, IgnoreTheProcessLocale) {
     const char* chosen = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+    // POSIX names, then those of the Windows C library.
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8", "German_Germany.1252",
+                             "French_France.1252", "de-DE"})
         if ((chosen = std::setlocale(LC_ALL, name))) break;
     if (!chosen) GTEST_SKIP() << "no locale with a decimal comma installed";
     const Text written = NumberToText(0.5);

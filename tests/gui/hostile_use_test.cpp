@@ -13,6 +13,7 @@
 #include "qt/prompt_dialog.h"
 #include "qt/qt_services.h"
 #include "qt/window_registry.h"
+#include "support/platform.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QToolTip>
 #include <QtTest>
 
@@ -33,9 +35,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 namespace mmg::test {
 
@@ -91,13 +93,9 @@ private slots:
     void startUpRemovesTheTemporariesOfDeadWriters() {
         TempDir program;
         CreatePluginFolders(program.path());
-        const pid_t child = ::fork();
-        if (child == 0) ::_exit(0);
-        QVERIFY(child > 0);
-        QCOMPARE(::waitpid(child, nullptr, 0), child);
         const Path items = ItemsFolder(program.path());
-        const Path dead = items / (".mobforge-" + std::to_string(child) + "-0.tmp");
-        const Path live = items / (".mobforge-" + std::to_string(::getpid()) + "-0.tmp");
+        const Path dead = items / (".mobforge-" + std::to_string(EndedProcessId()) + "-0.tmp");
+        const Path live = items / (".mobforge-" + std::to_string(CurrentProcessId()) + "-0.tmp");
         const Path other = items / ".mobforge-x.tmp";
         for (const Path& p : {dead, live, other})
             std::ofstream(p) << "half";
@@ -125,13 +123,18 @@ private slots:
         auto closeMob = [mob] { mob->close(); };
         if (readFile) {
             // The file dialog offers no named pipe, so the file picked becomes one before it is
-            // read; it cannot be read, and the message is a second modal loop.
+            // read (on Windows, where a folder holds no pipe, a folder); it cannot be read, and
+            // the message is a second modal loop.
             const Path pipe = MobsFolder(m_shell.folder()) / "pipe.yml";
             std::ofstream(pipe) << "Pipe:\r\n";
             bool replaced = false;
             dialogs.choose(Str(pipe))
                 .then([&] {
+#ifdef _WIN32
+                    replaced = std::filesystem::remove(pipe) && std::filesystem::create_directory(pipe);
+#else
                     replaced = std::filesystem::remove(pipe) && ::mkfifo(pipe.c_str(), 0600) == 0;
+#endif
                     closeMob();
                 })
                 .acknowledge();
@@ -254,7 +257,7 @@ private slots:
         QVERIFY(written && written->find(name) != std::string::npos);
         {
             Dialogs dialogs;
-            dialogs.choose(QString::fromStdString(file.string())).acknowledge();
+            dialogs.choose(Str(file)).acknowledge();
             m_shell.user().edit("编辑框_名称")->clear();
             m_shell.user().click("按钮_读取配置");
             m_shell.user().click("按钮_生成");

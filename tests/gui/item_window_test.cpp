@@ -166,7 +166,7 @@ private slots:
         user.edit("编辑框_代号")->setText(Q("changed"));
         user.edit("编辑框_描述")->setText(Q("typing"));
 
-        dialogs.choose(QString::fromStdString(file.string()));
+        dialogs.choose(Str(file));
         user.click("按钮_读入配置");
         QVERIFY(dialogs.done());
         QCOMPARE(user.edit("编辑框_代号")->text(), Q("Test"));

@@ -121,7 +121,7 @@ private slots:
 
         std::ofstream(mobs() / "long.yml", std::ios::binary) << "X:\r\n  Health: 123456789012\r\n";
         Dialogs dialogs;
-        dialogs.choose(QString::fromStdString((mobs() / "long.yml").string()));
+        dialogs.choose(Str(mobs() / "long.yml"));
         m_user.click("按钮_读取配置");
         QVERIFY(dialogs.done());
         QCOMPARE(m_user.edit("编辑框_血量")->text(), Q("123456789012"));
@@ -236,7 +236,7 @@ private slots:
         openWindow();
         {
             Dialogs reading;
-            reading.choose(QString::fromStdString(file.string()));
+            reading.choose(Str(file));
             m_user.click("按钮_读取配置");
             QVERIFY(reading.done());
             QCOMPARE(reading.seen, QStringList{Q("file")});

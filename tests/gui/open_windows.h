@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -54,11 +55,13 @@ inline void CloseEveryWindow() {
 // The program as the user starts it, in a folder of its own.
 class RunningShell {
 public:
-    // Starts it; the test checks mob().
-    void start() {
+    // Starts it, in a folder of that name when one is given; the test checks mob().
+    void start(const Path& programFolder = {}) {
         m_dir = std::make_unique<TempDir>();
+        m_folder = programFolder.empty() ? m_dir->path() : m_dir->path() / programFolder;
+        std::filesystem::create_directories(m_folder);
         m_registry = std::make_unique<WindowRegistry>();
-        m_mob = StartShell(*m_registry, m_dir->path());
+        m_mob = StartShell(*m_registry, m_folder);
     }
 
     // Closes what the user would still have open, then checks that closing really discarded the
@@ -78,7 +81,7 @@ public:
         m_dir.reset();
     }
 
-    const Path& folder() const { return m_dir->path(); }
+    const Path& folder() const { return m_folder; }
     WindowRegistry& registry() const { return *m_registry; }
     QWidget* mob() const { return m_mob; }
     // The user at the monster window, or at the open window of that kind.
@@ -87,6 +90,7 @@ public:
 
 private:
     std::unique_ptr<TempDir> m_dir;
+    Path m_folder;
     std::unique_ptr<WindowRegistry> m_registry;
     QPointer<QWidget> m_mob;
 };

@@ -11,6 +11,8 @@
 #include "support/temp_dir.h"
 
 #include <QClipboard>
+#include <QFileDialog>
+#include <QSettings>
 #include <QtTest>
 
 #include <fstream>
@@ -152,6 +154,58 @@ private slots:
         QCOMPARE(second.offered, QStringList{Str(folder / "a.yml")});
         QCOMPARE(Str(state.fileName), Str(folder / "a.yml"));
     }
+
+#ifdef _WIN32
+    // Qt keeps the file dialog's history, sidebar and view in the registry, which every Qt program
+    // of the user shares. The dialog starts from none of it, and afterwards the registry holds
+    // what it held before: another program's settings unchanged, and nothing where there was
+    // nothing.
+    void theFileDialogLeavesTheRegistryAsItWas_data() {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("nothing there") << false;
+        QTest::newRow("another program's settings") << true;
+    }
+    void theFileDialogLeavesTheRegistryAsItWas() {
+        QFETCH(bool, earlier);
+        QSettings software(Q("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+        software.remove(Q("QtProject"));
+        if (earlier) {
+            QSettings qt(QSettings::UserScope, Q("QtProject"));
+            qt.setValue(Q("FileDialog/history"), QStringList{Q("file:///C:/其他 程序")});
+            qt.setValue(Q("FileDialog/viewMode"), Q("List")); // Qt's own is Detail
+            qt.setValue(Q("Other/kept"), 7);
+        }
+        // Read through the parent key: a QSettings on a key creates it.
+        const auto registry = [&software] {
+            software.beginGroup(Q("QtProject"));
+            QStringList entries;
+            for (const QString& key : software.allKeys())
+                entries << key + Q("=") + software.value(key).toStringList().join(Q("|"));
+            software.endGroup();
+            return entries;
+        };
+        const QStringList before = registry();
+        QCOMPARE(before.isEmpty(), !earlier);
+
+        TempDir dir;
+        std::ofstream(dir.path() / "a.yml") << "a";
+        FileDialog state{ConfigFileFilter(), dir.path(), {}};
+        QString viewMode;
+        Dialogs dialogs;
+        // Still alive right after the pick: the view it took.
+        dialogs.choose(Q("a.yml")).then([&viewMode] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* picker = qobject_cast<QFileDialog*>(w))
+                    viewMode = picker->viewMode() == QFileDialog::Detail ? Q("Detail") : Q("List");
+        });
+        QVERIFY(QtServices(m_owner.get()).pickFile(state));
+        QVERIFY(dialogs.done());
+        QCOMPARE(viewMode, Q("Detail"));
+        QCOMPARE(registry(), before);
+        QCOMPARE(software.childGroups().contains(Q("QtProject")), earlier);
+        software.remove(Q("QtProject"));
+    }
+#endif
 
     void theClipboardReceivesTheText() {
         QtServices(m_owner.get()).copyToClipboard("/mm mobs spawn \xC1\xD2");

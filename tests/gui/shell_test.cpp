@@ -39,7 +39,7 @@ private slots:
     void startUpCreatesThePluginFoldersAndOpensTheMobWindow() {
         const Path root = m_shell.folder() / "MythicMobs";
         for (const Path& folder : {root, root / "Mobs", root / "Items", root / "RandomSpawns"})
-            QVERIFY2(std::filesystem::is_directory(folder), folder.c_str());
+            QVERIFY2(std::filesystem::is_directory(folder), qPrintable(Str(folder)));
         QVERIFY(qobject_cast<MobWindow*>(m_shell.mob()));
         QCOMPARE(m_shell.registry().find(WindowKind::Mob), m_shell.mob());
         QCOMPARE(QApplication::activeWindow(), m_shell.mob());

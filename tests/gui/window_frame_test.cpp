@@ -63,6 +63,13 @@ private slots:
                  QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2));
     }
 
+#ifdef _WIN32
+    // Windows has the layout's face itself (Microsoft YaHei); nothing stands in for it there.
+    void windowsDrawsTheLayoutFaceItself() {
+        QVERIFY(QFont::substitutes(LayoutFont(14).family()).isEmpty());
+    }
+#endif
+
     // Where the layout's face is missing, Chinese is drawn with an installed CJK face.
     void theLayoutFaceIsAnInstalledCjkFace() {
         const QStringList cjk{Q("微软雅黑"), Q("WenQuanYi Micro Hei"), Q("Noto Sans CJK SC"),

@@ -153,7 +153,7 @@ TEST_F(GenerateTest, AnEmptyCodeGivesDotYmlAndAChineseCodeAUtf8Name) {
 
     f.编辑框_代号.setText("\xC1\xD2\xD1\xE6\xC8\xCB");
     GenerateMobFile(f.form, s, dir.path());
-    EXPECT_TRUE(std::filesystem::is_regular_file(mobs / "烈焰人.yml"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(mobs / u8"烈焰人.yml"));
     EXPECT_EQ(s.messages, std::vector<Text>(2, kDone));
 }
 

@@ -23,7 +23,7 @@ void PutFile(const Path& path, const std::string& bytes) {
 
 struct SpawnFolder {
     SpawnFolder() { CreatePluginFolders(dir.path()); }
-    Path file(const std::string& name) const { return dir.path() / "MythicMobs" / "RandomSpawns" / name; }
+    Path file(const Path& name) const { return dir.path() / "MythicMobs" / "RandomSpawns" / name; }
     TempDir dir;
 };
 
@@ -108,7 +108,7 @@ TEST(ReadSpawnConfig, RoundTripThroughARealFile) {
         written.列表框_条件.addItem(e);
     ScriptedServices s;
     GenerateSpawnFile(written.form, s, folder.dir.path());
-    const Path file = folder.file("刷怪点.yml");
+    const Path file = folder.file(u8"刷怪点.yml");
     const std::string bytes = ReadFileForTest(file);
 
     SpawnFixture read(folder.dir.path());

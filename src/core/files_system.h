@@ -1,0 +1,53 @@
+#pragma once
+// What files_posix.cpp and files_windows.cpp share: the names of the temporaries; and what each
+// gives files.cpp.
+
+#include "core/files.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mmg::detail {
+
+// The characters of a path as UTF-8: on POSIX its bytes; on Windows its UTF-16, where a surrogate
+// without its pair (which Windows names may hold) becomes U+FFFD.
+std::string Utf8OfPath(const Path& path);
+
+// The temporaries are named ".mobforge-<pid>-<n>.tmp", so that a later start can tell whether
+// the process that wrote one still runs.
+inline constexpr std::string_view kTemporaryPrefix = ".mobforge-";
+inline constexpr std::string_view kTemporarySuffix = ".tmp";
+
+template <typename Pid> std::string TemporaryName(Pid pid, unsigned n) {
+    return std::string(kTemporaryPrefix) + std::to_string(pid) + "-" + std::to_string(n) +
+           std::string(kTemporarySuffix);
+}
+
+// A decimal number as the program writes one: digits only, no sign, no leading zero.
+template <typename Number> std::optional<Number> CanonicalNumber(std::string_view digits) {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos ||
+        (digits[0] == '0' && digits.size() > 1))
+        return std::nullopt;
+    Number value{};
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+// The process that wrote the temporary of this name; nothing when the name is not one of ours.
+// Never process 0: kill(0, ...) would ask about the whole process group, and on Windows it is the
+// idle process.
+template <typename Pid> std::optional<Pid> WriterOfTemporary(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return std::nullopt;
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::optional<Pid> pid = CanonicalNumber<Pid>(name.substr(0, dash));
+    if (!pid || *pid <= 0 || !CanonicalNumber<unsigned>(name.substr(dash + 1))) return std::nullopt;
+    return pid;
+}
+
+} // namespace mmg::detail

@@ -1,0 +1,404 @@
+// Files on Windows: the wide-character calls throughout, so that a name is its characters in
+// UTF-16 whatever the ANSI code page; reparse points resolved by the system.
+
+#include "core/files.h"
+#include "core/files_system.h"
+
+#include <windows.h>
+// windows.h names DeleteFileW "DeleteFile"; this file defines mmg::DeleteFile.
+#undef DeleteFile
+
+#include <atomic>
+#include <new>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace mmg {
+
+namespace {
+
+using detail::TemporaryName;
+using detail::WriterOfTemporary;
+
+// Closes a handle when it goes out of scope.
+class Handle {
+public:
+    explicit Handle(HANDLE h) : m_h(h) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return m_h; }
+    bool valid() const { return m_h != INVALID_HANDLE_VALUE && m_h != nullptr; }
+    // Closes now; false when the close reports an error.
+    bool close() {
+        const HANDLE h = m_h;
+        m_h = INVALID_HANDLE_VALUE;
+        return h == INVALID_HANDLE_VALUE || h == nullptr || ::CloseHandle(h);
+    }
+
+private:
+    HANDLE m_h;
+};
+
+// The system's errors as the portable conditions the callers test, the same as on POSIX: a file
+// the user may not write is permission_denied there and here.
+std::error_code ErrorOf(DWORD error) {
+    using std::errc;
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return std::make_error_code(errc::permission_denied);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return std::make_error_code(errc::no_such_file_or_directory);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return std::make_error_code(errc::file_exists);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return std::make_error_code(errc::no_space_on_device);
+    case ERROR_WRITE_PROTECT:
+        return std::make_error_code(errc::read_only_file_system);
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return std::make_error_code(errc::device_or_resource_busy);
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return std::make_error_code(errc::too_many_symbolic_link_levels);
+    case ERROR_DIRECTORY:
+        return std::make_error_code(errc::not_a_directory);
+    case ERROR_FILENAME_EXCED_RANGE:
+        return std::make_error_code(errc::filename_too_long);
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_PARAMETER:
+        return std::make_error_code(errc::invalid_argument);
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return std::make_error_code(errc::not_enough_memory);
+    default:
+        return std::make_error_code(errc::io_error);
+    }
+}
+
+std::error_code LastError() {
+    return ErrorOf(::GetLastError());
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// WriteFile takes at most 4 GiB less one byte at a time.
+constexpr std::size_t kMaxChunk = 1u << 30;
+
+std::error_code WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(bytes.size() < kMaxChunk ? bytes.size() : kMaxChunk);
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastError();
+        if (written == 0) return std::make_error_code(std::errc::io_error);
+        bytes.remove_prefix(written);
+    }
+    return {};
+}
+
+// What a write must know of the file that it would replace.
+struct Existing {
+    bool exists = false;
+    DWORD attributes = 0;
+    DWORD links = 0;
+};
+
+std::error_code Inspect(const Path& file, Existing& existing) {
+    Handle h(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return {};
+        return ErrorOf(error);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h.get(), &info)) return LastError();
+    existing = {true, info.dwFileAttributes, info.nNumberOfLinks};
+    return {};
+}
+
+// The file that a write to path must change: path itself, or the final target of its reparse
+// points (symbolic links, and on Wine the host's links), as the system resolves them.
+std::error_code FinalTarget(const Path& path, Path& target) {
+    Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid()) {
+        const DWORD error = ::GetLastError();
+        // Missing (or a link to a missing file, which WriteThroughDanglingLink creates): the path.
+        if (error != ERROR_FILE_NOT_FOUND) return ErrorOf(error);
+        target = path;
+        return {};
+    }
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFinalPathNameByHandleW(h.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return LastError();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(length + 1); // the length then counts the terminating zero
+    }
+    target = Path(buffer);
+    return {};
+}
+
+// A symbolic link whose target is missing: opening it to create follows it and creates the
+// target, as on POSIX. The bytes go straight into the new file, which is removed again should
+// that fail.
+std::error_code WriteThroughDanglingLink(const Path& link, const std::string& bytes) {
+    Handle h(::CreateFileW(link.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) return LastError();
+    std::error_code ec = WriteAll(h.get(), bytes);
+    if (!ec && !::FlushFileBuffers(h.get())) ec = LastError();
+    if (ec) {
+        FILE_DISPOSITION_INFO gone{TRUE};
+        ::SetFileInformationByHandle(h.get(), FileDispositionInfo, &gone, sizeof gone);
+        return ec;
+    }
+    if (!h.close()) return LastError();
+    return {};
+}
+
+bool IsDanglingLink(const Path& path) {
+    // GetFileAttributesW does not follow the link, so a dangling one still answers.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A new, empty file next to the target with a name of its own, with the old file's attributes
+// (hidden, archive...) so that the replacement keeps them.
+HANDLE CreateTemporary(const Path& folder, DWORD attributes, Path& created) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const Path candidate = folder / TemporaryName(::GetCurrentProcessId(), counter.fetch_add(1));
+        const HANDLE h = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                       attributes, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            created = candidate;
+            return h;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) return INVALID_HANDLE_VALUE;
+    }
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+// Overwrites an existing file: for several hard links, or when the folder lets no new file in.
+// The file stays the same file, so its attributes, security and other names stay as they are.
+std::error_code WriteInPlace(const Path& file, const std::string& bytes) {
+    Handle h(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) return LastError();
+    // Never a device or a pipe that took the file's place.
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::make_error_code(std::errc::invalid_argument);
+    LARGE_INTEGER length{};
+    length.QuadPart = static_cast<LONGLONG>(bytes.size());
+    // Reserve the space before changing a byte, so a full disk leaves the old text whole.
+    FILE_ALLOCATION_INFO reserve{length};
+    if (!::SetFileInformationByHandle(h.get(), FileAllocationInfo, &reserve, sizeof reserve)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return ErrorOf(error);
+    }
+    if (std::error_code ec = WriteAll(h.get(), bytes)) return ec;
+    if (!::SetFilePointerEx(h.get(), length, nullptr, FILE_BEGIN) || !::SetEndOfFile(h.get()) ||
+        !::FlushFileBuffers(h.get()))
+        return LastError();
+    if (!h.close()) return LastError();
+    return {};
+}
+
+// The folder refuses a new name in it, or the replacement of the old one.
+bool FolderRefuses(DWORD error) {
+    return error == ERROR_ACCESS_DENIED;
+}
+
+// The process of this id has ended. OpenProcess refuses an id that no process has; a process
+// that ended while something still holds it is signalled. Another user's process (access denied)
+// counts as running.
+bool HasEnded(DWORD pid) {
+    const HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    if (!h) return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = ::WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(h);
+    return ended;
+}
+
+// Without WC_ERR_INVALID_CHARS, a surrogate without its pair becomes U+FFFD.
+std::string Utf8OfWide(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return {};
+    std::string out(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+// A regular file of its own: no folder, and no link, neither one of Windows (a reparse point) nor
+// one of the host under Wine, which Wine follows without saying so (the file is then elsewhere).
+bool IsPlainFile(const Path& folder, const WIN32_FIND_DATAW& entry) {
+    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    Path inFolder, file;
+    if (FinalTarget(folder, inFolder) || FinalTarget(folder / entry.cFileName, file)) return false;
+    return ::CompareStringOrdinal((inFolder / entry.cFileName).c_str(), -1, file.c_str(), -1, TRUE) ==
+           CSTR_EQUAL;
+}
+
+} // namespace
+
+namespace detail {
+
+std::string Utf8OfPath(const Path& path) {
+    return Utf8OfWide(path.native());
+}
+
+} // namespace detail
+
+Path ProgramDirOfExecutable() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) break;
+        // A full buffer may hold a cut name.
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            const Path exe(buffer);
+            if (exe.has_parent_path()) return exe.parent_path();
+            break;
+        }
+        if (buffer.size() >= 32768) break; // the longest path Windows has
+        buffer.resize(buffer.size() * 2);
+    }
+    std::error_code ec;
+    Path current = std::filesystem::current_path(ec);
+    return ec ? Path(".") : current;
+}
+
+std::optional<std::string> ReadWholeFile(const Path& path) {
+    if (path.empty()) return std::nullopt;
+    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
+    Handle h(::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) return std::nullopt;
+    // A pipe or a device could block the program; only files are read.
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::nullopt;
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(h.get(), &size) || size.QuadPart > kMaxFileBytes) return std::nullopt;
+    try {
+        std::string bytes;
+        if (size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+        // The size is only a hint: the file may grow while it is read.
+        constexpr auto kMax = static_cast<std::size_t>(kMaxFileBytes);
+        std::vector<char> buffer(1 << 16);
+        for (;;) {
+            DWORD got = 0;
+            if (!::ReadFile(h.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+                return std::nullopt;
+            if (got == 0) break;
+            if (got > kMax - bytes.size()) return std::nullopt;
+            bytes.append(buffer.data(), got);
+        }
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        // Even within the bound memory may run out; the file is then unreadable, not fatal.
+        return std::nullopt;
+    }
+}
+
+std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
+    if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
+    Path target;
+    if (std::error_code ec = FinalTarget(path, target)) return ec;
+
+    Existing old;
+    if (std::error_code ec = Inspect(target, old)) return ec;
+    if (!old.exists && IsDanglingLink(target)) return WriteThroughDanglingLink(target, bytes);
+    if (old.exists) {
+        if (old.attributes & FILE_ATTRIBUTE_DIRECTORY) return std::make_error_code(std::errc::is_a_directory);
+        // Read-only is refused whoever writes: administrators could otherwise replace the file.
+        if (old.attributes & FILE_ATTRIBUTE_READONLY)
+            return std::make_error_code(std::errc::permission_denied);
+        // A rename would split the names: the others would keep the old text.
+        if (old.links > 1) return WriteInPlace(target, bytes);
+    }
+
+    const Path folder = target.has_parent_path() ? target.parent_path() : Path(".");
+    // The attributes a file may be created with; without any, NORMAL.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes =
+        old.exists && (old.attributes & kKept) ? old.attributes & kKept : FILE_ATTRIBUTE_NORMAL;
+    Path temporary;
+    Handle h(CreateTemporary(folder, attributes, temporary));
+    if (!h.valid()) {
+        const DWORD error = ::GetLastError();
+        if (old.exists && FolderRefuses(error)) return WriteInPlace(target, bytes);
+        return ErrorOf(error);
+    }
+
+    std::error_code ec = WriteAll(h.get(), bytes);
+    if (!ec && !::FlushFileBuffers(h.get())) ec = LastError();
+    if (ec) {
+        FILE_DISPOSITION_INFO gone{TRUE};
+        ::SetFileInformationByHandle(h.get(), FileDispositionInfo, &gone, sizeof gone);
+        return ec;
+    }
+    if (!h.close()) {
+        ec = LastError();
+        ::DeleteFileW(temporary.c_str());
+        return ec;
+    }
+    if (!::MoveFileExW(temporary.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(temporary.c_str());
+        if (old.exists && FolderRefuses(error)) return WriteInPlace(target, bytes);
+        return ErrorOf(error);
+    }
+    return {};
+}
+
+void DeleteFile(const Path& path) {
+    if (!path.empty()) ::DeleteFileW(path.c_str());
+}
+
+bool CreateFolder(const Path& path) {
+    if (path.empty()) return false;
+    if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void RemoveStaleTemporaries(const Path& programDir) {
+    for (const Path& folder : {MobsFolder(programDir), ItemsFolder(programDir), SpawnsFolder(programDir)}) {
+        WIN32_FIND_DATAW entry{};
+        const HANDLE find = ::FindFirstFileW((folder / L"*").c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE) continue;
+        // Collected first: removing entries while the folder is being read may skip others.
+        std::vector<std::wstring> stale;
+        do {
+            const std::optional<DWORD> writer = WriterOfTemporary<DWORD>(Utf8OfWide(entry.cFileName));
+            // Only a regular file: a link or a folder of that name is not ours to follow or remove.
+            if (writer && HasEnded(*writer) && IsPlainFile(folder, entry))
+                stale.emplace_back(entry.cFileName);
+        } while (::FindNextFileW(find, &entry));
+        ::FindClose(find);
+        for (const std::wstring& name : stale)
+            ::DeleteFileW((folder / name).c_str());
+    }
+}
+
+} // namespace mmg

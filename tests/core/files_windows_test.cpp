@@ -1,0 +1,295 @@
+// The rules of files_test.cpp that POSIX states with modes, owners and inodes, as Windows has
+// them: the read-only attribute, attributes kept, reparse points, hard links counted by the
+// system, folders that forbid new files, devices; and names in UTF-16.
+
+#include "core/config_io.h"
+#include "core/files.h"
+#include "support/platform.h"
+#include "support/scripted_services.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <aclapi.h>
+#include <windows.h>
+// windows.h names DeleteFileW "DeleteFile", which mmg has a function of.
+#undef DeleteFile
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace mmg {
+namespace {
+
+namespace fs = std::filesystem;
+using test::MakeSymlink;
+using test::ReadFileForTest;
+using test::TempDir;
+using test::UnderWine;
+
+void PutFile(const Path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a folder as Windows lists them, in UTF-16.
+std::set<std::wstring> NamesIn(const Path& folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileW((folder / L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") names.insert(name);
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return names;
+}
+
+// The attributes a user sets (the system adds ARCHIVE to a file that changed).
+constexpr DWORD kUserAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+DWORD AttributesOf(const Path& path) {
+    return ::GetFileAttributesW(path.c_str()) & kUserAttributes;
+}
+
+// The file the system opens for path, with its identity and number of names.
+struct Opened {
+    Path final;
+    std::uint64_t volume = 0, index = 0;
+    DWORD links = 0;
+};
+
+Opened Open(const Path& path) {
+    Opened opened;
+    const HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return opened;
+    wchar_t buffer[1024];
+    const DWORD length = ::GetFinalPathNameByHandleW(h, buffer, 1024, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length > 0 && length < 1024) opened.final = Path(std::wstring(buffer, length));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(h, &info)) {
+        opened.volume = info.dwVolumeSerialNumber;
+        opened.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+        opened.links = info.nNumberOfLinks;
+    }
+    ::CloseHandle(h);
+    return opened;
+}
+
+constexpr const char* kNoLinks = "no such symbolic link here: Windows refuses links to users without the "
+                                 "developer mode, Wine one that leads nowhere";
+
+bool NoTemporaryIn(const Path& folder) {
+    for (const std::wstring& name : NamesIn(folder))
+        if (name.find(L".tmp") != std::wstring::npos) return false;
+    return true;
+}
+
+TEST(WindowsFiles, ReadOnlyAttributeIsRefusedEvenForAdministrators) {
+    for (const DWORD attributes :
+         {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+          DWORD{FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM}}) {
+        TempDir tmp;
+        const Path file = tmp.path() / "a.yml";
+        PutFile(file, "old");
+        ASSERT_TRUE(::SetFileAttributesW(file.c_str(), attributes));
+        EXPECT_EQ(WriteWholeFile(file, "new"), std::errc::permission_denied) << attributes;
+        EXPECT_EQ(AttributesOf(file), attributes);
+        EXPECT_EQ(NamesIn(tmp.path()), std::set<std::wstring>{L"a.yml"});
+        ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(ReadFileForTest(file), "old");
+    }
+}
+
+TEST(WindowsFiles, ReplacedFileKeepsItsAttributes) {
+    // As the mode on POSIX: what the user set on the old file holds for the new one.
+    for (const DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                                   DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+        TempDir tmp;
+        const Path file = tmp.path() / "a.yml";
+        PutFile(file, "old");
+        ASSERT_TRUE(::SetFileAttributesW(file.c_str(), attributes));
+        ASSERT_EQ(WriteWholeFile(file, "new"), std::error_code());
+        EXPECT_EQ(AttributesOf(file), attributes);
+        EXPECT_EQ(ReadFileForTest(file), "new");
+        EXPECT_EQ(NamesIn(tmp.path()), std::set<std::wstring>{L"a.yml"});
+    }
+    TempDir tmp; // a new file is an ordinary one
+    ASSERT_EQ(WriteWholeFile(tmp.path() / "b.yml", "new"), std::error_code());
+    EXPECT_EQ(AttributesOf(tmp.path() / "b.yml"), 0u);
+}
+
+TEST(WindowsFiles, WriteGoesThroughLinksToTheirTarget) {
+    struct Case {
+        const char* name;
+        Path points; // what Mobs\a.yml holds; empty: the absolute path of the target
+        Path target; // the file that gets the bytes, under the folder
+    };
+    const Case cases[] = {
+        {"relative", L"b.yml", L"Mobs\\b.yml"},
+        {"relative, other folder", L"..\\server\\a.yml", L"server\\a.yml"},
+        {"absolute", {}, L"server\\a.yml"},
+        {"chain", L"c.yml", L"server\\a.yml"}, // Mobs\c.yml -> ..\server\a.yml
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const Path root = tmp.path();
+        const Path link = root / L"Mobs\\a.yml";
+        fs::create_directory(root / "Mobs");
+        fs::create_directory(root / "server");
+        // Both files are there, so that every link leads somewhere (Wine cannot tell a host link
+        // to a missing file from no file).
+        PutFile(root / L"server\\a.yml", "old");
+        PutFile(root / c.target, "old");
+        if (!MakeSymlink(L"..\\server\\a.yml", root / L"Mobs\\c.yml")) GTEST_SKIP() << kNoLinks;
+        ASSERT_TRUE(MakeSymlink(c.points.empty() ? root / c.target : c.points, link));
+
+        ASSERT_EQ(WriteWholeFile(link, "new"), std::error_code());
+        // Still a link, to the file that got the bytes.
+        EXPECT_TRUE(test::IsSymlink(link));
+        EXPECT_EQ(Open(link).final, Open(root / c.target).final);
+        EXPECT_EQ(ReadFileForTest(root / c.target), "new");
+        if (c.target != L"server\\a.yml") {
+            EXPECT_EQ(ReadFileForTest(root / L"server\\a.yml"), "old");
+        }
+        EXPECT_TRUE(NoTemporaryIn(root / "Mobs"));
+        EXPECT_TRUE(NoTemporaryIn(root / "server"));
+    }
+}
+
+TEST(WindowsFiles, LinkToAMissingFileCreatesIt) {
+    if (UnderWine()) GTEST_SKIP() << "Wine shows a host link to a missing file as no file at all";
+    TempDir tmp;
+    fs::create_directory(tmp.path() / "server");
+    if (!MakeSymlink(L"server\\a.yml", tmp.path() / "a.yml")) GTEST_SKIP() << kNoLinks;
+    ASSERT_EQ(WriteWholeFile(tmp.path() / "a.yml", "new"), std::error_code());
+    EXPECT_NE(::GetFileAttributesW((tmp.path() / "a.yml").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(ReadFileForTest(tmp.path() / "server" / "a.yml"), "new");
+}
+
+TEST(WindowsFiles, WriteRefusesLinkThatNeverEnds) {
+    TempDir tmp;
+    // Under Wine no link can lead nowhere, and so neither to a link that leads back.
+    if (!MakeSymlink(L"b.yml", tmp.path() / "a.yml") || !MakeSymlink(L"a.yml", tmp.path() / "b.yml"))
+        GTEST_SKIP() << kNoLinks;
+    EXPECT_EQ(WriteWholeFile(tmp.path() / "a.yml", "x"), std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(NamesIn(tmp.path()), (std::set<std::wstring>{L"a.yml", L"b.yml"}));
+}
+
+TEST(WindowsFiles, WriteUpdatesEveryNameOfAHardLinkedFile) {
+    TempDir tmp;
+    const Path first = tmp.path() / "a.yml";
+    const Path second = tmp.path() / "server.yml";
+    PutFile(first, "an old and longer text");
+    ASSERT_TRUE(::CreateHardLinkW(second.c_str(), first.c_str(), nullptr));
+    ASSERT_EQ(WriteWholeFile(first, "new"), std::error_code());
+    EXPECT_EQ(ReadFileForTest(second), "new");
+    ASSERT_EQ(WriteWholeFile(second, "newer text, and longer than the first"), std::error_code());
+    EXPECT_EQ(ReadFileForTest(first), "newer text, and longer than the first");
+    EXPECT_EQ(Open(first).index, Open(second).index);
+    EXPECT_EQ(Open(first).volume, Open(second).volume);
+    EXPECT_EQ(Open(first).links, 2u);
+    EXPECT_EQ(NamesIn(tmp.path()), (std::set<std::wstring>{L"a.yml", L"server.yml"}));
+}
+
+// Denies everyone the creation of files in the folder, as an administrator may for a server's
+// folder; true when the system then refuses a new file there.
+bool ForbidNewFiles(const Path& folder) {
+    EXPLICIT_ACCESSW deny{};
+    wchar_t everyone[] = L"EVERYONE";
+    deny.grfAccessPermissions = FILE_ADD_FILE;
+    deny.grfAccessMode = DENY_ACCESS;
+    deny.grfInheritance = NO_INHERITANCE;
+    deny.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    deny.Trustee.ptstrName = everyone;
+    PACL acl = nullptr;
+    if (::SetEntriesInAclW(1, &deny, nullptr, &acl) != ERROR_SUCCESS) return false;
+    std::wstring name = folder.native();
+    const DWORD set = ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                              nullptr, acl, nullptr);
+    ::LocalFree(acl);
+    if (set != ERROR_SUCCESS) return false;
+    const Path probe = folder / "probe";
+    const HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    ::CloseHandle(h);
+    ::DeleteFileW(probe.c_str());
+    return false;
+}
+
+TEST(WindowsFiles, WritableFileInAFolderThatForbidsNewFilesIsUpdatedInPlace) {
+    TempDir tmp;
+    const Path folder = tmp.path() / "Mobs";
+    fs::create_directory(folder);
+    const Path file = folder / "Boss.yml";
+    PutFile(file, "an old and longer text");
+    const Opened before = Open(file);
+    if (!ForbidNewFiles(folder)) GTEST_SKIP() << "this system does not enforce access control lists (Wine)";
+    ASSERT_EQ(WriteWholeFile(file, "new"), std::error_code());
+    EXPECT_EQ(ReadFileForTest(file), "new");
+    EXPECT_EQ(Open(file).index, before.index);
+    EXPECT_EQ(WriteWholeFile(folder / "New.yml", "new"), std::errc::permission_denied);
+    EXPECT_EQ(NamesIn(folder), std::set<std::wstring>{L"Boss.yml"});
+}
+
+TEST(WindowsFiles, DevicesAndPipesAreNeitherReadNorWritten) {
+    // The file dialog could be given one; reading it would hang or give nothing.
+    const Path pipe = L"\\\\.\\pipe\\mobforge-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server =
+        ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ReadWholeFile(pipe), std::nullopt);
+    ::CloseHandle(server);
+    for (const wchar_t* device : {L"NUL", L"\\\\.\\NUL", L"CON"})
+        EXPECT_EQ(ReadWholeFile(device), std::nullopt) << device;
+}
+
+TEST(WindowsFiles, NamesAreTheirCharactersInUtf16) {
+    // A folder with Chinese characters and a blank, as users name theirs, whatever the ANSI code
+    // page (936 here, but a name need not be GBK: 😀 is not).
+    TempDir tmp;
+    const Path folder = tmp.path() / L"测试 文件夹\U0001F600";
+    ASSERT_TRUE(CreateFolder(folder));
+    CreatePluginFolders(folder);
+    test::ScriptedServices services;
+    EXPECT_TRUE(
+        WriteConfigFile(services, MobsFolder(folder), "\xC1\xD2\xD1\xE6\xC8\xCB \xA3\xB1", "x", "done"));
+    EXPECT_EQ(NamesIn(MobsFolder(folder)), std::set<std::wstring>{L"烈焰人 １.yml"});
+    EXPECT_EQ(ReadWholeFile(MobsFolder(folder) / L"烈焰人 １.yml"), "x");
+    EXPECT_EQ(NamesIn(tmp.path()), std::set<std::wstring>{L"测试 文件夹\U0001F600"});
+    // A message names the folder as far as GBK can.
+    EXPECT_EQ(PathForMessage(folder).substr(PathForMessage(tmp.path()).size()),
+              "\\\xB2\xE2\xCA\xD4 \xCE\xC4\xBC\xFE\xBC\xD0?");
+}
+
+TEST(WindowsFiles, ProgramDirIsTheFolderOfTheRunningProgram) {
+    // This program, copied into a folder with Chinese characters and a blank, finds itself there
+    // (Files.ProgramDirHoldsTheProgram), started from another folder.
+    TempDir tmp;
+    const Path folder = tmp.path() / L"测试 文件夹";
+    ASSERT_TRUE(CreateFolder(folder));
+    wchar_t self[MAX_PATH];
+    ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    ASSERT_TRUE(::CopyFileW(self, (folder / L"core_tests.exe").c_str(), TRUE));
+    std::wstring command =
+        L"\"" + (folder / L"core_tests.exe").native() + L"\" --gtest_filter=Files.ProgramDirHoldsTheProgram";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 tmp.path().c_str(), &startup, &process));
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
+}
+
+} // namespace
+} // namespace mmg

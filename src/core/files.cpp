@@ -78,7 +78,7 @@ CodeFile FileForCode(const Path& folder, const Text& code, const std::string& ex
     // The most serious reason first, should a name have several.
     if (name.find_first_of("/\\") != std::string::npos) return {{}, CodeRefusal::LeavesFolder};
     for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return {{}, CodeRefusal::ControlCharacter};
+        if (IsControlCharacter(static_cast<unsigned char>(c))) return {{}, CodeRefusal::ControlCharacter};
     if (name.find_first_of("<>:\"|?*") != std::string::npos) return {{}, CodeRefusal::WindowsCharacter};
     if (IsWindowsDevice(std::string_view(name).substr(0, name.find('.'))))
         return {{}, CodeRefusal::ReservedName};

@@ -173,28 +173,12 @@ std::optional<std::string> ReadWholeFile(const Path& path) {
     if (fd.get() < 0) return std::nullopt;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    if (info.st_size > kMaxFileBytes) return std::nullopt;
-    try {
-        std::string bytes;
-        if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-        // The size is only a hint: the file may grow while it is read, and /proc reports 0.
-        constexpr auto kMax = static_cast<std::size_t>(kMaxFileBytes);
-        char buffer[1 << 16];
+    return detail::ReadBounded(info.st_size, [&fd](char* buffer, std::size_t size) -> std::int64_t {
         for (;;) {
-            const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return std::nullopt;
-            }
-            if (got == 0) break;
-            if (static_cast<std::size_t>(got) > kMax - bytes.size()) return std::nullopt;
-            bytes.append(buffer, static_cast<std::size_t>(got));
+            const ssize_t got = ::read(fd.get(), buffer, size);
+            if (got >= 0 || errno != EINTR) return got;
         }
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        // Even within the bound memory may run out; the file is then unreadable, not fatal.
-        return std::nullopt;
-    }
+    });
 }
 
 std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {

@@ -5,6 +5,8 @@
 #include "core/files.h"
 
 #include <charconv>
+#include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +50,32 @@ template <typename Pid> std::optional<Pid> WriterOfTemporary(std::string_view na
     const std::optional<Pid> pid = CanonicalNumber<Pid>(name.substr(0, dash));
     if (!pid || *pid <= 0 || !CanonicalNumber<unsigned>(name.substr(dash + 1))) return std::nullopt;
     return pid;
+}
+
+// The whole file through readChunk(buffer, size), which gives the bytes it read, 0 at the end or
+// a negative number on an error; reportedSize is what the system says the file holds. Nothing
+// beyond kMaxFileBytes, and nothing when memory runs out even within the bound: the file is then
+// unreadable, not fatal.
+template <typename ReadChunk>
+std::optional<std::string> ReadBounded(std::int64_t reportedSize, ReadChunk readChunk) {
+    if (reportedSize > kMaxFileBytes) return std::nullopt;
+    try {
+        std::string bytes;
+        if (reportedSize > 0) bytes.reserve(static_cast<std::size_t>(reportedSize));
+        // The size is only a hint: the file may grow while it is read, and /proc reports 0.
+        constexpr auto kMax = static_cast<std::size_t>(kMaxFileBytes);
+        std::string buffer(std::size_t{1} << 16, '\0');
+        for (;;) {
+            const std::int64_t got = readChunk(buffer.data(), buffer.size());
+            if (got < 0) return std::nullopt;
+            if (got == 0) break;
+            if (static_cast<std::size_t>(got) > kMax - bytes.size()) return std::nullopt;
+            bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace mmg::detail

@@ -295,26 +295,12 @@ std::optional<std::string> ReadWholeFile(const Path& path) {
     // A pipe or a device could block the program; only files are read.
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::nullopt;
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(h.get(), &size) || size.QuadPart > kMaxFileBytes) return std::nullopt;
-    try {
-        std::string bytes;
-        if (size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-        // The size is only a hint: the file may grow while it is read.
-        constexpr auto kMax = static_cast<std::size_t>(kMaxFileBytes);
-        std::vector<char> buffer(1 << 16);
-        for (;;) {
-            DWORD got = 0;
-            if (!::ReadFile(h.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-                return std::nullopt;
-            if (got == 0) break;
-            if (got > kMax - bytes.size()) return std::nullopt;
-            bytes.append(buffer.data(), got);
-        }
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        // Even within the bound memory may run out; the file is then unreadable, not fatal.
-        return std::nullopt;
-    }
+    if (!::GetFileSizeEx(h.get(), &size)) return std::nullopt;
+    return detail::ReadBounded(size.QuadPart, [&h](char* buffer, std::size_t size) -> std::int64_t {
+        DWORD got = 0;
+        if (!::ReadFile(h.get(), buffer, static_cast<DWORD>(size), &got, nullptr)) return -1;
+        return got;
+    });
 }
 
 std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {

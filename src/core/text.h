@@ -14,6 +14,12 @@ using Text = std::string;
 // The end of every line of the editor files: CR LF, whatever the system.
 inline const Text kLineEnd = "\r\n";
 
+// 0x00 to 0x1F and 0x7F. A text holds no zero byte, and a line break or tab would split a line of
+// a file or a file name: such characters never enter a box, and a code holding one is no name.
+constexpr bool IsControlCharacter(char32_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
 int TextLength(const Text& t);
 Text LeftText(const Text& t, int n);
 Text RightText(const Text& t, int n);

@@ -1,6 +1,7 @@
 #include "qt/input_filter.h"
 
 #include "core/gbk.h"
+#include "core/text.h"
 
 #include <QApplication>
 #include <QHash>
@@ -24,19 +25,13 @@ bool HasGbkForm(char32_t cp) {
     return Utf8ToGbk(Utf8Of(cp)).has_value();
 }
 
-// A text holds no zero byte, and a line break or tab would split a line of the file (or a file
-// name): control characters never enter a box.
-bool IsControlCharacter(char32_t cp) {
-    return cp < 0x20 || cp == 0x7F;
-}
-
 bool Enterable(char32_t cp) {
     return !IsControlCharacter(cp) && HasGbkForm(cp);
 }
 
 bool AllEnterable(const QString& s) {
     for (QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+        if (IsControlCharacter(c.unicode())) return false;
     const QByteArray utf8 = s.toUtf8();
     return Utf8ToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))).has_value();
 }

@@ -111,11 +111,11 @@ QString NameFilter(const Text& filter) {
 
 } // namespace
 
-bool QtServices::askText(const Text& prompt, const Text& initial, InputMode mode, Text& holder) {
+bool QtServices::askText(const Text& prompt, const Text& initial, InputMode mode, Text& answer) {
     PromptDialog dialog(prompt, initial, mode);
     CentreOn(&dialog, m_owner);
     if (dialog.exec() != QDialog::Accepted) return false;
-    holder = dialog.answer();
+    answer = dialog.answer();
     return true;
 }
 

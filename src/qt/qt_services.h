@@ -12,7 +12,7 @@ class QtServices : public Services {
 public:
     // Dialogs are centred on the owner window, which does not own them.
     explicit QtServices(QWidget* owner) : m_owner(owner) {}
-    bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& holder) override;
+    bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& answer) override;
     void showMessage(const Text& message) override;
     bool pickFile(FileDialog& dialog) override;
     void copyToClipboard(const Text& text) override;

@@ -20,6 +20,11 @@ constexpr bool IsControlCharacter(char32_t c) {
     return c < 0x20 || c == 0x7F;
 }
 
+// The most characters one box holds, typed, pasted, set or read from a file. Far beyond any name
+// or line the plugin uses, and small enough that Qt redraws such a line without freezing; a
+// longer text is refused, never cut.
+inline constexpr int kMaxBoxCharacters = 100000;
+
 int TextLength(const Text& t);
 Text LeftText(const Text& t, int n);
 Text RightText(const Text& t, int n);

@@ -60,11 +60,16 @@ TEST(Encoding, RefusesUtf8ThatGbkCannotHoldAndNamesTheCharacter) {
         bool malformed;
     };
     const Case cases[] = {
-        {"an emoji on line 2", "Boss:\r\n  Display: '\xF0\x9F\x98\x80'\r\n", "\xF0\x9F\x98\x80", 0x1F600, 2, false},
-        {"LF ends count as lines", "a\nb\n\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 0x1F600, 3, false},
+        {"an emoji on line 2", "Boss:\r\n  Display: '\xF0\x9F\x98\x80'\r\n", "\xF0\x9F\x98\x80", 0x1F600, 2,
+         false},
+        {"LF ends count as lines", "a\nb\n\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", 0x1F600, 3,
+         false},
         {"a lone CR ends a line", "a\rb\r\n\xEA\xB0\x80", "\xEA\xB0\x80", 0xAC00, 3, false},
         {"the euro sign", "\xE2\x82\xAC", "\xE2\x82\xAC", 0x20AC, 1, false},
-        {"a mark, then bytes that are not UTF-8", "\xEF\xBB\xBF" "a\r\n\xFF", "\xFF", 0xFF, 2, true},
+        {"a mark, then bytes that are not UTF-8",
+         "\xEF\xBB\xBF"
+         "a\r\n\xFF",
+         "\xFF", 0xFF, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

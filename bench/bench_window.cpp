@@ -5,6 +5,7 @@
 
 #include "bench_forms.h"
 #include "core/gbk.h"
+#include "core/settings.h"
 #include "mobs/mob_file.h"
 #include "mobs/mob_form.h"
 #include "mobs/qt/mob_window.h"
@@ -31,8 +32,9 @@ void Report(benchmark::State& state, int entries) {
 }
 
 void LoadIntoMobWindow(benchmark::State& state) {
+    EncodingSetting encoding("/nonexistent-program-dir");
     WindowRegistry registry;
-    MobWindow window("/nonexistent-program-dir", registry);
+    MobWindow window("/nonexistent-program-dir", registry, encoding);
     window.show();
     const int entries = static_cast<int>(state.range(0));
     const Text text = MobFileOf(entries);

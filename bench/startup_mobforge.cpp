@@ -10,9 +10,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     mmg::InstallFontSubstitutions();
+    const mmg::Path programDir = mmg::ProgramDirOfExecutable();
+    mmg::EncodingSetting encoding(programDir);
     mmg::WindowRegistry registry;
     mmg::bench::FirstPaint watcher;
-    QWidget* first = mmg::StartShell(registry, mmg::ProgramDirOfExecutable());
+    QWidget* first = mmg::StartShell(registry, programDir, encoding);
     first->installEventFilter(&watcher);
     return QApplication::exec();
 }

@@ -7,16 +7,19 @@
 
 namespace mmg {
 
-void RegisterWindows(WindowRegistry& registry, const Path& programDir) {
-    registry.setFactory(WindowKind::Mob,
-                        [&registry, programDir] { return new MobWindow(programDir, registry); });
-    registry.setFactory(WindowKind::Item, [programDir] { return new ItemWindow(programDir); });
-    registry.setFactory(WindowKind::Spawn, [programDir] { return new SpawnWindow(programDir); });
+void RegisterWindows(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding) {
+    registry.setFactory(WindowKind::Mob, [&registry, &encoding, programDir] {
+        return new MobWindow(programDir, registry, encoding);
+    });
+    registry.setFactory(WindowKind::Item,
+                        [&encoding, programDir] { return new ItemWindow(programDir, encoding); });
+    registry.setFactory(WindowKind::Spawn,
+                        [&encoding, programDir] { return new SpawnWindow(programDir, encoding); });
     registry.setFactory(WindowKind::Command, [] { return new CommandWindow; });
 }
 
-QWidget* StartShell(WindowRegistry& registry, const Path& programDir) {
-    RegisterWindows(registry, programDir);
+QWidget* StartShell(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding) {
+    RegisterWindows(registry, programDir, encoding);
     CreatePluginFolders(programDir);
     RemoveStaleTemporaries(programDir);
     return registry.open(WindowKind::Mob);

@@ -2,13 +2,15 @@
 // Start-up's wiring of the four windows into the registry.
 
 #include "core/files.h"
+#include "core/settings.h"
 #include "qt/window_registry.h"
 
 namespace mmg {
 
 // Hands the registry a factory for each window; a window that opens another asks the registry.
-void RegisterWindows(WindowRegistry& registry, const Path& programDir);
+// The windows that write and read files share the encoding setting, which outlives them.
+void RegisterWindows(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding);
 // Start-up: the folder tree under programDir, then MobWindow. Returns the monster window.
-QWidget* StartShell(WindowRegistry& registry, const Path& programDir);
+QWidget* StartShell(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding);
 
 } // namespace mmg

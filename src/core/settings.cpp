@@ -1,5 +1,7 @@
 #include "core/settings.h"
 
+#include "core/gbk.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,6 +79,27 @@ std::error_code EncodingSetting::choose(FileEncoding encoding) {
     if (encoding == m_current) return {};
     m_current = encoding;
     return WriteEncodingSetting(m_programDir, encoding);
+}
+
+void ShowEncodingChoice(ComboBox& combo, const EncodingSetting& setting) {
+    std::vector<Text> items;
+    int selected = 0;
+    for (const EncodingName& e : kEncodingNames) {
+        if (e.encoding == setting.current()) selected = static_cast<int>(items.size());
+        items.emplace_back(e.name);
+    }
+    combo.setItems(items);
+    combo.setSelection(selected);
+}
+
+void ChooseEncoding(const ComboBox& combo, EncodingSetting& setting, Services& services) {
+    const int k = combo.selection();
+    if (k < 0 || k >= static_cast<int>(std::size(kEncodingNames))) return;
+    if (!setting.choose(kEncodingNames[k].encoding) || setting.toldUnkept()) return;
+    setting.setToldUnkept();
+    static const Text before = Gbk("无法保存文件编码的选择：");
+    static const Text after = Gbk("\r\n在程序结束前仍使用所选的编码；下次启动时仍是原来的选择。");
+    services.showMessage(before + PathForMessage(setting.file()) + after);
 }
 
 } // namespace mmg

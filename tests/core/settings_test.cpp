@@ -1,5 +1,8 @@
 #include "core/settings.h"
 
+#include "core/gbk.h"
+#include "support/memory_controls.h"
+#include "support/scripted_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +59,39 @@ TEST(Settings, AChoiceThatCannotBeKeptStillHolds) {
     EncodingSetting setting(dir.path());
     EXPECT_TRUE(setting.choose(FileEncoding::Utf8));
     EXPECT_EQ(setting.current(), FileEncoding::Utf8);
+}
+
+TEST(Settings, TheComboShowsAndSetsTheChoiceAndSaysOnceWhenItCannotBeKept) {
+    test::TempDir dir;
+    EncodingSetting setting(dir.path());
+    test::MemComboBox combo;
+    ShowEncodingChoice(combo, setting);
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), "GBK");
+    EXPECT_EQ(combo.itemText(1), "UTF-8");
+    EXPECT_EQ(combo.selection(), 0);
+
+    test::ScriptedServices services;
+    combo.setSelection(1);
+    ChooseEncoding(combo, setting, services);
+    EXPECT_EQ(setting.current(), FileEncoding::Utf8);
+    EXPECT_TRUE(services.messages.empty());
+    test::MemComboBox again;
+    ShowEncodingChoice(again, EncodingSetting(dir.path()));
+    EXPECT_EQ(again.selection(), 1);
+
+    // Now the file cannot be written: told once, and the choice holds.
+    std::filesystem::remove(SettingsFile(dir.path()));
+    std::filesystem::create_directory(SettingsFile(dir.path()));
+    for (int pick : {0, 1, 0}) {
+        combo.setSelection(pick);
+        ChooseEncoding(combo, setting, services);
+        EXPECT_EQ(setting.current(), pick == 0 ? FileEncoding::Gbk : FileEncoding::Utf8);
+    }
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0], Gbk("无法保存文件编码的选择：") +
+                                        PathForMessage(SettingsFile(dir.path())) +
+                                        Gbk("\r\n在程序结束前仍使用所选的编码；下次启动时仍是原来的选择。"));
 }
 
 } // namespace

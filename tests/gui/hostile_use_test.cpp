@@ -99,8 +99,9 @@ private slots:
         const Path other = items / ".mobforge-x.tmp";
         for (const Path& p : {dead, live, other})
             std::ofstream(p) << "half";
+        EncodingSetting encoding(program.path());
         WindowRegistry registry;
-        QPointer<QWidget> mob = StartShell(registry, program.path());
+        QPointer<QWidget> mob = StartShell(registry, program.path(), encoding);
         QVERIFY(!std::filesystem::exists(dead));
         QVERIFY(std::filesystem::exists(live));
         QVERIFY(std::filesystem::exists(other));

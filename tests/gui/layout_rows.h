@@ -39,7 +39,7 @@ inline void LayoutRows(std::initializer_list<Placed> controls) {
 }
 
 // The control of the current row: a direct child of its parent, of its class, at its box, in its
-// font, showing its text; a combo pick-only with nothing picked yet.
+// font, showing its text; a combo pick-only with nothing picked yet, or with the row's item.
 inline void VerifyPlaced(QWidget* window, const Where& at = Where::current()) {
     QFETCH(QString, parent);
     QFETCH(QByteArray, kind);
@@ -64,7 +64,8 @@ inline void VerifyPlaced(QWidget* window, const Where& at = Where::current()) {
     if (auto* group = qobject_cast<QGroupBox*>(w)) shown = group->title();
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         QVERIFY(!combo->isEditable());
-        QCOMPARE(combo->currentIndex(), -1);
+        // Nothing picked yet, unless the row names the item shown at start.
+        if (text.isEmpty()) QCOMPARE(combo->currentIndex(), -1);
         shown = combo->currentText();
     }
     QCOMPARE(shown, text);

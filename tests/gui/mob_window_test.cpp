@@ -7,6 +7,7 @@
 #include "open_windows.h"
 
 #include "core/files.h"
+#include "core/settings.h"
 #include "mobs/qt/mob_window.h"
 #include "qt/window_frame.h"
 #include "qt/window_registry.h"
@@ -23,6 +24,7 @@ class MobWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempDir> m_dir;
+    std::unique_ptr<EncodingSetting> m_encoding;
     WindowRegistry m_registry;
     std::unique_ptr<MobWindow> m_window;
     Driver m_user;
@@ -30,7 +32,8 @@ class MobWindowTest : public QObject {
     Path mobs() const { return MobsFolder(m_dir->path()); }
 
     void openWindow() {
-        m_window = std::make_unique<MobWindow>(m_dir->path(), m_registry);
+        m_encoding = std::make_unique<EncodingSetting>(m_dir->path());
+        m_window = std::make_unique<MobWindow>(m_dir->path(), m_registry, *m_encoding);
         m_user = Driver(m_window.get());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -94,6 +97,8 @@ private slots:
             {"列表框_技能", "QListWidget", {488, 336, 256, 88}, 12, ""},
             {"按钮_生成", "QPushButton", {144, 432, 360, 48}, 12, "生存配置文件"},
             {"按钮_读取配置", "QPushButton", {504, 432, 72, 48}, 12, "读入配置"},
+            {"标签_编码", "QLabel", {584, 432, 60, 22}, 12, "文件编码:"},
+            {"组合框_编码", "QComboBox", {648, 432, 104, 22}, 12, "GBK"},
         });
     }
     void everyControlStandsAtItsPlaceInItsFont() { VerifyPlaced(m_window.get()); }
@@ -104,7 +109,8 @@ private slots:
                    {"组合框_掉落", 4, -1, ""},
                    {"组合框_装备", 5, -1, ""},
                    {"组合框_属性", 20, -1, ""},
-                   {"组合框_技能", 38, -1, ""}});
+                   {"组合框_技能", 38, -1, ""},
+                   {"组合框_编码", 2, 1, "UTF-8"}});
     }
     void everyComboOffersItsCatalogue() { VerifyOffered(m_window.get()); }
 

@@ -60,8 +60,9 @@ public:
         m_dir = std::make_unique<TempDir>();
         m_folder = programFolder.empty() ? m_dir->path() : m_dir->path() / programFolder;
         std::filesystem::create_directories(m_folder);
+        m_encoding = std::make_unique<EncodingSetting>(m_folder);
         m_registry = std::make_unique<WindowRegistry>();
-        m_mob = StartShell(*m_registry, m_folder);
+        m_mob = StartShell(*m_registry, m_folder, *m_encoding);
     }
 
     // Closes what the user would still have open, then checks that closing really discarded the
@@ -91,6 +92,7 @@ public:
 private:
     std::unique_ptr<TempDir> m_dir;
     Path m_folder;
+    std::unique_ptr<EncodingSetting> m_encoding; // outlives the windows
     std::unique_ptr<WindowRegistry> m_registry;
     QPointer<QWidget> m_mob;
 };

@@ -11,7 +11,7 @@
 namespace mmg::test {
 
 struct LoadedValue {
-    std::string type; // the Java class of the loaded value ("String", "Integer"...) or "null"
+    std::string type;  // the Java class of the loaded value ("String", "Integer"...) or "null"
     std::string value; // UTF-8
     bool operator==(const LoadedValue&) const = default;
     friend void PrintTo(const LoadedValue& v, std::ostream* os) { *os << v.type << " " << v.value; }

@@ -74,7 +74,8 @@ Text SpawnText() {
 }
 
 const EditorFile kFiles[] = {
-    {"monster", MobText,
+    {"monster",
+     MobText,
      {{"僵尸王.Type", S("ZOMBIE")},
       {"僵尸王.Display", S("§c僵尸'王")},
       {"僵尸王.Health", {"Integer", "200"}},
@@ -84,7 +85,8 @@ const EditorFile kFiles[] = {
       {"僵尸王.Drops[1]", S("276 1 0.5")},
       {"僵尸王.Equipment[0]", S("DIAMOND_SWORD:0")},
       {"僵尸王.Options[0].MovementSpeed", {"Double", "0.3"}}}},
-    {"item", ItemText,
+    {"item",
+     ItemText,
      {{"烈焰剑.Id", {"Integer", "276"}},
       {"烈焰剑.Data", {"Integer", "0"}},
       {"烈焰剑.Display", S("§6烈焰'剑")},
@@ -92,7 +94,8 @@ const EditorFile kFiles[] = {
       {"烈焰剑.Lore[1]", S("第二行")},
       {"烈焰剑.Enchantments", {"null", ""}},
       {"烈焰剑.Options.Unbreakable", {"Boolean", "true"}}}},
-    {"random spawn", SpawnText,
+    {"random spawn",
+     SpawnText,
      {{"夜晚刷怪.Mobname", S("僵尸王")},
       {"夜晚刷怪.Worlds", S("world")},
       {"夜晚刷怪.Chance", {"Double", "0.5"}},

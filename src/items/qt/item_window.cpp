@@ -35,7 +35,7 @@ struct ItemWindow::Controls {
                   .通用对话框1 = 通用对话框1};
 };
 
-ItemWindow::ItemWindow(const Path& programDir, QWidget* parent) : QWidget(parent) {
+ItemWindow::ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent) : QWidget(parent) {
     SetUpFrame(this, Gbk("TallowinV1.2"), 380, 595);
     const FormBuilder ui(this);
     constexpr int kButtonFont = 14; // the six add and delete buttons

@@ -10,10 +10,12 @@
 
 namespace mmg {
 
+class EncodingSetting;
+
 class ItemWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ItemWindow(const Path& programDir, QWidget* parent = nullptr);
+    ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
     ~ItemWindow() override;
     const FileDialog& fileDialog() const { return 通用对话框1; }
 

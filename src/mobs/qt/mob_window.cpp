@@ -2,6 +2,7 @@
 
 #include "core/colour.h"
 #include "core/gbk.h"
+#include "core/settings.h"
 #include "mobs/mob_form.h"
 #include "mobs/mob_handlers.h"
 #include "qt/adapters.h"
@@ -23,6 +24,8 @@ struct MobWindow::Controls {
     QtComboBox 组合框_种类, 组合框_颜色, 组合框_掉落, 组合框_装备, 组合框_属性, 组合框_技能;
     QtListBox 列表框_掉落物品, 列表框_装备, 列表框_属性, 列表框_技能;
     FileDialog& 通用对话框1;
+    // Not part of the form: the choice belongs to all three editors.
+    QtComboBox 组合框_编码;
     MobForm form{.编辑框_代号 = 编辑框_代号,
                  .组合框_种类 = 组合框_种类,
                  .编辑框_名称 = 编辑框_名称,
@@ -46,7 +49,9 @@ MobForm& MobWindow::form() {
 
 MobWindow::~MobWindow() = default;
 
-MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, QWidget* parent) : QWidget(parent) {
+MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, EncodingSetting& encoding,
+                     QWidget* parent)
+    : QWidget(parent) {
     SetUpFrame(this, Gbk("VarnookV1.4.1"), 760, 516);
     const FormBuilder ui(this);
     constexpr int kButtonFont = 14; // the add and delete buttons and the group
@@ -93,7 +98,11 @@ MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, QWidget* 
     QListWidget* 列表框_技能 = ui.list("列表框_技能", {488, 336, 256, 88});
     QPushButton* 按钮_生成 = ui.button("按钮_生成", "生存配置文件", {144, 432, 360, 48});
     QPushButton* 按钮_读取配置 = ui.button("按钮_读取配置", "读入配置", {504, 432, 72, 48});
+    ui.label("标签_编码", "文件编码:", {584, 432, 60, 22});
+    QComboBox* 组合框_编码 = ui.combo("组合框_编码", {648, 432, 104, 22});
     // clang-format on
+    组合框_编码->setToolTip(QString::fromUtf8("GBK：1.8 及以前、在中文 Windows 上运行的服务器；UTF-8：1.9 "
+                                              "及以后的服务器（现在的服务器大多是这种）"));
 
     m_controls.reset(new Controls{.编辑框_代号 = QtEditBox(编辑框_代号),
                                   .编辑框_名称 = QtEditBox(编辑框_名称),
@@ -109,10 +118,15 @@ MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, QWidget* 
                                   .列表框_装备 = QtListBox(列表框_装备),
                                   .列表框_属性 = QtListBox(列表框_属性),
                                   .列表框_技能 = QtListBox(列表框_技能),
-                                  .通用对话框1 = 通用对话框1});
+                                  .通用对话框1 = 通用对话框1,
+                                  .组合框_编码 = QtComboBox(组合框_编码)});
     MobForm& form = m_controls->form;
     InitMobForm(form, programDir);
 
+    QtComboBox& encodingChoice = m_controls->组合框_编码;
+    ShowEncodingChoice(encodingChoice, encoding);
+    OnPick(组合框_编码, this,
+           [&encodingChoice, &encoding](Services& s) { ChooseEncoding(encodingChoice, encoding, s); });
     OnPick(组合框_颜色, this, [&form](Services&) { AppendColourCode(form.组合框_颜色, form.编辑框_名称); });
     OnClick(按钮_添加掉落, this, [&form](Services& s) { AddDrop(form, s); });
     OnClick(按钮_添加装备, this, [&form](Services& s) { AddEquipment(form, s); });

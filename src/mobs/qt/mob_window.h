@@ -10,13 +10,15 @@
 
 namespace mmg {
 
+class EncodingSetting;
 class WindowRegistry;
 struct MobForm;
 
 class MobWindow : public QWidget {
     Q_OBJECT
 public:
-    MobWindow(const Path& programDir, WindowRegistry& registry, QWidget* parent = nullptr);
+    MobWindow(const Path& programDir, WindowRegistry& registry, EncodingSetting& encoding,
+              QWidget* parent = nullptr);
     ~MobWindow() override;
     const FileDialog& fileDialog() const { return 通用对话框1; }
     // The form over this window's widgets, as its handlers see it.

@@ -30,7 +30,8 @@ struct SpawnWindow::Controls {
                    .通用对话框1 = 通用对话框1};
 };
 
-SpawnWindow::SpawnWindow(const Path& programDir, QWidget* parent) : QWidget(parent) {
+SpawnWindow::SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent)
+    : QWidget(parent) {
     SetUpFrame(this, Gbk("VarnookV1.0"), 380, 404);
     const FormBuilder ui(this);
 

@@ -10,10 +10,12 @@
 
 namespace mmg {
 
+class EncodingSetting;
+
 class SpawnWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit SpawnWindow(const Path& programDir, QWidget* parent = nullptr);
+    SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
     ~SpawnWindow() override;
     const FileDialog& fileDialog() const { return 通用对话框1; }
 

@@ -54,17 +54,25 @@ Text MessageForFailedWrite(const Path& file, const std::error_code& error, bool 
 } // namespace
 
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
-                     const Text& doneMessage) {
+                     const Text& doneMessage, FileEncoding encoding) {
     const CodeFile file = FileForCode(folder, code);
     if (file.refusal != CodeRefusal::None) {
         services.showMessage(MessageForRefusal(file.refusal, code));
+        return false;
+    }
+    const std::optional<std::string> bytes = EncodeFileText(content, encoding);
+    if (!bytes) {
+        // Only a text read from a damaged file holds bytes that are not GBK.
+        static const Text message =
+            Gbk("表单中有无法识别的字符（来自损坏的文件），不能保存为 UTF-8，文件没有生成。");
+        services.showMessage(message);
         return false;
     }
     // Through a link, as the write goes: the file that would be replaced.
     std::error_code statusError;
     const bool hadFile = std::filesystem::is_regular_file(file.path, statusError);
     // No delete first: WriteWholeFile replaces the old file only once the new one is complete.
-    if (const std::error_code error = WriteWholeFile(file.path, BytesOfText(content))) {
+    if (const std::error_code error = WriteWholeFile(file.path, *bytes)) {
         services.showMessage(MessageForFailedWrite(file.path, error, hadFile));
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Writing and reading one editor file, telling the user what went wrong.
 
+#include "core/encoding.h"
 #include "core/files.h"
 #include "core/services.h"
 
@@ -8,12 +9,13 @@
 
 namespace mmg {
 
-// Writes content (GBK) to folder/(code + ".yml"). Shows doneMessage only after a real write.
+// Writes content (GBK) to folder/(code + ".yml"), in the encoding. Shows doneMessage only after a
+// real write.
 // A refused code is told with its reason; a failed write (a file the user may not write among
 // them) is told in a message naming the file, which says the old file is unchanged only when
 // there was one. Nothing is written then. True when written.
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
-                     const Text& doneMessage);
+                     const Text& doneMessage, FileEncoding encoding = FileEncoding::Gbk);
 
 // PickFile on the dialog, then reads the chosen file as text (TextFromBytes). Nothing when the
 // user cancels, or when the file cannot be read (then a message names it); the caller leaves the

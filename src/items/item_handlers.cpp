@@ -74,9 +74,11 @@ void DeleteAttribute(ItemForm& form) {
     DeleteSelected(form.列表框_属性);
 }
 
-void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir) {
+void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir,
+                      FileEncoding encoding) {
     static const Text kDone = Gbk("生成完毕");
-    WriteConfigFile(services, ItemsFolder(programDir), form.编辑框_代号.text(), ItemFileText(form), kDone);
+    WriteConfigFile(services, ItemsFolder(programDir), form.编辑框_代号.text(), ItemFileText(form), kDone,
+                    encoding);
 }
 
 void ReadItemConfig(ItemForm& form, Services& services) {

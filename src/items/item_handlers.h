@@ -1,6 +1,7 @@
 #pragma once
 // The event handlers of the item window.
 
+#include "core/encoding.h"
 #include "core/files.h"
 #include "core/services.h"
 #include "items/item_form.h"
@@ -21,7 +22,8 @@ void DeleteLoreLine(ItemForm& form);
 void DeleteEnchantment(ItemForm& form);
 void DeleteAttribute(ItemForm& form);
 // 按钮_生成: writes Items/<code>.yml and says "生成完毕" once it is on disk.
-void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir);
+void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir,
+                      FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
 void ReadItemConfig(ItemForm& form, Services& services);
 

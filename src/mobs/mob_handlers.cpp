@@ -140,9 +140,10 @@ void AddOption(MobForm& form, Services& services) {
     form.列表框_属性.addItem(CodeOfChoice(form.组合框_属性.itemText(k)) + ": " + answer);
 }
 
-void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir) {
+void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir, FileEncoding encoding) {
     static const Text done = Gbk("生成完毕！");
-    WriteConfigFile(services, MobsFolder(programDir), form.编辑框_代号.text(), MobFileText(form), done);
+    WriteConfigFile(services, MobsFolder(programDir), form.编辑框_代号.text(), MobFileText(form), done,
+                    encoding);
 }
 
 void ReadMobConfig(MobForm& form, Services& services) {

@@ -2,6 +2,7 @@
 // The monster window's event handlers. The delete buttons use DeleteSelected and the colour
 // combo AppendColourCode directly.
 
+#include "core/encoding.h"
 #include "core/files.h"
 #include "core/services.h"
 #include "mobs/mob_form.h"
@@ -17,7 +18,8 @@ void AddSkill(MobForm& form, Services& services);
 // 按钮_添加属性: the selected option's value; Cancel adds nothing.
 void AddOption(MobForm& form, Services& services);
 // 按钮_生成: writes Mobs/<code>.yml and says whether it was written.
-void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir);
+void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir,
+                     FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读取配置: picks and reads a monster file; Cancel or an unreadable file changes nothing.
 void ReadMobConfig(MobForm& form, Services& services);
 

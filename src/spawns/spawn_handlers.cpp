@@ -21,9 +21,11 @@ void DeleteCondition(SpawnForm& form) {
     DeleteSelected(form.列表框_条件);
 }
 
-void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir) {
+void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir,
+                       FileEncoding encoding) {
     static const Text done = Gbk("生成完毕");
-    WriteConfigFile(services, SpawnsFolder(programDir), form.编辑框_代号.text(), SpawnFileText(form), done);
+    WriteConfigFile(services, SpawnsFolder(programDir), form.编辑框_代号.text(), SpawnFileText(form), done,
+                    encoding);
 }
 
 void ReadSpawnConfig(SpawnForm& form, Services& services) {

@@ -1,6 +1,7 @@
 #pragma once
 // The event handlers of the random-spawn window.
 
+#include "core/encoding.h"
 #include "core/files.h"
 #include "core/services.h"
 #include "spawns/spawn_form.h"
@@ -12,7 +13,8 @@ void AddCondition(SpawnForm& form, Services& services);
 // 按钮_删除条件: removes the selected condition.
 void DeleteCondition(SpawnForm& form);
 // 按钮_生成: writes RandomSpawns/<code>.yml and says "生成完毕" once it is on disk.
-void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir);
+void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir,
+                       FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
 void ReadSpawnConfig(SpawnForm& form, Services& services);
 

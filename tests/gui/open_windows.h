@@ -60,25 +60,19 @@ public:
         m_dir = std::make_unique<TempDir>();
         m_folder = programFolder.empty() ? m_dir->path() : m_dir->path() / programFolder;
         std::filesystem::create_directories(m_folder);
-        m_encoding = std::make_unique<EncodingSetting>(m_folder);
-        m_registry = std::make_unique<WindowRegistry>();
-        m_mob = StartShell(*m_registry, m_folder, *m_encoding);
+        launch();
+    }
+
+    // Ends the program as the user does and starts it again in the same folder.
+    void restart() {
+        closeAll();
+        launch();
     }
 
     // Closes what the user would still have open, then checks that closing really discarded the
     // windows and that nothing else is left on screen.
     void stop() {
-        std::vector<QPointer<QWidget>> closed;
-        for (std::size_t k = 0; k < kWindowKinds; ++k)
-            if (QWidget* w = m_registry->find(static_cast<WindowKind>(k))) {
-                closed.emplace_back(w);
-                w->close();
-            }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const auto& w : closed)
-            QVERIFY2(w.isNull(), qPrintable(Describe(w)));
-        VerifyNothingLeftOpen();
-        m_registry.reset();
+        closeAll();
         m_dir.reset();
     }
 
@@ -90,6 +84,27 @@ public:
     Driver user(WindowKind kind) const { return Driver(m_registry->find(kind)); }
 
 private:
+    void launch() {
+        m_encoding = std::make_unique<EncodingSetting>(m_folder);
+        m_registry = std::make_unique<WindowRegistry>();
+        m_mob = StartShell(*m_registry, m_folder, *m_encoding);
+    }
+
+    void closeAll() {
+        std::vector<QPointer<QWidget>> closed;
+        for (std::size_t k = 0; k < kWindowKinds; ++k)
+            if (QWidget* w = m_registry->find(static_cast<WindowKind>(k))) {
+                closed.emplace_back(w);
+                w->close();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const auto& w : closed)
+            QVERIFY2(w.isNull(), qPrintable(Describe(w)));
+        VerifyNothingLeftOpen();
+        m_registry.reset();
+        m_encoding.reset();
+    }
+
     std::unique_ptr<TempDir> m_dir;
     Path m_folder;
     std::unique_ptr<EncodingSetting> m_encoding; // outlives the windows

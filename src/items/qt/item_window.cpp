@@ -1,6 +1,7 @@
 #include "items/qt/item_window.h"
 
 #include "core/gbk.h"
+#include "core/settings.h"
 #include "items/item_form.h"
 #include "items/item_handlers.h"
 #include "qt/adapters.h"
@@ -94,7 +95,9 @@ ItemWindow::ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidge
     OnClick(按钮_删除附魔, this, [&form](Services&) { DeleteEnchantment(form); });
     OnClick(按钮_添加属性, this, [&form](Services& s) { AddAttribute(form, s); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteAttribute(form); });
-    OnClick(按钮_生成, this, [&form, programDir](Services& s) { GenerateItemFile(form, s, programDir); });
+    OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
+        GenerateItemFile(form, s, programDir, encoding.current());
+    });
     OnClick(按钮_读入配置, this, [&form](Services& s) { ReadItemConfig(form, s); });
 }
 

@@ -137,7 +137,9 @@ MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, EncodingS
     OnClick(按钮_删除装备, this, [&form](Services&) { DeleteSelected(form.列表框_装备); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteSelected(form.列表框_属性); });
     OnClick(按钮_删除技能, this, [&form](Services&) { DeleteSelected(form.列表框_技能); });
-    OnClick(按钮_生成, this, [&form, programDir](Services& s) { GenerateMobFile(form, s, programDir); });
+    OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
+        GenerateMobFile(form, s, programDir, encoding.current());
+    });
     OnClick(按钮1, this, [&registry](Services&) { registry.open(WindowKind::Item); });
     OnClick(按钮2, this, [&registry](Services&) { registry.open(WindowKind::Spawn); });
     OnClick(按钮3, this, [&registry](Services&) { registry.open(WindowKind::Command); });

@@ -1,6 +1,7 @@
 #include "spawns/qt/spawn_window.h"
 
 #include "core/gbk.h"
+#include "core/settings.h"
 #include "qt/adapters.h"
 #include "qt/form_builder.h"
 #include "qt/window_frame.h"
@@ -68,7 +69,9 @@ SpawnWindow::SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWid
 
     OnClick(按钮_添加条件, this, [&form](Services& s) { AddCondition(form, s); });
     OnClick(按钮_删除条件, this, [&form](Services&) { DeleteCondition(form); });
-    OnClick(按钮_生成, this, [&form, programDir](Services& s) { GenerateSpawnFile(form, s, programDir); });
+    OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
+        GenerateSpawnFile(form, s, programDir, encoding.current());
+    });
     OnClick(按钮_读入配置, this, [&form](Services& s) { ReadSpawnConfig(form, s); });
 }
 

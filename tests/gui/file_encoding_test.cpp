@@ -1,0 +1,110 @@
+// The file encoding through the real windows: GBK until the user picks UTF-8 in the monster
+// window; then every editor writes UTF-8, the choice is kept in mobforge.ini and comes back at the
+// next start. A run that never touches the choice writes no mobforge.ini.
+
+#include "dialogs.h"
+#include "driver.h"
+#include "open_windows.h"
+
+#include "core/files.h"
+#include "core/gbk.h"
+#include "core/settings.h"
+#include "qt/application.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+#include <filesystem>
+
+namespace mmg::test {
+
+namespace {
+
+// The initial monster form's file in UTF-8: its name is 烈焰人 in red.
+const std::string kInitialMobFileUtf8 = "Test:\r\n"
+                                        "  Type: \r\n"
+                                        "  Display: '&c\xE7\x83\x88\xE7\x84\xB0\xE4\xBA\xBA'\r\n"
+                                        "  Health: 30\r\n"
+                                        "  Damage: 15\r\n"
+                                        "  LegacySkills: \r\n"
+                                        "  Drops: \r\n"
+                                        "  Equipment: \r\n"
+                                        "  Options: \r\n";
+
+// The one file in folder.
+Path OnlyFile(const Path& folder) {
+    std::vector<Path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    return files.size() == 1 ? files[0] : Path();
+}
+
+} // namespace
+
+class FileEncodingTest : public QObject {
+    Q_OBJECT
+
+    RunningShell m_shell;
+
+    // Writes the open form of each editor (opening the item and spawn windows from the monster
+    // window) and gives the three files' bytes, removing the files.
+    std::vector<std::string> writeEveryEditor() {
+        const Driver mob = m_shell.user();
+        mob.click("按钮1");
+        mob.click("按钮2");
+        std::vector<std::string> bytes;
+        for (WindowKind kind : {WindowKind::Mob, WindowKind::Item, WindowKind::Spawn}) {
+            Dialogs dialogs;
+            dialogs.acknowledge();
+            m_shell.user(kind).click("按钮_生成");
+            if (!dialogs.done()) return {};
+            const Path folder = kind == WindowKind::Mob    ? MobsFolder(m_shell.folder())
+                                : kind == WindowKind::Item ? ItemsFolder(m_shell.folder())
+                                                           : SpawnsFolder(m_shell.folder());
+            const Path file = OnlyFile(folder);
+            bytes.push_back(file.empty() ? std::string() : ReadFileForTest(file));
+            std::filesystem::remove(file);
+        }
+        return bytes;
+    }
+
+private slots:
+    void initTestCase() { PrepareApplication(*QCoreApplication::instance()); }
+    void init() { m_shell.start(); }
+    void cleanup() { m_shell.stop(); }
+
+    void anUntouchedRunWritesGbkAndNoSettingsFile() {
+        const std::vector<std::string> files = writeEveryEditor();
+        QCOMPARE(files.size(), std::size_t{3});
+        QVERIFY(files[0].find("\xC1\xD2\xD1\xE6\xC8\xCB") != std::string::npos);
+        m_shell.restart();
+        QVERIFY(!std::filesystem::exists(SettingsFile(m_shell.folder())));
+        QCOMPARE(m_shell.user().combo("组合框_编码")->currentText(), Q("GBK"));
+    }
+
+    void utf8WritesEveryEditorsLinesInUtf8AndIsKeptForTheNextStart() {
+        const std::vector<std::string> gbk = writeEveryEditor();
+        QCOMPARE(gbk.size(), std::size_t{3});
+        m_shell.user().choose("组合框_编码", 1);
+        QCOMPARE(Bytes(ReadFileForTest(SettingsFile(m_shell.folder()))), Bytes("[mobforge]\r\nEncoding=UTF-8\r\n"));
+
+        const std::vector<std::string> utf8 = writeEveryEditor();
+        QCOMPARE(utf8.size(), std::size_t{3});
+        QCOMPARE(Bytes(utf8[0]), Bytes(kInitialMobFileUtf8));
+        for (std::size_t k = 0; k < 3; ++k)
+            QCOMPARE(Bytes(utf8[k]), Bytes(*GbkToUtf8(gbk[k])));
+
+        m_shell.restart();
+        QCOMPARE(m_shell.user().combo("组合框_编码")->currentText(), Q("UTF-8"));
+        QCOMPARE(Bytes(writeEveryEditor().at(0)), Bytes(kInitialMobFileUtf8));
+
+        // And back: GBK again, byte for byte.
+        m_shell.user().choose("组合框_编码", 0);
+        QCOMPARE(Bytes(writeEveryEditor().at(1)), Bytes(gbk[1]));
+    }
+};
+
+} // namespace mmg::test
+
+QTEST_MAIN(mmg::test::FileEncodingTest)
+#include "file_encoding_test.moc"

@@ -38,14 +38,17 @@ std::optional<std::string> ReadWholeFile(const Path& path);
 // (no temporary left behind).
 // - A new or replaced file is written to a temporary in the same folder and renamed over the
 //   target, so the old file is replaced only once the new one is complete. The replacement keeps
-//   the old file's mode, and its owner and group as far as this process may set them.
+//   the old file's mode, and its owner and group as far as this process may set them; its access
+//   list and extended attributes (on Windows its security descriptor), or else it is written in
+//   place. A file system without modes or owners gets the bytes all the same.
 // - A symbolic link stays a link: its final target (created if missing) gets the bytes. On Windows
 //   the system resolves the reparse points; the replacement keeps the old file's attributes.
 // - A file the user may not write is refused (permission_denied), not replaced: one the process
 //   has no write access to, and one without any write permission bit even for root, as Windows
 //   keeps a read-only file (there: the read-only attribute, even for administrators).
 // - A file with several hard links is written in place, so that every name sees the new text;
-//   so is a writable file in a folder that forbids new files. In place, the new length is
+//   so is a writable file in a folder that forbids new files or lets none go (append-only), where
+//   a new file is written without a temporary name. In place, the new length is
 //   reserved first, so a full disk leaves the file as it was; only a device error in the middle
 //   of the write can leave it partly written.
 std::error_code WriteWholeFile(const Path& path, const std::string& bytes);

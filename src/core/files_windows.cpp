@@ -224,6 +224,29 @@ bool FolderRefuses(DWORD error) {
     return error == ERROR_ACCESS_DENIED;
 }
 
+// Whether the old file could go now: no other program holds it without sharing its deletion,
+// and the user may delete it. Asked before ReplaceFileW, which otherwise may fail half-way (Wine's
+// leaves a file of its own in the folder then).
+DWORD CanGo(const Path& file) {
+    Handle h(::CreateFileW(file.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return h.valid() ? ERROR_SUCCESS : ::GetLastError();
+}
+
+// The old file cannot be replaced with what it keeps (another program holds it, the user may not
+// delete it, its security could not be carried over), but may still be written: the caller writes
+// in place, which keeps it all.
+bool ReplaceRefused(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+// ReplaceFileW does not apply on this file system: the caller renames over the old file.
+bool ReplaceNotSupported(DWORD error) {
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
 // The process of this id has ended. OpenProcess refuses an id that no process has; a process
 // that ended while something still holds it is signalled. Another user's process (access denied)
 // counts as running.
@@ -345,6 +368,27 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
         ec = LastError();
         ::DeleteFileW(temporary.c_str());
         return ec;
+    }
+    if (old.exists) {
+        // The system's replace gives the new file the old one's security descriptor, attributes,
+        // streams and short name; a rename would give it those a new file in the folder gets.
+        DWORD error = CanGo(target);
+        if (error == ERROR_SUCCESS &&
+            ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr))
+            return {};
+        if (error == ERROR_SUCCESS) error = ::GetLastError();
+        // Without a backup name this error means that the old file is gone and the new one still
+        // has its temporary name: only the rename is left to do.
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+            ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+            return LastError(); // the new text stays in the temporary, the only copy there is
+        }
+        if (!ReplaceNotSupported(error)) {
+            ::DeleteFileW(temporary.c_str());
+            if (ReplaceRefused(error)) return WriteInPlace(target, bytes);
+            return ErrorOf(error);
+        }
     }
     if (!::MoveFileExW(temporary.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -87,8 +87,9 @@ std::vector<Writer> Writers() {
 bool WriteAs(const Writer& writer, const Path& folder, const std::string& code, const std::string& content) {
     if (writer.uid == ::geteuid()) return !WriteWholeFile(folder / (code + ".yml"), content);
     const std::string id = std::to_string(writer.uid);
-    const std::string shown = Output("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " MMG_WRITE_AS_USER " " +
-                                     Quoted(folder) + " " + code + " '" + content + "'");
+    const std::string shown =
+        Output("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " MMG_WRITE_AS_USER " " +
+               Quoted(folder) + " " + code + " '" + content + "'");
     EXPECT_EQ(shown, "done");
     return shown == "done";
 }
@@ -112,14 +113,18 @@ public:
         const Path image = m_tmp.path() / "ext4.img";
         std::ofstream(image).close();
         fs::resize_file(image, 32 << 20);
-        if (!Shell("mkfs.ext4 -q -F " + Quoted(image)) || !Shell("mount -o loop " + Quoted(image) + " " + Quoted(m_path))) {
+        if (!Shell("mkfs.ext4 -q -F " + Quoted(image)) ||
+            !Shell("mount -o loop " + Quoted(image) + " " + Quoted(m_path))) {
             m_why += ", and no ext4 image could be loop-mounted";
             return;
         }
         m_mounted = true;
         fs::remove(m_path / "lost+found");
         fs::permissions(m_path, fs::perms(0755));
-        if (!probe(m_path)) m_why += ", and so does ext4"; else m_why.clear();
+        if (!probe(m_path))
+            m_why += ", and so does ext4";
+        else
+            m_why.clear();
     }
     ~FolderWith() {
         if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
@@ -181,7 +186,8 @@ TEST(FilesKeep, ReplacedFileKeepsItsAccessListAndExtendedAttributes) {
                 ASSERT_TRUE(Shell("setfacl -m " + std::string(c.fileList) + " " + Quoted(file)));
             }
             if (c.folderList) {
-                ASSERT_TRUE(Shell("setfacl -d -m " + std::string(c.folderList) + " " + Quoted(folder.path())));
+                ASSERT_TRUE(
+                    Shell("setfacl -d -m " + std::string(c.folderList) + " " + Quoted(folder.path())));
             }
             ASSERT_EQ(::setxattr(file.c_str(), "user.note", "boss", 4, 0), 0);
             Own(folder.path(), writer);
@@ -217,7 +223,7 @@ public:
         const std::string id = std::to_string(owner);
         m_mounted = Shell("mkfs.fat " + Quoted(image)) &&
                     Shell("fusefat -o rw+,allow_other,uid=" + id + ",gid=" + id + " " + Quoted(image) + " " +
-                        Quoted(m_path));
+                          Quoted(m_path));
     }
     ~FatMount() {
         if (m_mounted) ::umount2(m_path.c_str(), MNT_DETACH);
@@ -236,7 +242,8 @@ private:
 TEST(FilesKeep, FileSystemWithoutModesIsWrittenAndRewritten) {
     if (!kRoot) GTEST_SKIP() << "mounting a FAT image needs root";
     if (::access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "this machine has no /dev/fuse";
-    ASSERT_TRUE(OnPath("fusefat") && OnPath("mkfs.fat")) << "Debian's fusefat or dosfstools is missing (scripts/deps.sh)";
+    ASSERT_TRUE(OnPath("fusefat") && OnPath("mkfs.fat"))
+        << "Debian's fusefat or dosfstools is missing (scripts/deps.sh)";
     for (const Writer& writer : Writers()) {
         SCOPED_TRACE(writer.name);
         FatMount fat(writer.uid);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <aclapi.h>
+#include <sddl.h>
 #include <windows.h>
 // windows.h names DeleteFileW "DeleteFile", which mmg has a function of.
 #undef DeleteFile
@@ -121,6 +122,66 @@ TEST(WindowsFiles, ReplacedFileKeepsItsAttributes) {
     TempDir tmp; // a new file is an ordinary one
     ASSERT_EQ(WriteWholeFile(tmp.path() / "b.yml", "new"), std::error_code());
     EXPECT_EQ(AttributesOf(tmp.path() / "b.yml"), 0u);
+}
+
+// The access list of a file in the system's text form; empty when it cannot be read.
+std::wstring AccessListOf(const Path& file) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    std::wstring name = file.native();
+    if (::GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                nullptr, nullptr, &sd) != ERROR_SUCCESS)
+        return {};
+    wchar_t* text = nullptr;
+    std::wstring list;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                               &text, nullptr)) {
+        list = text;
+        ::LocalFree(text);
+    }
+    ::LocalFree(sd);
+    return list;
+}
+
+// The user running the tests, as the text form of the SID.
+std::wstring CurrentUser() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    alignas(TOKEN_USER) char buffer[256];
+    DWORD size = 0;
+    std::wstring sid;
+    wchar_t* text = nullptr;
+    if (::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+TEST(WindowsFiles, ReplacedFileKeepsItsAccessList) {
+    if (UnderWine())
+        GTEST_SKIP() << "Wine's ReplaceFileW renames the new file over the old one and keeps "
+                        "no security descriptor";
+    TempDir tmp;
+    const Path file = tmp.path() / "a.yml";
+    PutFile(file, "old");
+    // A list of its own, not the folder's: the user may change the file, everyone else only read it.
+    const std::wstring sddl = L"D:P(A;;FA;;;" + CurrentUser() + L")(A;;FR;;;WD)";
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr));
+    const BOOL set = ::SetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, sd);
+    ::LocalFree(sd);
+    ASSERT_TRUE(set);
+    const std::wstring before = AccessListOf(file);
+    ASSERT_FALSE(before.empty());
+    ASSERT_NE(before, AccessListOf(tmp.path()));
+
+    ASSERT_EQ(WriteWholeFile(file, "new"), std::error_code());
+    EXPECT_EQ(ReadFileForTest(file), "new");
+    EXPECT_EQ(AccessListOf(file), before);
+    EXPECT_TRUE(NoTemporaryIn(tmp.path()));
 }
 
 TEST(WindowsFiles, WriteGoesThroughLinksToTheirTarget) {

@@ -209,6 +209,33 @@ TEST(FilesKeep, ReplacedFileKeepsItsAccessListAndExtendedAttributes) {
     }
 }
 
+TEST(FilesKeep, FileWhoseAttributesCannotBeCopiedIsRewrittenInPlace) {
+    if (!kRoot) GTEST_SKIP() << "a file of root's that nobody may write needs root";
+    FolderWith folder(HoldsAccessListsAndAttributes);
+    if (!folder.why().empty()) GTEST_SKIP() << "access lists and user attributes: " << folder.why();
+    // Root's file that the server's account may write but not read, so not read its note either:
+    // a new file would lose the note and become the server's.
+    const Path file = folder.path() / "Boss.yml";
+    PutFile(file, "an old and longer text");
+    ::chmod(file.c_str(), 0600);
+    ASSERT_TRUE(Shell("setfacl -m u:65534:-w- " + Quoted(file)));
+    ASSERT_EQ(::setxattr(file.c_str(), "user.note", "boss", 4, 0), 0);
+    Own(folder.path(), Writer{"nobody", 65534});
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::string list = AccessListOf(file);
+
+    ASSERT_TRUE(WriteAs(Writer{"nobody", 65534}, folder.path(), "Boss", "new"));
+    EXPECT_EQ(ReadFileForTest(file), "new");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(AccessListOf(file), list);
+    EXPECT_EQ(AttributeOf(file, "user.note"), "boss");
+    EXPECT_EQ(NamesIn(folder.path()), std::set<std::string>{"Boss.yml"});
+}
+
 // A FAT image mounted through FUSE for the duration of a test: a file system where fchmod and
 // fchown give ENOSYS, as on FAT, exFAT and some NTFS mounts. Its files belong to the given user.
 class FatMount {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace mmg {
@@ -69,18 +70,36 @@ enum class CodeRefusal {
     NotGbk,           // bytes that are not GBK (only from a damaged file)
     ControlCharacter, // 0x00 to 0x1F or 0x7F
     WindowsCharacter, // one of < > : " | ? *
-    ReservedName,     // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 before the first dot
+    // CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9, LPT1 to LPT9 before the first dot, with
+    // the blanks and dots that follow them
+    ReservedName,
+    NameTooLong, // more than kMaxNameUnits UTF-8 bytes or UTF-16 units
+    SameButCase, // the folder holds `existing`, whose name differs only in case
+    OpensOther,  // the system opens `existing` for this name (a short 8.3 name of Windows)
 };
+
+// The longest file name of NTFS (in UTF-16 units) and of Linux's file systems (in bytes).
+inline constexpr std::size_t kMaxNameUnits = 255;
 
 struct CodeFile {
     Path path; // empty when refused
     CodeRefusal refusal = CodeRefusal::None;
+    Path existing; // the file in the folder that a refusal names
 };
 
 // The file for a code typed by the user: folder / (code + extension), the name in the file
 // system's encoding. Refused when the name would leave the folder or when Windows could not hold
 // it as a file name (on every system, so that the plugin folders can be copied to the server).
+// Also refused when it would be another name for a file already in the folder: one that differs
+// only in case (Windows compares names so; letters by Unicode's simple uppercase mapping), or
+// one that the system opens under another name. The file of exactly that name is no refusal. A
+// folder that cannot be listed is not checked.
 CodeFile FileForCode(const Path& folder, const Text& code, const std::string& extension = ".yml");
+
+// Whether two file names are one name for Windows: equal once every character of the Basic
+// Multilingual Plane is mapped to its simple uppercase (UTF-8; bytes that are not UTF-8 compare
+// as they are).
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // A path as GBK for messages; characters without a GBK form become "?".
 Text PathForMessage(const Path& path);

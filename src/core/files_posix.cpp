@@ -256,6 +256,37 @@ std::string Utf8OfPath(const Path& path) {
     return path.native();
 }
 
+std::optional<std::vector<std::string>> NamesInFolder(const Path& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    return names;
+}
+
+std::optional<std::string> OtherNameOpenedFor(const Path& path) {
+    struct stat opened {};
+    if (::lstat(path.c_str(), &opened) != 0) return std::nullopt;
+    const Path folder = path.has_parent_path() ? path.parent_path() : Path(".");
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir) return std::nullopt;
+    // The entry of the same file: the one of path's own name if there is one (a hard link may
+    // give the file other names in the folder too).
+    const std::string own = path.filename().native();
+    std::optional<std::string> other;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name == own) return std::nullopt;
+        struct stat info {};
+        if (!other && ::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            info.st_dev == opened.st_dev && info.st_ino == opened.st_ino)
+            other = entry->d_name;
+    }
+    return other;
+}
+
 } // namespace detail
 
 Path ProgramDirOfExecutable() {

@@ -9,9 +9,11 @@ namespace mmg {
 namespace {
 
 // Why a code was refused, as the user is told it: 代号“<code>”不能用作文件名（<reason>），文件没有生成。
+// A reason about a file already in the folder names it: <reason><file name><afterName>.
 struct RefusalReason {
     CodeRefusal refusal;
     std::string_view reason;
+    std::string_view afterName = {};
 };
 
 constexpr RefusalReason kRefusalReasons[] = {
@@ -19,19 +21,27 @@ constexpr RefusalReason kRefusalReasons[] = {
     {CodeRefusal::ControlCharacter, "不能含有控制字符"},
     {CodeRefusal::WindowsCharacter, "不能含有 < > : \" | ? * 这些字符"},
     {CodeRefusal::ReservedName,
-     "第一个点号前不能是 Windows 的设备名 CON、PRN、AUX、NUL、COM1 至 COM9 或 LPT1 至 LPT9"},
+     "第一个点号前不能是 Windows 的设备名 CON、PRN、AUX、NUL、CONIN$、CONOUT$、COM1 至 "
+     "COM9 或 LPT1 至 LPT9，后面加空格或点号也不行"},
+    {CodeRefusal::NameTooLong,
+     "文件名太长：Windows 最多允许 255 个字符，Linux 最多允许 255 个字节，一个汉字占 3 个字节"},
+    {CodeRefusal::SameButCase, "文件夹里已有“", "”，两者只差大小写，在 Windows 上是同一个文件"},
+    {CodeRefusal::OpensOther, "系统会把它当作文件夹里已有的“", "”"},
 };
 
-Text MessageForRefusal(CodeRefusal refusal, const Text& code) {
-    if (refusal == CodeRefusal::NotGbk) {
+Text MessageForRefusal(const CodeFile& file, const Text& code) {
+    if (file.refusal == CodeRefusal::NotGbk) {
         // Only a code read from a damaged file can hold bytes that are not GBK; it is not quoted,
         // as it could not be shown.
         static const Text message = Gbk("代号中有无法识别的字符，不能用作文件名，文件没有生成。");
         return message;
     }
-    for (const RefusalReason& r : kRefusalReasons)
-        if (r.refusal == refusal)
-            return Gbk("代号“") + code + Gbk("”不能用作文件名（") + Gbk(r.reason) + Gbk("），文件没有生成。");
+    for (const RefusalReason& r : kRefusalReasons) {
+        if (r.refusal != file.refusal) continue;
+        Text reason = Gbk(r.reason);
+        if (!file.existing.empty()) reason += PathForMessage(file.existing.filename()) + Gbk(r.afterName);
+        return Gbk("代号“") + code + Gbk("”不能用作文件名（") + reason + Gbk("），文件没有生成。");
+    }
     return {};
 }
 
@@ -57,7 +67,7 @@ bool WriteConfigFile(Services& services, const Path& folder, const Text& code, c
                      const Text& doneMessage, FileEncoding encoding) {
     const CodeFile file = FileForCode(folder, code);
     if (file.refusal != CodeRefusal::None) {
-        services.showMessage(MessageForRefusal(file.refusal, code));
+        services.showMessage(MessageForRefusal(file, code));
         return false;
     }
     const std::optional<std::string> bytes = EncodeFileText(content, encoding);

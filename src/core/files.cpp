@@ -2,18 +2,24 @@
 
 #include "core/files_system.h"
 #include "core/gbk.h"
+#include "core/upper_case_table.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace mmg {
 
 namespace {
 
-// The device names that Windows opens instead of a file, whatever follows their first dot.
-constexpr std::string_view kWindowsDevices[] = {"CON", "PRN", "AUX", "NUL"};
+// The device names that Windows opens instead of a file, whatever follows their first dot; the
+// blanks and dots before it do not count ("CON .yml" is the console).
+constexpr std::string_view kWindowsDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
 constexpr std::string_view kWindowsNumberedDevices[] = {"COM", "LPT"};
 
 bool IsWindowsDevice(std::string_view stem) {
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.'))
+        stem.remove_suffix(1);
     std::string upper(stem);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -37,6 +43,40 @@ template <typename F> void ForEachUtf8Sequence(std::string_view s, F f) {
         f(s.substr(i, length));
         i += length;
     }
+}
+
+// The code point of a UTF-8 sequence from ForEachUtf8Sequence; nothing for a lone byte that is
+// not ASCII.
+std::optional<char32_t> CodePointOf(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence[0]);
+    if (sequence.size() == 1) return lead < 0x80 ? std::optional<char32_t>(lead) : std::nullopt;
+    char32_t cp = lead & (0x7F >> sequence.size());
+    for (std::size_t k = 1; k < sequence.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+    return cp;
+}
+
+char32_t SimpleUpperCase(char32_t cp) {
+    if (cp > 0xFFFF) return cp;
+    // The last run that starts at or before cp.
+    const auto* run =
+        std::upper_bound(std::begin(detail::kUpperCaseRuns), std::end(detail::kUpperCaseRuns), cp,
+                         [](char32_t c, const detail::UpperCaseRun& r) { return c < r.first; });
+    if (run == std::begin(detail::kUpperCaseRuns)) return cp;
+    --run;
+    if (cp > run->last || (cp - run->first) % run->step != 0) return cp;
+    return static_cast<char32_t>(static_cast<std::int32_t>(cp) + run->delta);
+}
+
+// A name as Windows compares it: each character in uppercase; a byte that is not UTF-8 stays
+// itself (as 0x110000 + byte, unequal to any character).
+std::u32string UpperCaseName(std::string_view name) {
+    std::u32string out;
+    ForEachUtf8Sequence(name, [&out](std::string_view sequence) {
+        const std::optional<char32_t> cp = CodePointOf(sequence);
+        out += cp ? SimpleUpperCase(*cp) : 0x110000 + static_cast<unsigned char>(sequence[0]);
+    });
+    return out;
 }
 
 // A path from UTF-8, whatever the system: on Windows a narrow path would be read in the ANSI code
@@ -73,16 +113,31 @@ void CreatePluginFolders(const Path& programDir) {
 CodeFile FileForCode(const Path& folder, const Text& code, const std::string& extension) {
     // Checked on the decoded name: a GBK second byte may be 0x5C without being a "\".
     const std::optional<std::string> decoded = GbkToUtf8(code);
-    if (!decoded) return {{}, CodeRefusal::NotGbk};
+    if (!decoded) return {{}, CodeRefusal::NotGbk, {}};
     const std::string name = *decoded + extension;
     // The most serious reason first, should a name have several.
-    if (name.find_first_of("/\\") != std::string::npos) return {{}, CodeRefusal::LeavesFolder};
+    if (name.find_first_of("/\\") != std::string::npos) return {{}, CodeRefusal::LeavesFolder, {}};
     for (const char c : name)
-        if (IsControlCharacter(static_cast<unsigned char>(c))) return {{}, CodeRefusal::ControlCharacter};
-    if (name.find_first_of("<>:\"|?*") != std::string::npos) return {{}, CodeRefusal::WindowsCharacter};
+        if (IsControlCharacter(static_cast<unsigned char>(c))) return {{}, CodeRefusal::ControlCharacter, {}};
+    if (name.find_first_of("<>:\"|?*") != std::string::npos) return {{}, CodeRefusal::WindowsCharacter, {}};
     if (IsWindowsDevice(std::string_view(name).substr(0, name.find('.'))))
-        return {{}, CodeRefusal::ReservedName};
-    return {folder / PathFromUtf8(name), CodeRefusal::None};
+        return {{}, CodeRefusal::ReservedName, {}};
+    // Within both bounds, so that the folder copies to Windows and to Linux alike. A character
+    // never takes fewer UTF-8 bytes than UTF-16 units, so the bytes are the measure that binds.
+    if (name.size() > kMaxNameUnits) return {{}, CodeRefusal::NameTooLong, {}};
+    const Path path = folder / PathFromUtf8(name);
+    if (const auto names = detail::NamesInFolder(folder)) {
+        for (const std::string& existing : *names)
+            if (existing != name && SameNameIgnoringCase(existing, name))
+                return {{}, CodeRefusal::SameButCase, folder / PathFromUtf8(existing)};
+    }
+    if (const std::optional<std::string> other = detail::OtherNameOpenedFor(path))
+        return {{}, CodeRefusal::OpensOther, folder / PathFromUtf8(*other)};
+    return {path, CodeRefusal::None, {}};
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a == b || UpperCaseName(a) == UpperCaseName(b);
 }
 
 Text PathForMessage(const Path& path) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace mmg {
@@ -38,14 +39,17 @@ std::optional<std::string> ReadWholeFile(const Path& path);
 // (no temporary left behind).
 // - A new or replaced file is written to a temporary in the same folder and renamed over the
 //   target, so the old file is replaced only once the new one is complete. The replacement keeps
-//   the old file's mode, and its owner and group as far as this process may set them.
+//   the old file's mode, and its owner and group as far as this process may set them; its access
+//   list and extended attributes (on Windows its security descriptor), or else it is written in
+//   place. A file system without modes or owners gets the bytes all the same.
 // - A symbolic link stays a link: its final target (created if missing) gets the bytes. On Windows
 //   the system resolves the reparse points; the replacement keeps the old file's attributes.
 // - A file the user may not write is refused (permission_denied), not replaced: one the process
 //   has no write access to, and one without any write permission bit even for root, as Windows
 //   keeps a read-only file (there: the read-only attribute, even for administrators).
 // - A file with several hard links is written in place, so that every name sees the new text;
-//   so is a writable file in a folder that forbids new files. In place, the new length is
+//   so is a writable file in a folder that forbids new files or lets none go (append-only), where
+//   a new file is written without a temporary name. In place, the new length is
 //   reserved first, so a full disk leaves the file as it was; only a device error in the middle
 //   of the write can leave it partly written.
 std::error_code WriteWholeFile(const Path& path, const std::string& bytes);
@@ -66,18 +70,36 @@ enum class CodeRefusal {
     NotGbk,           // bytes that are not GBK (only from a damaged file)
     ControlCharacter, // 0x00 to 0x1F or 0x7F
     WindowsCharacter, // one of < > : " | ? *
-    ReservedName,     // CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 before the first dot
+    // CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9, LPT1 to LPT9 before the first dot, with
+    // the blanks and dots that follow them
+    ReservedName,
+    NameTooLong, // more than kMaxNameUnits UTF-8 bytes or UTF-16 units
+    SameButCase, // the folder holds `existing`, whose name differs only in case
+    OpensOther,  // the system opens `existing` for this name (a short 8.3 name of Windows)
 };
+
+// The longest file name of NTFS (in UTF-16 units) and of Linux's file systems (in bytes).
+inline constexpr std::size_t kMaxNameUnits = 255;
 
 struct CodeFile {
     Path path; // empty when refused
     CodeRefusal refusal = CodeRefusal::None;
+    Path existing; // the file in the folder that a refusal names
 };
 
 // The file for a code typed by the user: folder / (code + extension), the name in the file
 // system's encoding. Refused when the name would leave the folder or when Windows could not hold
 // it as a file name (on every system, so that the plugin folders can be copied to the server).
+// Also refused when it would be another name for a file already in the folder: one that differs
+// only in case (Windows compares names so; letters by Unicode's simple uppercase mapping), or
+// one that the system opens under another name. The file of exactly that name is no refusal. A
+// folder that cannot be listed is not checked.
 CodeFile FileForCode(const Path& folder, const Text& code, const std::string& extension = ".yml");
+
+// Whether two file names are one name for Windows: equal once every character of the Basic
+// Multilingual Plane is mapped to its simple uppercase (UTF-8; bytes that are not UTF-8 compare
+// as they are).
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 // A path as GBK for messages; characters without a GBK form become "?".
 Text PathForMessage(const Path& path);

@@ -3,15 +3,19 @@
 #include "core/files.h"
 #include "core/files_system.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
 #include <new>
 #include <signal.h>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -118,6 +122,102 @@ void KeepOwner(int fd, const struct stat& old) {
     if (errno == EPERM) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
 
+// The errors of fchmod and fchown on a file system that holds no Unix modes or owners (FAT,
+// exFAT, some NTFS and FUSE mounts): the new file then has what the mount gives every file.
+bool ModesNotHeld(int error) {
+    return error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EPERM;
+}
+
+// The names of the extended attributes of a file (of the descriptor when fd >= 0); nothing when
+// the file system has none. False when they cannot be known.
+bool AttributeNames(const Path& file, int fd, std::vector<std::string>& names) {
+    names.clear();
+    std::string list;
+    for (;;) {
+        const ssize_t size = fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::llistxattr(file.c_str(), nullptr, 0);
+        if (size < 0) return errno == ENOTSUP || errno == ENOSYS;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = fd >= 0 ? ::flistxattr(fd, list.data(), list.size())
+                                    : ::llistxattr(file.c_str(), list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return false; // ERANGE: the list grew meanwhile
+    }
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = list.find('\0', start);
+        names.emplace_back(list, start, end - start);
+        start = end == std::string::npos ? list.size() : end + 1;
+    }
+    return true;
+}
+
+// The system gives a new file its own security labels; where it does not let the program set
+// the old ones, the new file keeps those.
+bool SystemLabel(std::string_view name) {
+    return name.starts_with("security.");
+}
+
+// Gives the new file exactly the extended attributes of the old one, the access list among them
+// (system.posix_acl_access): an access list the folder's default list gave the new file goes, the
+// old file's comes. False when one could not be kept: the caller then rewrites in place, which
+// keeps them all, rather than widen or narrow who may use the file. The access list comes last:
+// it sets the mode, and with it who may set the others.
+bool KeepAttributes(const Path& old, int fd) {
+    std::vector<std::string> names, present;
+    if (!AttributeNames(old, -1, names) || !AttributeNames({}, fd, present)) return false;
+    for (const std::string& name : present)
+        if (!SystemLabel(name) && std::find(names.begin(), names.end(), name) == names.end() &&
+            ::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
+            return false;
+    std::stable_partition(names.begin(), names.end(),
+                          [](const std::string& name) { return !name.starts_with("system."); });
+    std::string value;
+    for (const std::string& name : names) {
+        ssize_t size = ::lgetxattr(old.c_str(), name.c_str(), nullptr, 0);
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            size = ::lgetxattr(old.c_str(), name.c_str(), value.data(), value.size());
+        }
+        if (size < 0) {
+            if (errno == ENODATA || SystemLabel(name)) continue; // gone meanwhile
+            return false;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 && !SystemLabel(name))
+            return false;
+    }
+    return true;
+}
+
+// A folder with the append-only attribute lets new names in but none out: a temporary there could
+// never be renamed or removed again.
+bool AppendOnlyFolder(const Path& folder) {
+    struct statx info {};
+    if (::statx(AT_FDCWD, folder.c_str(), 0, 0, &info) == 0 && (info.stx_attributes_mask & STATX_ATTR_APPEND))
+        return (info.stx_attributes & STATX_ATTR_APPEND) != 0;
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    return dir.get() >= 0 && ::ioctl(dir.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+}
+
+// A new file in a folder that keeps every name once made: written as a file without a name, which
+// vanishes should the write fail, and given its name once complete.
+std::error_code WriteNewFileWithoutTemporary(const Path& folder, const Path& target,
+                                             const std::string& bytes) {
+    Fd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return LastError();
+    if (std::error_code ec = WriteAll(fd.get(), bytes)) return ec;
+    if (::fsync(fd.get()) != 0) return LastError();
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+        ::linkat(fd.get(), "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) != 0)
+        return LastError();
+    if (!fd.close()) return LastError();
+    return {};
+}
+
 // Overwrites an existing regular file: for several hard links, or when the folder lets no new
 // file in. The file keeps its inode, so owner, mode and every other name stay as they are.
 std::error_code WriteInPlace(const Path& file, const std::string& bytes) {
@@ -154,6 +254,37 @@ namespace detail {
 
 std::string Utf8OfPath(const Path& path) {
     return path.native();
+}
+
+std::optional<std::vector<std::string>> NamesInFolder(const Path& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    return names;
+}
+
+std::optional<std::string> OtherNameOpenedFor(const Path& path) {
+    struct stat opened {};
+    if (::lstat(path.c_str(), &opened) != 0) return std::nullopt;
+    const Path folder = path.has_parent_path() ? path.parent_path() : Path(".");
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir) return std::nullopt;
+    // The entry of the same file: the one of path's own name if there is one (a hard link may
+    // give the file other names in the folder too).
+    const std::string own = path.filename().native();
+    std::optional<std::string> other;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name == own) return std::nullopt;
+        struct stat info {};
+        if (!other && ::fstatat(::dirfd(dir.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            info.st_dev == opened.st_dev && info.st_ino == opened.st_ino)
+            other = entry->d_name;
+    }
+    return other;
 }
 
 } // namespace detail
@@ -201,6 +332,9 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
     }
 
     const Path folder = target.has_parent_path() ? target.parent_path() : Path(".");
+    if (AppendOnlyFolder(folder))
+        return replacesFile ? WriteInPlace(target, bytes)
+                            : WriteNewFileWithoutTemporary(folder, target, bytes);
     Path temporary;
     Fd fd(CreateTemporary(folder, replacesFile ? 0600 : 0666, temporary));
     if (fd.get() < 0) {
@@ -213,7 +347,14 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
     if (!ec && replacesFile) {
         // Owner first: a change of owner may clear the set-id bits that the mode then restores.
         KeepOwner(fd.get(), old);
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) ec = LastError();
+        if (!KeepAttributes(target, fd.get())) {
+            fd.close();
+            ::unlink(temporary.c_str());
+            return WriteInPlace(target, bytes);
+        }
+        // On a file with an access list the mode's group bits are its mask, so the old mode
+        // leaves the list as copied.
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0 && !ModesNotHeld(errno)) ec = LastError();
     }
     if (!ec && ::fsync(fd.get()) != 0) ec = LastError();
     if (!fd.close() && !ec) ec = LastError();

@@ -10,12 +10,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mmg::detail {
 
 // The characters of a path as UTF-8: on POSIX its bytes; on Windows its UTF-16, where a surrogate
 // without its pair (which Windows names may hold) becomes U+FFFD.
 std::string Utf8OfPath(const Path& path);
+
+// The names in a folder as UTF-8, without "." and ".."; nothing when it cannot be listed.
+std::optional<std::vector<std::string>> NamesInFolder(const Path& folder);
+// The name (UTF-8) of the entry that the system opens for path when that is not path's own name:
+// on Windows a short 8.3 name or another case, on a case-insensitive or FAT folder of Linux
+// likewise. Nothing when path is missing or is opened by its own name.
+std::optional<std::string> OtherNameOpenedFor(const Path& path);
+
+#ifdef _WIN32
+// A path that the wide calls take beyond MAX_PATH: a long one made absolute and given the "\\?\"
+// (or "\\?\UNC\") prefix; a short one, or one with a prefix, as it is.
+Path SystemPath(const Path& path);
+#endif
 
 // The temporaries are named ".mobforge-<pid>-<n>.tmp", so that a later start can tell whether
 // the process that wrote one still runs.

@@ -142,7 +142,19 @@ std::error_code FinalTarget(const Path& path, Path& target) {
         const DWORD length =
             ::GetFinalPathNameByHandleW(h.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) return LastError();
+        if (length == 0) {
+            // Wine gives no final path beyond MAX_PATH, whatever the buffer. A file that is no
+            // link is its own target; the links of its folders need not be resolved for a
+            // rename in the folder.
+            const DWORD error = ::GetLastError();
+            const DWORD attributes = ::GetFileAttributesW(path.c_str());
+            if (error == ERROR_MORE_DATA && attributes != INVALID_FILE_ATTRIBUTES &&
+                !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                target = path;
+                return {};
+            }
+            return ErrorOf(error);
+        }
         if (length < buffer.size()) {
             buffer.resize(length);
             break;
@@ -224,6 +236,29 @@ bool FolderRefuses(DWORD error) {
     return error == ERROR_ACCESS_DENIED;
 }
 
+// Whether the old file could go now: no other program holds it without sharing its deletion,
+// and the user may delete it. Asked before ReplaceFileW, which otherwise may fail half-way (Wine's
+// leaves a file of its own in the folder then).
+DWORD CanGo(const Path& file) {
+    Handle h(::CreateFileW(file.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return h.valid() ? ERROR_SUCCESS : ::GetLastError();
+}
+
+// The old file cannot be replaced with what it keeps (another program holds it, the user may not
+// delete it, its security could not be carried over), but may still be written: the caller writes
+// in place, which keeps it all.
+bool ReplaceRefused(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+// ReplaceFileW does not apply on this file system: the caller renames over the old file.
+bool ReplaceNotSupported(DWORD error) {
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
 // The process of this id has ended. OpenProcess refuses an id that no process has; a process
 // that ended while something still holds it is signalled. Another user's process (access denied)
 // counts as running.
@@ -264,6 +299,54 @@ std::string Utf8OfPath(const Path& path) {
     return Utf8OfWide(path.native());
 }
 
+std::optional<std::vector<std::string>> NamesInFolder(const Path& folder) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileW(SystemPath(folder / L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<std::string> names;
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..") names.push_back(Utf8OfWide(name));
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return names;
+}
+
+std::optional<std::string> OtherNameOpenedFor(const Path& path) {
+    // Without a wildcard, the entry of the file the system opens for the name, under its long
+    // name as the folder holds it.
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileW(SystemPath(path).c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    ::FindClose(find);
+    if (path.filename().native() == entry.cFileName) return std::nullopt;
+    return Utf8OfWide(entry.cFileName);
+}
+
+Path SystemPath(const Path& path) {
+    // CreateDirectoryW's limit, the smallest: MAX_PATH less room for an 8.3 name.
+    constexpr std::size_t kShortEnough = MAX_PATH - 12;
+    const std::wstring& given = path.native();
+    if (given.size() < kShortEnough && path.is_absolute()) return path;
+    if (given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\")) return path;
+    // Absolute, with backslashes and without "." and "..": the prefix turns the system's own
+    // clean-up off.
+    std::wstring full(given.size() + MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return path;
+        if (length < full.size()) {
+            full.resize(length);
+            break;
+        }
+        full.resize(length); // the length then counts the terminating zero
+    }
+    if (full.size() < kShortEnough) return path;
+    if (full.starts_with(L"\\\\")) return Path(L"\\\\?\\UNC\\" + full.substr(2));
+    return Path(L"\\\\?\\" + full);
+}
+
 } // namespace detail
 
 Path ProgramDirOfExecutable() {
@@ -289,7 +372,7 @@ Path ProgramDirOfExecutable() {
 std::optional<std::string> ReadWholeFile(const Path& path) {
     if (path.empty()) return std::nullopt;
     // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
-    Handle h(::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+    Handle h(::CreateFileW(detail::SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid()) return std::nullopt;
     // A pipe or a device could block the program; only files are read.
@@ -306,7 +389,8 @@ std::optional<std::string> ReadWholeFile(const Path& path) {
 std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
     if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
     Path target;
-    if (std::error_code ec = FinalTarget(path, target)) return ec;
+    // Every path below derives from the target, so that all of them may be long.
+    if (std::error_code ec = FinalTarget(detail::SystemPath(path), target)) return ec;
 
     Existing old;
     if (std::error_code ec = Inspect(target, old)) return ec;
@@ -346,6 +430,27 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
         ::DeleteFileW(temporary.c_str());
         return ec;
     }
+    if (old.exists) {
+        // The system's replace gives the new file the old one's security descriptor, attributes,
+        // streams and short name; a rename would give it those a new file in the folder gets.
+        DWORD error = CanGo(target);
+        if (error == ERROR_SUCCESS &&
+            ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr))
+            return {};
+        if (error == ERROR_SUCCESS) error = ::GetLastError();
+        // Without a backup name this error means that the old file is gone and the new one still
+        // has its temporary name: only the rename is left to do.
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT &&
+            ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return {};
+            return LastError(); // the new text stays in the temporary, the only copy there is
+        }
+        if (!ReplaceNotSupported(error)) {
+            ::DeleteFileW(temporary.c_str());
+            if (ReplaceRefused(error)) return WriteInPlace(target, bytes);
+            return ErrorOf(error);
+        }
+    }
     if (!::MoveFileExW(temporary.c_str(), target.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = ::GetLastError();
@@ -357,19 +462,21 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
 }
 
 void DeleteFile(const Path& path) {
-    if (!path.empty()) ::DeleteFileW(path.c_str());
+    if (!path.empty()) ::DeleteFileW(detail::SystemPath(path).c_str());
 }
 
 bool CreateFolder(const Path& path) {
     if (path.empty()) return false;
-    if (::CreateDirectoryW(path.c_str(), nullptr)) return true;
+    const Path folder = detail::SystemPath(path);
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return true;
     if (::GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 void RemoveStaleTemporaries(const Path& programDir) {
-    for (const Path& folder : {MobsFolder(programDir), ItemsFolder(programDir), SpawnsFolder(programDir)}) {
+    for (const Path& plain : {MobsFolder(programDir), ItemsFolder(programDir), SpawnsFolder(programDir)}) {
+        const Path folder = detail::SystemPath(plain);
         WIN32_FIND_DATAW entry{};
         const HANDLE find = ::FindFirstFileW((folder / L"*").c_str(), &entry);
         if (find == INVALID_HANDLE_VALUE) continue;

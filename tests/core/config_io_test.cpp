@@ -112,22 +112,37 @@ TEST_F(ConfigIoTest, RefusedCodeIsToldWithItsReasonAndNothingWritten) {
         "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xB2\xBB\xC4\xDC\xBA"
         "\xAC\xD3\xD0 < > : \" | ? * \xD5\xE2\xD0\xA9\xD7\xD6\xB7\xFB\xA3\xA9\xA3\xAC\xCE\xC4\xBC\xFE"
         "\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
-    // …（第一个点号前不能是 Windows 的设备名 CON、PRN、AUX、NUL、COM1 至 COM9 或 LPT1 至 LPT9）…
+    // …（第一个点号前不能是 Windows 的设备名 CON、PRN、AUX、NUL、CONIN$、CONOUT$、COM1 至 COM9 或 LPT1 至
+    // LPT9，后面加空格或点号也不行）…
     const Text reserved =
         "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xB5\xDA\xD2\xBB"
         "\xB8\xF6\xB5\xE3\xBA\xC5\xC7\xB0\xB2\xBB\xC4\xDC\xCA\xC7 Windows \xB5\xC4\xC9\xE8\xB1\xB8\xC3"
         "\xFB CON\xA1\xA2PRN\xA1\xA2"
         "AUX\xA1\xA2NUL\xA1\xA2"
-        "COM1 \xD6\xC1 COM9 \xBB\xF2 LPT1 \xD6\xC1 LPT9\xA3\xA9\xA3\xAC\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0"
+        "CONIN$\xA1\xA2"
+        "CONOUT$\xA1\xA2"
+        "COM1 \xD6\xC1 COM9 \xBB\xF2 LPT1 \xD6\xC1 LPT9\xA3\xAC\xBA\xF3\xC3\xE6\xBC\xD3\xBF\xD5\xB8\xF1\xBB"
+        "\xF2\xB5\xE3\xBA\xC5\xD2\xB2\xB2\xBB\xD0\xD0\xA3\xA9\xA3\xAC\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0"
         "\xC9\xFA\xB3\xC9\xA1\xA3";
+    // …（文件名太长：Windows 最多允许 255 个字符，Linux 最多允许 255 个字节，一个汉字占 3 个字节）…
+    const Text tooLong =
+        "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xCE\xC4\xBC\xFE"
+        "\xC3\xFB\xCC\xAB\xB3\xA4\xA3\xBAWindows \xD7\xEE\xB6\xE0\xD4\xCA\xD0\xED 255 \xB8\xF6\xD7\xD6"
+        "\xB7\xFB\xA3\xACLinux \xD7\xEE\xB6\xE0\xD4\xCA\xD0\xED 255 \xB8\xF6\xD7\xD6\xBD\xDA\xA3\xAC"
+        "\xD2\xBB\xB8\xF6\xBA\xBA\xD7\xD6\xD5\xBC 3 \xB8\xF6\xD7\xD6\xBD\xDA\xA3\xA9\xA3\xAC\xCE\xC4"
+        "\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
     struct Case {
         Text code;
         const Text& tail;
     };
     const Case cases[] = {
-        {"../Boss", leaves}, {"a\\b", leaves},     {"a\0b"s, control}, {"a\x1F", control},
-        {"\x7F", control},   {"a:b", windows},     {"Boss?", windows}, {"<Boss>", windows},
-        {"con", reserved},   {"Lpt9.x", reserved},
+        {"../Boss", leaves},   {"a\\b", leaves},
+        {"a\0b"s, control},    {"a\x1F", control},
+        {"\x7F", control},     {"a:b", windows},
+        {"Boss?", windows},    {"<Boss>", windows},
+        {"con", reserved},     {"Lpt9.x", reserved},
+        {"CON ", reserved},    {"con .x", reserved},
+        {"CONOUT$", reserved}, {std::string(252, 'a'), tooLong},
     };
     for (const Case& c : cases) {
         ScriptedServices services;
@@ -136,6 +151,30 @@ TEST_F(ConfigIoTest, RefusedCodeIsToldWithItsReasonAndNothingWritten) {
     }
     EXPECT_TRUE(fs::is_empty(m_folder));
     EXPECT_FALSE(fs::exists(m_tmp.path() / "Boss.yml"));
+}
+
+TEST_F(ConfigIoTest, CodeOfAnotherCaseIsRefusedNamingTheFileThatHasIt) {
+    // 代号“boss”不能用作文件名（文件夹里已有“Boss.yml”，两者只差大小写，在 Windows
+    // 上是同一个文件），文件没有生成。
+    const Text want =
+        kCodeBefore + "boss" +
+        "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xCE\xC4\xBC"
+        "\xFE\xBC\xD0\xC0\xEF\xD2\xD1\xD3\xD0\xA1\xB0" +
+        "Boss.yml" +
+        "\xA1\xB1\xA3\xAC\xC1\xBD\xD5\xDF\xD6\xBB\xB2\xEE\xB4\xF3\xD0\xA1\xD0\xB4\xA3\xAC\xD4\xDA"
+        " Windows \xC9\xCF\xCA\xC7\xCD\xAC\xD2\xBB\xB8\xF6\xCE\xC4\xBC\xFE\xA3\xA9\xA3\xAC\xCE\xC4"
+        "\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
+    EXPECT_TRUE(WriteConfigFile(m_services, m_folder, "Boss", "Boss:\r\n", kDone));
+    ScriptedServices second;
+    EXPECT_FALSE(WriteConfigFile(second, m_folder, "boss", "boss:\r\n", kDone));
+    EXPECT_EQ(second.messages, std::vector<Text>{want});
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"});
+    EXPECT_EQ(ReadFileForTest(m_folder / "Boss.yml"), "Boss:\r\n");
+    // The same code exactly replaces its file.
+    ScriptedServices again;
+    EXPECT_TRUE(WriteConfigFile(again, m_folder, "Boss", "Boss: 2\r\n", kDone));
+    EXPECT_EQ(again.messages, std::vector<Text>{kDone});
+    EXPECT_EQ(ReadFileForTest(m_folder / "Boss.yml"), "Boss: 2\r\n");
 }
 
 TEST_F(ConfigIoTest, DotsAndNamesLikeDevicesAreOrdinaryCodes) {

@@ -62,6 +62,13 @@ void RemoveStaleTemporariesAsOrdinaryUser(const Path& programDir) {
 }
 #endif
 
+template <typename Char> std::basic_string<Char> Repeat(const Char* s, int times) {
+    std::basic_string<Char> out;
+    for (int i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
 std::set<std::string> NamesIn(const Path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -361,6 +368,22 @@ TEST(Files, FileForCodeStaysInItsFolderAndSaysWhyNot) {
         {"lpt1", {}, ReservedName},
         {"lpt9.x", {}, ReservedName},
         {"nul.tar", {}, ReservedName},
+        // Windows drops the blanks and dots that end the part before the first dot.
+        {"CON ", {}, ReservedName},
+        {"con .x", {}, ReservedName},
+        {"aux. .", {}, ReservedName},
+        {"COM1  ", {}, ReservedName},
+        {"CONIN$", {}, ReservedName},
+        {"conout$", {}, ReservedName},
+        {"CONIN$ .a", {}, ReservedName},
+        {"CON x", folder / "CON x.yml"},
+        {"CONIN", folder / "CONIN.yml"},
+        {"CONOUT$1", folder / "CONOUT$1.yml"},
+        // 255 bytes with ".yml"; a Chinese character takes three.
+        {std::string(251, 'a'), folder / (std::string(251, 'a') + ".yml")},
+        {std::string(252, 'a'), {}, NameTooLong},
+        {Repeat("\xC1\xD2", 83), folder / Path(Repeat(u8"烈", 83) + u8".yml")},
+        {Repeat("\xC1\xD2", 84), {}, NameTooLong},
     };
     for (const Case& c : cases) {
         const CodeFile got = FileForCode(folder, c.code);
@@ -368,6 +391,73 @@ TEST(Files, FileForCodeStaysInItsFolderAndSaysWhyNot) {
         EXPECT_EQ(got.path, c.want) << c.code;
     }
     EXPECT_EQ(FileForCode(folder, "a", ".txt").path, folder / "a.txt");
+}
+
+TEST(Files, NamesAreComparedAsWindowsComparesThem) {
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Boss.yml", "boss.yml", true},
+        {"BOSS.YML", "boss.yml", true},
+        {"Boss.yml", "Bosss.yml", false},
+        {"\xC3\x89", "\xC3\xA9", true},         // É é
+        {"\xC4\x80", "\xC4\x81", true},         // Ā ā
+        {"\xCE\xA9", "\xCF\x89", true},         // Ω ω
+        {"\xD0\x81", "\xD1\x91", true},         // Ё ё
+        {"\xEF\xBC\xA1", "\xEF\xBD\x81", true}, // Ａ ａ
+        {"\xE2\x85\xA0", "\xE2\x85\xB0", true}, // Ⅰ ⅰ
+        {"\xC3\x89", "\xC3\x88", false},        // É È
+        {"\xE2\x84\xAA", "k", false},           // the Kelvin sign is no K for Windows
+        {"\xC3\x9F", "SS", false},              // ß has no simple uppercase
+        {"\xC3", "\xE3", false},                // bytes that are not UTF-8 keep their case
+        {"\xC3", "\xC3", true},
+        {"\xE7\x83\x88", "\xE7\x83\x88", true}, // 烈
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(SameNameIgnoringCase(c.b, c.a), c.same) << c.b << " " << c.a;
+    }
+}
+
+TEST(Files, FileForCodeRefusesAnotherCaseOfAFileInTheFolder) {
+    TempDir tmp;
+    const Path folder = tmp.path();
+    PutFile(folder / "Boss.yml", "boss");
+    PutFile(folder / u8"\u00C9.yml", "E");        // É, which GBK cannot hold
+    PutFile(folder / u8"\uFF21\u03A9.yml", "AO"); // ＡΩ
+    fs::create_directory(folder / "Dir.yml");
+    struct Case {
+        Text code;
+        Path existing; // empty: the code's own file
+    };
+    const Case cases[] = {
+        {"Boss", {}},
+        {"boss", folder / "Boss.yml"},
+        {"BOSS", folder / "Boss.yml"},
+        {"Bos", {}},
+        {"\xA8\xA6", folder / u8"\u00C9.yml"},               // é
+        {"\xA3\xE1\xA6\xD8", folder / u8"\uFF21\u03A9.yml"}, // ａω
+        {"dir", folder / "Dir.yml"},                         // a folder is a name in it too
+    };
+    for (const Case& c : cases) {
+        const CodeFile got = FileForCode(folder, c.code);
+        if (c.existing.empty()) {
+            EXPECT_EQ(got.refusal, CodeRefusal::None) << c.code;
+            EXPECT_EQ(got.path, folder / (c.code + ".yml"));
+        } else {
+            EXPECT_EQ(got.refusal, CodeRefusal::SameButCase) << c.code;
+            EXPECT_EQ(got.existing, c.existing) << c.code;
+            EXPECT_TRUE(got.path.empty());
+        }
+    }
+#ifndef _WIN32
+    // Two cases side by side, made on Linux: neither may be written until one of them is gone.
+    PutFile(folder / "boss.yml", "second");
+    EXPECT_EQ(FileForCode(folder, "Boss").existing, folder / "boss.yml");
+    EXPECT_EQ(FileForCode(folder, "boss").existing, folder / "Boss.yml");
+#endif
 }
 
 TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {

@@ -4,6 +4,7 @@
 
 #include "core/config_io.h"
 #include "core/files.h"
+#include "core/files_system.h"
 #include "support/platform.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <aclapi.h>
+#include <sddl.h>
 #include <windows.h>
 // windows.h names DeleteFileW "DeleteFile", which mmg has a function of.
 #undef DeleteFile
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mmg {
 namespace {
@@ -121,6 +124,66 @@ TEST(WindowsFiles, ReplacedFileKeepsItsAttributes) {
     TempDir tmp; // a new file is an ordinary one
     ASSERT_EQ(WriteWholeFile(tmp.path() / "b.yml", "new"), std::error_code());
     EXPECT_EQ(AttributesOf(tmp.path() / "b.yml"), 0u);
+}
+
+// The access list of a file in the system's text form; empty when it cannot be read.
+std::wstring AccessListOf(const Path& file) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    std::wstring name = file.native();
+    if (::GetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                nullptr, nullptr, &sd) != ERROR_SUCCESS)
+        return {};
+    wchar_t* text = nullptr;
+    std::wstring list;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                               &text, nullptr)) {
+        list = text;
+        ::LocalFree(text);
+    }
+    ::LocalFree(sd);
+    return list;
+}
+
+// The user running the tests, as the text form of the SID.
+std::wstring CurrentUser() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    alignas(TOKEN_USER) char buffer[256];
+    DWORD size = 0;
+    std::wstring sid;
+    wchar_t* text = nullptr;
+    if (::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+        ::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
+        sid = text;
+        ::LocalFree(text);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+TEST(WindowsFiles, ReplacedFileKeepsItsAccessList) {
+    if (UnderWine())
+        GTEST_SKIP() << "Wine's ReplaceFileW renames the new file over the old one and keeps "
+                        "no security descriptor";
+    TempDir tmp;
+    const Path file = tmp.path() / "a.yml";
+    PutFile(file, "old");
+    // A list of its own, not the folder's: the user may change the file, everyone else only read it.
+    const std::wstring sddl = L"D:P(A;;FA;;;" + CurrentUser() + L")(A;;FR;;;WD)";
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd, nullptr));
+    const BOOL set = ::SetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, sd);
+    ::LocalFree(sd);
+    ASSERT_TRUE(set);
+    const std::wstring before = AccessListOf(file);
+    ASSERT_FALSE(before.empty());
+    ASSERT_NE(before, AccessListOf(tmp.path()));
+
+    ASSERT_EQ(WriteWholeFile(file, "new"), std::error_code());
+    EXPECT_EQ(ReadFileForTest(file), "new");
+    EXPECT_EQ(AccessListOf(file), before);
+    EXPECT_TRUE(NoTemporaryIn(tmp.path()));
 }
 
 TEST(WindowsFiles, WriteGoesThroughLinksToTheirTarget) {
@@ -265,6 +328,80 @@ TEST(WindowsFiles, NamesAreTheirCharactersInUtf16) {
     // A message names the folder as far as GBK can.
     EXPECT_EQ(PathForMessage(folder).substr(PathForMessage(tmp.path()).size()),
               "\\\xB2\xE2\xCA\xD4 \xCE\xC4\xBC\xFE\xBC\xD0?");
+}
+
+TEST(WindowsFiles, ShortNameOfAFileIsRefusedNamingTheFile) {
+    TempDir tmp;
+    const Path folder = tmp.path();
+    const Path file = folder / L"LongMonsterName.yml";
+    PutFile(file, "LongMonsterName:\r\n");
+    wchar_t shortPath[MAX_PATH];
+    const DWORD length = ::GetShortPathNameW(file.c_str(), shortPath, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, DWORD{MAX_PATH});
+    const std::wstring shortName = Path(std::wstring(shortPath, length)).filename().native();
+    if (shortName == L"LongMonsterName.yml") GTEST_SKIP() << "this volume keeps no short names";
+    ASSERT_TRUE(shortName.ends_with(L".YML")) << Path(shortName);
+    // The code, as a user would type it: the short name without its extension.
+    Text code;
+    for (const wchar_t c : shortName.substr(0, shortName.size() - 4))
+        code += static_cast<char>(c);
+    const CodeFile got = FileForCode(folder, code);
+    EXPECT_EQ(got.refusal, CodeRefusal::OpensOther) << code;
+    EXPECT_EQ(got.existing, file);
+    EXPECT_TRUE(got.path.empty());
+
+    // 代号“<code>”不能用作文件名（系统会把它当作文件夹里已有的“LongMonsterName.yml”），文件没有生成。
+    const Text want =
+        "\xB4\xFA\xBA\xC5\xA1\xB0" + code +
+        "\xA1\xB1\xB2\xBB\xC4\xDC\xD3\xC3\xD7\xF7\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xA8\xCF\xB5\xCD"
+        "\xB3\xBB\xE1\xB0\xD1\xCB\xFC\xB5\xB1\xD7\xF7\xCE\xC4\xBC\xFE\xBC\xD0\xC0\xEF\xD2\xD1\xD3"
+        "\xD0\xB5\xC4\xA1\xB0LongMonsterName.yml\xA1\xB1\xA3\xA9\xA3\xAC\xCE\xC4\xBC\xFE\xC3\xBB"
+        "\xD3\xD0\xC9\xFA\xB3\xC9\xA1\xA3";
+    test::ScriptedServices services;
+    EXPECT_FALSE(WriteConfigFile(services, folder, code, "other", "done"));
+    EXPECT_EQ(services.messages, std::vector<Text>{want});
+    EXPECT_EQ(ReadFileForTest(file), "LongMonsterName:\r\n");
+    EXPECT_EQ(NamesIn(folder), std::set<std::wstring>{L"LongMonsterName.yml"});
+}
+
+TEST(WindowsFiles, LongPathsGetThePrefixThatLiftsTheLimit) {
+    const std::wstring deep = std::wstring(120, L'x') + L"\\" + std::wstring(120, L'y');
+    struct Case {
+        std::wstring given, want;
+    };
+    const Case cases[] = {
+        {L"C:\\a\\b.yml", L"C:\\a\\b.yml"},
+        {L"a.yml", L"a.yml"},
+        {L"C:\\" + deep + L"\\b.yml", L"\\\\?\\C:\\" + deep + L"\\b.yml"},
+        // The prefix turns the system's clean-up off: slashes, "." and ".." are resolved first.
+        {L"C:/" + deep + L"/./z/../b.yml", L"\\\\?\\C:\\" + deep + L"\\b.yml"},
+        {L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
+        {L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::SystemPath(c.given).native(), c.want) << Path(c.given);
+}
+
+TEST(WindowsFiles, FilesInAFolderBeyondMaxPathAreWrittenAndRead) {
+    // Wine lifts the limit for every program, so this shows the calls, not the limit.
+    TempDir tmp;
+    Path folder = tmp.path();
+    for (const wchar_t part : {L'a', L'b', L'c'}) {
+        folder /= std::wstring(100, part);
+        ASSERT_TRUE(CreateFolder(folder));
+    }
+    ASSERT_GT(folder.native().size(), std::size_t{MAX_PATH});
+    CreatePluginFolders(folder);
+    const Path mobs = MobsFolder(folder);
+    test::ScriptedServices services;
+    ASSERT_TRUE(WriteConfigFile(services, mobs, "Boss", "old", "done"));
+    ASSERT_TRUE(WriteConfigFile(services, mobs, "Boss", "new", "done"));
+    EXPECT_FALSE(WriteConfigFile(services, mobs, "boss", "other", "done"));
+    EXPECT_EQ(ReadWholeFile(mobs / "Boss.yml"), "new");
+    EXPECT_EQ(NamesIn(mobs), std::set<std::wstring>{L"Boss.yml"});
+    DeleteFile(mobs / "Boss.yml");
+    EXPECT_TRUE(NamesIn(mobs).empty());
 }
 
 TEST(WindowsFiles, ProgramDirIsTheFolderOfTheRunningProgram) {

@@ -31,8 +31,9 @@ bool FitsForm(Services& services, const Path& file, std::initializer_list<BoxTex
         const int characters = CharacterCount(box.text);
         if (characters <= kMaxBoxCharacters) continue;
         services.showMessage(before + PathForMessage(file) + Gbk("\r\n文件中“") + Gbk(box.label) +
-                             Gbk("”的文字有 ") + NumberToText(characters) + Gbk(" 个字符，超过了一个输入框 ") +
-                             NumberToText(kMaxBoxCharacters) + Gbk(" 个字符的上限。") + after);
+                             Gbk("”的文字有 ") + NumberToText(characters) +
+                             Gbk(" 个字符，超过了一个输入框 ") + NumberToText(kMaxBoxCharacters) +
+                             Gbk(" 个字符的上限。") + after);
         return false;
     }
     return true;

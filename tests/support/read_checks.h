@@ -88,8 +88,7 @@ private:
 // of that run's allocations failing in turn. Whole, the form first changes
 // after the read's last allocation; failing, it does not change at all, whether the failure
 // escapes (the window then says that memory ran out) or the read gives up on its own.
-template <class Form, class Read>
-void ExpectAnAllocationFailureToLeaveTheFormAlone(const Read& read) {
+template <class Form, class Read> void ExpectAnAllocationFailureToLeaveTheFormAlone(const Read& read) {
     std::uint64_t total = 0;
     {
         Form first;
@@ -101,7 +100,8 @@ void ExpectAnAllocationFailureToLeaveTheFormAlone(const Read& read) {
         read(whole);
         total = AllocationCount() - start;
         ASSERT_TRUE(whole.mark.firstChange) << "the read changed nothing";
-        EXPECT_EQ(AllocationCount() - *whole.mark.firstChange, 0u) << "allocations once the form began to change";
+        EXPECT_EQ(AllocationCount() - *whole.mark.firstChange, 0u)
+            << "allocations once the form began to change";
     }
     int escaped = 0;
     for (std::uint64_t n = 1; n <= total; ++n) {

@@ -16,6 +16,18 @@ Text Trimmed(const Text& t, int front, int back) {
     return RightText(LeftText(t, TextLength(t) - back), TextLength(t) - back - front);
 }
 
+// A plain YAML value that the server's parser (YAML 1.1) reads as false, blanks around it aside.
+// A quoted 'false' is a text, not false.
+bool MeansFalse(const Text& value) {
+    static const Text kFalse[] = {"false", "False", "FALSE", "no", "No", "NO", "off", "Off", "OFF"};
+    const std::size_t first = value.find_first_not_of(' ');
+    if (first == Text::npos) return false;
+    const Text bare = value.substr(first, value.find_last_not_of(' ') + 1 - first);
+    for (const Text& f : kFalse)
+        if (bare == f) return true;
+    return false;
+}
+
 void ReadLore(const Text& t, ListEntries& lore) {
     // The section runs from the line after the head to the CR LF before the next head; without
     // the first "    - '" and the last closing quote, the lines are parted by quote, CR LF and
@@ -48,7 +60,9 @@ void ReadOptions(const Text& t, ListEntries& attributes) {
         const AttributeRow* row = AttributeRowOfKey(fields.empty() ? Text{} : fields[0]);
         if (!row) continue;
         if (row->prompts.empty()) {
-            attributes.push_back({AttributeEntry(*row, row->fixedValue, {})}); // whatever the value
+            // The entry stands for true; a false flag is as if its line were missing.
+            if (!MeansFalse(fields.size() > 1 ? fields[1] : Text{}))
+                attributes.push_back({AttributeEntry(*row, row->fixedValue, {})});
         } else if (FindText(line, ": ") != -1) {
             const Text value = fields.size() > 1 ? fields[1] : Text{};
             attributes.push_back({AttributeEntry(*row, value, value)});

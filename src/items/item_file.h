@@ -18,7 +18,9 @@ struct ItemFileContent {
 };
 
 // Takes a file's text apart: the key, id, data value, name and the three sections, found by their
-// key texts. Lines of a shape the writer never makes are skipped. Any bytes are safe.
+// key texts. Lines of a shape the writer never makes are skipped. Unbreakable and HideFlags give
+// their fixed "true" entry whatever the value, except a false one, which gives none. Any bytes
+// are safe.
 ItemFileContent ParseItemFile(const Text& t);
 // Clears the attribute, enchantment and lore lists (in this order) and puts the content into the
 // form. Leaves 编辑框_描述, the combos and the name's colour alone.

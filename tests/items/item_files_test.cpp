@@ -176,6 +176,25 @@ TEST(ItemFiles, ReadPicksAndFillsAndTheDialogRemembersTheFile) {
     EXPECT_TRUE(s.messages.empty());
 }
 
+// A hand-set false flag is read as no entry and so written as no line, which the server also reads
+// as false; a true one comes back as it was.
+TEST(ItemFiles, AFalseFlagKeepsItsMeaningThroughAReadAndAWrite) {
+    ProgramFolder program;
+    const Path file = program.items() / "Flags.yml";
+    const Text head = "Flags:\r\n  Id: 1\r\n  Data: 0\r\n  Display: 'a'\r\n  Lore: \r\n  Enchantments: \r\n"
+                      "  Options: \r\n";
+    ASSERT_EQ(
+        WriteWholeFile(file, head + "    Unbreakable: false\r\n    HideFlags: true\r\n    Damage: 3\r\n"),
+        std::error_code());
+    ItemFixture f(program.dir.path());
+    ScriptedServices s;
+    s.pick(file);
+    ReadItemConfig(f.form, s);
+    GenerateItemFile(f.form, s, program.dir.path());
+    EXPECT_EQ(ReadFileForTest(file), head + "    HideFlags: true\r\n    Damage: 3\r\n");
+    EXPECT_EQ(s.messages, std::vector<Text>{kDone});
+}
+
 // The item form over controls that mark its first change.
 struct MarkedItemForm {
     MarkedItemForm() {

@@ -100,6 +100,13 @@ int TextLength(const Text& t) {
     return static_cast<int>(std::min<std::size_t>(t.size(), INT_MAX));
 }
 
+int CharacterCount(const Text& t) {
+    int n = 0;
+    for (std::size_t i = 0; i < t.size(); i = Step(t, i))
+        ++n;
+    return n;
+}
+
 Text LeftText(const Text& t, int n) {
     if (n <= 0) return {};
     return t.substr(0, static_cast<std::size_t>(n));

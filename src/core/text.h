@@ -26,6 +26,8 @@ constexpr bool IsControlCharacter(char32_t c) {
 inline constexpr int kMaxBoxCharacters = 100000;
 
 int TextLength(const Text& t);
+// Characters as the searches walk them; a lone lead byte at the end is one.
+int CharacterCount(const Text& t);
 Text LeftText(const Text& t, int n);
 Text RightText(const Text& t, int n);
 Text MidText(const Text& t, int p, int n);

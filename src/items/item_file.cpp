@@ -16,28 +16,40 @@ Text Trimmed(const Text& t, int front, int back) {
     return RightText(LeftText(t, TextLength(t) - back), TextLength(t) - back - front);
 }
 
-void ReadLore(const Text& t, ListBox& lore) {
+// A plain YAML value that the server's parser (YAML 1.1) reads as false, blanks around it aside.
+// A quoted 'false' is a text, not false.
+bool MeansFalse(const Text& value) {
+    static const Text kFalse[] = {"false", "False", "FALSE", "no", "No", "NO", "off", "Off", "OFF"};
+    const std::size_t first = value.find_first_not_of(' ');
+    if (first == Text::npos) return false;
+    const Text bare = value.substr(first, value.find_last_not_of(' ') + 1 - first);
+    for (const Text& f : kFalse)
+        if (bare == f) return true;
+    return false;
+}
+
+void ReadLore(const Text& t, ListEntries& lore) {
     // The section runs from the line after the head to the CR LF before the next head; without
     // the first "    - '" and the last closing quote, the lines are parted by quote, CR LF and
     // the next line's "    - '".
     const Text section = TextBetween(t, "Lore: \r\n", "\r\n  Enchantments:");
     for (const Text& line : SplitText(Trimmed(section, 7, 1), "'\r\n    - '"))
-        lore.addItem(UndoubleSingleQuotes(line, QuoteWalk::Characters));
+        lore.push_back({UndoubleSingleQuotes(line, QuoteWalk::Characters)});
 }
 
-void ReadEnchantments(const Text& t, ListBox& enchantments) {
+void ReadEnchantments(const Text& t, ListEntries& enchantments) {
     const Text section = TextBetween(t, "Enchantments: \r\n", "\r\n  Options: ");
     for (const Text& line : SplitText(Trimmed(section, 4, 0), "\r\n  - ")) {
         if (FindText(line, ":") == -1) continue; // not "name:level"
         const std::vector<Text> fields = SplitText(line, ":");
         const Text& name = fields[0];
         const Text level = fields.size() > 1 ? fields[1] : Text{};
-        enchantments.addItem(EnchantmentEntry(name + '|' + EnchantmentLabel(name), level),
-                             TruncateToInteger(TextToNumber(level)));
+        enchantments.push_back({EnchantmentEntry(name + '|' + EnchantmentLabel(name), level),
+                                TruncateToInteger(TextToNumber(level))});
     }
 }
 
-void ReadOptions(const Text& t, ListBox& attributes) {
+void ReadOptions(const Text& t, ListEntries& attributes) {
     const int p = FindText(t, "Options: ");
     if (p == -1) return; // no options head, so nothing marks where options would start
     // What follows "Options: ", its CR LF and the four blanks of the first option line.
@@ -48,10 +60,12 @@ void ReadOptions(const Text& t, ListBox& attributes) {
         const AttributeRow* row = AttributeRowOfKey(fields.empty() ? Text{} : fields[0]);
         if (!row) continue;
         if (row->prompts.empty()) {
-            attributes.addItem(AttributeEntry(*row, row->fixedValue, {})); // whatever the value
+            // The entry stands for true; a false flag is as if its line were missing.
+            if (!MeansFalse(fields.size() > 1 ? fields[1] : Text{}))
+                attributes.push_back({AttributeEntry(*row, row->fixedValue, {})});
         } else if (FindText(line, ": ") != -1) {
             const Text value = fields.size() > 1 ? fields[1] : Text{};
-            attributes.addItem(AttributeEntry(*row, value, value));
+            attributes.push_back({AttributeEntry(*row, value, value)});
         }
     }
 }
@@ -97,20 +111,35 @@ Text ItemFileText(const ItemForm& form) {
     return out;
 }
 
-void ReadItemFile(const Text& t, ItemForm& form) {
+ItemFileContent ParseItemFile(const Text& t) {
+    ItemFileContent c;
+    c.code = LeftText(t, FindText(t, ":") - 1);
+    c.id = TextBetween(t, "Id: ", kLineEnd);
+    c.data = TextBetween(t, "Data: ", kLineEnd);
+    c.name = UndoubleSingleQuotes(TextBetween(t, "Display: '", "'\r\n"), QuoteWalk::Characters);
+    ReadLore(t, c.lore);
+    ReadEnchantments(t, c.enchantments);
+    ReadOptions(t, c.attributes);
+    return c;
+}
+
+void ApplyItemFile(const ItemFileContent& c, ItemForm& form) {
     form.列表框_属性.clear();
     form.列表框_附魔.clear();
     form.列表框_描述.clear();
 
-    form.编辑框_代号.setText(LeftText(t, FindText(t, ":") - 1));
-    form.编辑框_物品ID.setText(TextBetween(t, "Id: ", kLineEnd));
-    form.编辑框_物品数据值.setText(TextBetween(t, "Data: ", kLineEnd));
-    form.编辑框_名称.setText(
-        UndoubleSingleQuotes(TextBetween(t, "Display: '", "'\r\n"), QuoteWalk::Characters));
+    form.编辑框_代号.setText(c.code);
+    form.编辑框_物品ID.setText(c.id);
+    form.编辑框_物品数据值.setText(c.data);
+    form.编辑框_名称.setText(c.name);
 
-    ReadLore(t, form.列表框_描述);
-    ReadEnchantments(t, form.列表框_附魔);
-    ReadOptions(t, form.列表框_属性);
+    AddItems(form.列表框_描述, c.lore);
+    AddItems(form.列表框_附魔, c.enchantments);
+    AddItems(form.列表框_属性, c.attributes);
+}
+
+void ReadItemFile(const Text& t, ItemForm& form) {
+    ApplyItemFile(ParseItemFile(t), form);
 }
 
 } // namespace mmg

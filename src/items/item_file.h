@@ -1,6 +1,7 @@
 #pragma once
 // The item file: GBK text, CR LF after every line.
 
+#include "core/read_result.h"
 #include "core/text.h"
 #include "items/item_form.h"
 
@@ -10,10 +11,21 @@ namespace mmg {
 // name or a lore line is doubled, as its single-quoted YAML string needs.
 Text ItemFileText(const ItemForm& form);
 
-// Fills the form from a file's text: clears the attribute, enchantment and lore lists (in this
-// order), then finds the key, id, data value, name and the three sections by their key texts.
-// Lines of a shape the writer never makes are skipped. Leaves 编辑框_描述, the combos and the
-// name's colour alone.
+// What a file gives the form, taken apart without touching a control.
+struct ItemFileContent {
+    Text code, id, data, name;
+    ListEntries lore, enchantments, attributes;
+};
+
+// Takes a file's text apart: the key, id, data value, name and the three sections, found by their
+// key texts. Lines of a shape the writer never makes are skipped. Unbreakable and HideFlags give
+// their fixed "true" entry whatever the value, except a false one, which gives none. Any bytes
+// are safe.
+ItemFileContent ParseItemFile(const Text& t);
+// Clears the attribute, enchantment and lore lists (in this order) and puts the content into the
+// form. Leaves 编辑框_描述, the combos and the name's colour alone.
+void ApplyItemFile(const ItemFileContent& content, ItemForm& form);
+// Both, one after the other.
 void ReadItemFile(const Text& t, ItemForm& form);
 
 } // namespace mmg

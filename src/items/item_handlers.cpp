@@ -5,6 +5,7 @@
 #include "core/gbk.h"
 #include "core/numbers.h"
 #include "core/quoting.h"
+#include "core/read_result.h"
 #include "items/item_catalogues.h"
 #include "items/item_file.h"
 
@@ -84,7 +85,12 @@ void GenerateItemFile(const ItemForm& form, Services& services, const Path& prog
 void ReadItemConfig(ItemForm& form, Services& services) {
     const auto text = PickAndReadConfigFile(services, form.通用对话框1);
     if (!text) return;
-    ReadItemFile(*text, form);
+    const ItemFileContent c = ParseItemFile(*text);
+    if (!FitsForm(services, form.通用对话框1.fileName,
+                  {{"物品代号", c.code}, {"物品ID", c.id}, {"物品数据值", c.data}, {"物品名称", c.name}},
+                  {&c.lore, &c.enchantments, &c.attributes}))
+        return;
+    ApplyItemFile(c, form);
 }
 
 } // namespace mmg

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace mmg {
 
@@ -74,57 +75,54 @@ std::vector<Text> SectionParts(const Text& text, const Text& start, const Text& 
     return SplitText(MidText(section, 5, TextLength(section) - 5), kSeparator);
 }
 
-void ReadDrops(const Text& text, ListBox& list) {
+void ReadDrops(const Text& text, ListEntries& list) {
     for (const Text& part : SectionParts(text, "Drops: \r\n", "\r\n  Equipment: ")) {
         const std::vector<Text> f = SplitText(part, " ");
         if (f.empty()) continue;
         if (f[0] == "exp" || f[0] == "money") {
             if (f.size() < 2) continue;
-            list.addItem(f[0] == "exp" ? ExperienceDropEntry(f[1]) : MoneyDropEntry(f[1]));
+            list.push_back({f[0] == "exp" ? ExperienceDropEntry(f[1]) : MoneyDropEntry(f[1])});
         } else if (f.size() >= 3) {
             // A plugin item cannot be told from a game item here; both come back as game items.
-            list.addItem(GameItemDropEntry(f[0], f[1], f[2]));
+            list.push_back({GameItemDropEntry(f[0], f[1], f[2])});
         }
     }
 }
 
-void ReadOptions(const Text& text, ListBox& list) {
+void ReadOptions(const Text& text, ListEntries& list) {
     const int p = FindText(text, "Options: ");
     // Without the head there are no options; the cut below would take unrelated bytes.
     if (p == -1) return;
     // The last (length - p - 14) bytes, which follow "Options: ", its CR LF and the "  - " of the
     // first line, then without the blank and the CR LF that end the last line.
     const int length = TextLength(text) - p - 14 - 3;
-    for (const Text& part : SplitText(MidText(text, p + 15, length), kSeparator))
-        list.addItem(part);
+    for (Text& part : SplitText(MidText(text, p + 15, length), kSeparator))
+        list.push_back({std::move(part)});
 }
 
-void ReadEquipment(const Text& text, ListBox& list, const ComboBox& slots) {
+void ReadEquipment(const Text& text, ListEntries& list, const ComboBox& slots) {
     static const Text slotTexts[] = {"0", "1", "2", "3", "4"};
     for (const Text& part : SectionParts(text, "Equipment: \r\n", "\r\n  Options:")) {
         const std::vector<Text> f = SplitText(part, ":");
         if (f.size() < 2) continue;
         for (int slot = 0; slot < 5; ++slot) {
             if (f[1] != slotTexts[slot]) continue;
-            list.addItem(EquipmentEntry(f[0], slots.itemText(slot)), slot);
+            list.push_back({EquipmentEntry(f[0], slots.itemText(slot)), slot});
             break;
         }
     }
 }
 
-void ReadSkills(const Text& text, ListBox& list) {
-    for (const Text& part : SectionParts(text, "Skills: \r\n", "\r\n  Drops:"))
-        list.addItem(part);
+void ReadSkills(const Text& text, ListEntries& list) {
+    for (Text& part : SectionParts(text, "Skills: \r\n", "\r\n  Drops:"))
+        list.push_back({std::move(part)});
 }
 
-void SelectType(const Text& text, ComboBox& types) {
+int TypeOf(const Text& text, const ComboBox& types) {
     const Text code = TextBetween(text, "Type: ", kLineEnd);
-    for (int i = 0; i < types.count(); ++i) {
-        if (CodeOfChoice(types.itemText(i)) == code) {
-            types.setSelection(i);
-            return;
-        }
-    }
+    for (int i = 0; i < types.count(); ++i)
+        if (CodeOfChoice(types.itemText(i)) == code) return i;
+    return -1;
 }
 
 } // namespace
@@ -161,23 +159,40 @@ Text MobFileText(const MobForm& form) {
     return out;
 }
 
-void ReadMobFile(const Text& text, MobForm& form) {
+MobFileContent ParseMobFile(const Text& text, const MobForm& form) {
+    MobFileContent c;
+    c.code = LeftText(text, FindText(text, ":") - 1);
+    c.type = TypeOf(text, form.组合框_种类);
+    c.name = UndoubleSingleQuotes(TextBetween(text, "Display: '", "'\r\n"), QuoteWalk::Bytes);
+    c.health = TextBetween(text, "Health: ", kLineEnd);
+    c.damage = TextBetween(text, "Damage: ", kLineEnd);
+    ReadDrops(text, c.drops);
+    ReadOptions(text, c.options);
+    ReadEquipment(text, c.equipment, form.组合框_装备);
+    ReadSkills(text, c.skills);
+    return c;
+}
+
+void ApplyMobFile(const MobFileContent& c, MobForm& form) {
     form.列表框_技能.clear();
     form.列表框_属性.clear();
     form.列表框_掉落物品.clear();
     form.列表框_装备.clear();
 
-    form.编辑框_代号.setText(LeftText(text, FindText(text, ":") - 1));
-    SelectType(text, form.组合框_种类);
-    form.编辑框_名称.setText(
-        UndoubleSingleQuotes(TextBetween(text, "Display: '", "'\r\n"), QuoteWalk::Bytes));
-    form.编辑框_血量.setText(TextBetween(text, "Health: ", kLineEnd));
-    form.编辑框_伤害.setText(TextBetween(text, "Damage: ", kLineEnd));
+    form.编辑框_代号.setText(c.code);
+    if (c.type != -1) form.组合框_种类.setSelection(c.type);
+    form.编辑框_名称.setText(c.name);
+    form.编辑框_血量.setText(c.health);
+    form.编辑框_伤害.setText(c.damage);
 
-    ReadDrops(text, form.列表框_掉落物品);
-    ReadOptions(text, form.列表框_属性);
-    ReadEquipment(text, form.列表框_装备, form.组合框_装备);
-    ReadSkills(text, form.列表框_技能);
+    AddItems(form.列表框_掉落物品, c.drops);
+    AddItems(form.列表框_属性, c.options);
+    AddItems(form.列表框_装备, c.equipment);
+    AddItems(form.列表框_技能, c.skills);
+}
+
+void ReadMobFile(const Text& text, MobForm& form) {
+    ApplyMobFile(ParseMobFile(text, form), form);
 }
 
 } // namespace mmg

@@ -1,6 +1,7 @@
 #pragma once
 // The monster file: GBK text, CR LF after every line, taken apart again by its fixed key texts.
 
+#include "core/read_result.h"
 #include "core/text.h"
 #include "mobs/mob_form.h"
 
@@ -9,7 +10,19 @@ namespace mmg {
 // The whole file text of the form. Changes nothing.
 Text MobFileText(const MobForm& form);
 
-// Clears the four lists and fills the form from a file's text. Any bytes are safe.
+// What a file gives the form, taken apart without changing a control.
+struct MobFileContent {
+    Text code, name, health, damage;
+    int type = -1; // the item of 组合框_种类 whose code the file names; -1: none, the type stays
+    ListEntries drops, equipment, options, skills;
+};
+
+// Takes a file's text apart. Reads the items of the type and slot combos; changes nothing. Any
+// bytes are safe.
+MobFileContent ParseMobFile(const Text& text, const MobForm& form);
+// Clears the four lists and puts the content into the form.
+void ApplyMobFile(const MobFileContent& content, MobForm& form);
+// Both, one after the other.
 void ReadMobFile(const Text& text, MobForm& form);
 
 } // namespace mmg

@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "core/config_io.h"
 #include "core/gbk.h"
+#include "core/read_result.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"
@@ -149,7 +150,13 @@ void GenerateMobFile(const MobForm& form, Services& services, const Path& progra
 void ReadMobConfig(MobForm& form, Services& services) {
     const auto text = PickAndReadConfigFile(services, form.通用对话框1);
     if (!text) return;
-    ReadMobFile(*text, form);
+    const MobFileContent c = ParseMobFile(*text, form);
+    if (!FitsForm(
+            services, form.通用对话框1.fileName,
+            {{"怪物代号", c.code}, {"怪物名称", c.name}, {"怪物血量", c.health}, {"怪物伤害", c.damage}},
+            {&c.drops, &c.equipment, &c.options, &c.skills}))
+        return;
+    ApplyMobFile(c, form);
 }
 
 } // namespace mmg

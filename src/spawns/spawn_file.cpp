@@ -1,5 +1,7 @@
 #include "spawns/spawn_file.h"
 
+#include <utility>
+
 namespace mmg {
 
 namespace {
@@ -41,26 +43,39 @@ Text SpawnFileText(const SpawnForm& form) {
     return out;
 }
 
-void ReadSpawnFile(const Text& t, SpawnForm& form) {
-    form.列表框_条件.clear();
-
+SpawnFileContent ParseSpawnFile(const Text& t) {
+    SpawnFileContent c;
     // The code is everything before the first colon (nothing when there is none).
-    form.编辑框_代号.setText(LeftText(t, FindText(t, ":") - 1));
-
-    form.编辑框_怪物代号.setText(TextBetween(t, "Mobname: ", kValueEnd));
-    form.编辑框_世界名称.setText(TextBetween(t, "Worlds: ", kValueEnd));
-    form.编辑框_几率.setText(TextBetween(t, "Chance: ", kValueEnd));
-    form.编辑框_优先权.setText(TextBetween(t, "Priority: ", kValueEnd));
+    c.code = LeftText(t, FindText(t, ":") - 1);
+    c.mobName = TextBetween(t, "Mobname: ", kValueEnd);
+    c.worlds = TextBetween(t, "Worlds: ", kValueEnd);
+    c.chance = TextBetween(t, "Chance: ", kValueEnd);
+    c.priority = TextBetween(t, "Priority: ", kValueEnd);
 
     // Without the conditions key the rest of the file is no condition list at all.
     const int e = FindText(t, kConditionsKey);
-    if (e == -1) return;
+    if (e == -1) return c;
     // The first entry begins after the key (12 bytes), its line end (2) and the item prefix (4).
     const Text r = RightText(t, TextLength(t) - e - 17);
     // The last condition line ends with a blank and CR LF, which no entry holds.
     const Text s = LeftText(r, TextLength(r) - 3);
-    for (const Text& part : SplitText(s, kConditionSeparator))
-        form.列表框_条件.addItem(part);
+    for (Text& part : SplitText(s, kConditionSeparator))
+        c.conditions.push_back({std::move(part)});
+    return c;
+}
+
+void ApplySpawnFile(const SpawnFileContent& c, SpawnForm& form) {
+    form.列表框_条件.clear();
+    form.编辑框_代号.setText(c.code);
+    form.编辑框_怪物代号.setText(c.mobName);
+    form.编辑框_世界名称.setText(c.worlds);
+    form.编辑框_几率.setText(c.chance);
+    form.编辑框_优先权.setText(c.priority);
+    AddItems(form.列表框_条件, c.conditions);
+}
+
+void ReadSpawnFile(const Text& t, SpawnForm& form) {
+    ApplySpawnFile(ParseSpawnFile(t), form);
 }
 
 } // namespace mmg

@@ -1,6 +1,7 @@
 #pragma once
 // The random-spawn file: GBK text, CR LF after every line.
 
+#include "core/read_result.h"
 #include "core/text.h"
 #include "spawns/spawn_form.h"
 
@@ -9,8 +10,19 @@ namespace mmg {
 // The whole file for the form; every text is copied verbatim.
 Text SpawnFileText(const SpawnForm& form);
 
-// Fills the form from a file's text: the condition list is cleared first; the code, the four
-// values and the conditions are found by their key texts. Leaves the condition combo alone.
+// What a file gives the form, taken apart without touching a control.
+struct SpawnFileContent {
+    Text code, mobName, worlds, chance, priority;
+    ListEntries conditions;
+};
+
+// Takes a file's text apart: the code, the four values and the conditions, found by their key
+// texts. Any bytes are safe.
+SpawnFileContent ParseSpawnFile(const Text& t);
+// Clears the condition list first, then puts the content into the form. Leaves the condition
+// combo alone.
+void ApplySpawnFile(const SpawnFileContent& content, SpawnForm& form);
+// Both, one after the other.
 void ReadSpawnFile(const Text& t, SpawnForm& form);
 
 } // namespace mmg

@@ -2,6 +2,7 @@
 
 #include "core/config_io.h"
 #include "core/gbk.h"
+#include "core/read_result.h"
 #include "spawns/spawn_catalogues.h"
 #include "spawns/spawn_file.h"
 
@@ -31,7 +32,16 @@ void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& pr
 void ReadSpawnConfig(SpawnForm& form, Services& services) {
     const auto text = PickAndReadConfigFile(services, form.通用对话框1);
     if (!text) return;
-    ReadSpawnFile(*text, form);
+    const SpawnFileContent c = ParseSpawnFile(*text);
+    if (!FitsForm(services, form.通用对话框1.fileName,
+                  {{"刷怪代号", c.code},
+                   {"怪物代号", c.mobName},
+                   {"世界名称", c.worlds},
+                   {"刷怪几率", c.chance},
+                   {"刷怪优先权", c.priority}},
+                  {&c.conditions}))
+        return;
+    ApplySpawnFile(c, form);
 }
 
 } // namespace mmg

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mmg {
@@ -42,6 +43,18 @@ TEST(TextCut, LeftRightMidCountBytes) {
         EXPECT_EQ(c.got, c.want);
     EXPECT_EQ(TextLength("\xC1\xD2\xD1\xE6\xC8\xCB"), 6);
     EXPECT_EQ(TextLength(""), 0);
+}
+
+TEST(TextCharacters, CountAsTheSearchesWalk) {
+    const std::pair<Text, int> cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"\xC1\xD2\xD1\xE6", 2},
+        {kSecondBytePipe + "|", 2}, // the "|" after the lead byte is not a character of its own
+        {"a\xC1", 2},               // a lone lead byte at the end is one
+    };
+    for (const auto& [text, characters] : cases)
+        EXPECT_EQ(CharacterCount(text), characters) << text;
 }
 
 TEST(TextFind, PositionsAndMisses) {

@@ -1,15 +1,18 @@
 // Writing and reading item files on disk through the two buttons' handlers.
 
 #include "core/gbk.h"
+#include "core/read_result.h"
 #include "items/item_file.h"
 #include "items/item_handlers.h"
 #include "support/item_fixture.h"
+#include "support/read_checks.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace mmg::test {
 namespace {
@@ -171,6 +174,121 @@ TEST(ItemFiles, ReadPicksAndFillsAndTheDialogRemembersTheFile) {
     EXPECT_EQ(f.列表框_属性.texts(), std::vector<Text>{Gbk("Unbreakable|true|无限耐久度")});
     EXPECT_EQ(f.通用对话框1.fileName, file);
     EXPECT_TRUE(s.messages.empty());
+}
+
+// A hand-set false flag is read as no entry and so written as no line, which the server also reads
+// as false; a true one comes back as it was.
+TEST(ItemFiles, AFalseFlagKeepsItsMeaningThroughAReadAndAWrite) {
+    ProgramFolder program;
+    const Path file = program.items() / "Flags.yml";
+    const Text head = "Flags:\r\n  Id: 1\r\n  Data: 0\r\n  Display: 'a'\r\n  Lore: \r\n  Enchantments: \r\n"
+                      "  Options: \r\n";
+    ASSERT_EQ(
+        WriteWholeFile(file, head + "    Unbreakable: false\r\n    HideFlags: true\r\n    Damage: 3\r\n"),
+        std::error_code());
+    ItemFixture f(program.dir.path());
+    ScriptedServices s;
+    s.pick(file);
+    ReadItemConfig(f.form, s);
+    GenerateItemFile(f.form, s, program.dir.path());
+    EXPECT_EQ(ReadFileForTest(file), head + "    HideFlags: true\r\n    Damage: 3\r\n");
+    EXPECT_EQ(s.messages, std::vector<Text>{kDone});
+}
+
+// The item form over controls that mark its first change.
+struct MarkedItemForm {
+    MarkedItemForm() {
+        InitItemForm(form, "/nowhere");
+        mark.firstChange.reset();
+    }
+    ChangeMark mark;
+    MarkingEditBox 编辑框_代号{mark}, 编辑框_物品ID{mark}, 编辑框_物品数据值{mark}, 编辑框_名称{mark},
+        编辑框_描述{mark};
+    MarkingComboBox 组合框_颜色a{mark}, 组合框_颜色b{mark}, 组合框_附魔{mark}, 组合框_属性{mark};
+    MarkingListBox 列表框_描述{mark}, 列表框_附魔{mark}, 列表框_属性{mark};
+    FileDialog 通用对话框1;
+    ItemForm form{.编辑框_代号 = 编辑框_代号,
+                  .编辑框_物品ID = 编辑框_物品ID,
+                  .编辑框_物品数据值 = 编辑框_物品数据值,
+                  .编辑框_名称 = 编辑框_名称,
+                  .组合框_颜色a = 组合框_颜色a,
+                  .编辑框_描述 = 编辑框_描述,
+                  .组合框_颜色b = 组合框_颜色b,
+                  .列表框_描述 = 列表框_描述,
+                  .组合框_附魔 = 组合框_附魔,
+                  .列表框_附魔 = 列表框_附魔,
+                  .组合框_属性 = 组合框_属性,
+                  .列表框_属性 = 列表框_属性,
+                  .通用对话框1 = 通用对话框1};
+};
+
+// A file with the given lore lines, enchantments and options, each line a list entry.
+Text ItemFileOf(int lore, int enchantments, int options) {
+    Text t = "Test:\r\n  Id: 276\r\n  Data: 0\r\n  Display: 'a'\r\n  Lore: \r\n";
+    for (int i = 0; i < lore; ++i)
+        t += "    - 'it''s'\r\n";
+    t += "  Enchantments: \r\n";
+    for (int i = 0; i < enchantments; ++i)
+        t += "  - DAMAGE_ALL:5\r\n";
+    t += "  Options: \r\n";
+    for (int i = 0; i < options; ++i)
+        t += "    Damage: 10\r\n";
+    return t;
+}
+
+TEST(ItemFiles, TheFormChangesOnlyOnceTheWholeFileIsRead) {
+    ProgramFolder program;
+    const Path file = program.items() / "m.yml";
+    ASSERT_EQ(WriteWholeFile(file, ItemFileOf(2, 2, 2) + "    Unbreakable: true\r\n"), std::error_code());
+    ExpectAnAllocationFailureToLeaveTheFormAlone<MarkedItemForm>([&](MarkedItemForm& f) {
+        ScriptedServices s;
+        s.pick(file);
+        ReadItemConfig(f.form, s);
+    });
+}
+
+TEST(ItemFiles, AFileBeyondTheFormsBoundsIsRefusedWhole) {
+    const Text notRead = Gbk("表单保持不变。");
+    const Text tooLong = Gbk("的文字有 100001 个字符，超过了一个输入框 100000 个字符的上限。") + notRead;
+    const Text over = WideText(kMaxBoxCharacters + 1);
+    const struct {
+        const char* what;
+        Text file;
+        Text refusal; // after the file's name; empty: the file is read
+    } cases[] = {
+        {"10,000 entries in all the lists", ItemFileOf(1, 1, kMaxReadEntries - 2), ""},
+        {"one more, in any list", ItemFileOf(1, 1, kMaxReadEntries - 1),
+         Gbk("文件中的列表共有 10001 项，超过了 10000 项的上限。") + notRead},
+        {"a name of 100,000 characters", "T:\r\n  Display: '" + WideText(kMaxBoxCharacters) + "'\r\n", ""},
+        {"the code", over + ":\r\n", Gbk("文件中“物品代号”") + tooLong},
+        {"the id", "T:\r\n  Id: " + over + "\r\n", Gbk("文件中“物品ID”") + tooLong},
+        {"the data value", "T:\r\n  Data: " + over + "\r\n", Gbk("文件中“物品数据值”") + tooLong},
+        {"the name", "T:\r\n  Display: '" + over + "'\r\n", Gbk("文件中“物品名称”") + tooLong},
+    };
+    ProgramFolder program;
+    const Path file = program.items() / "big.yml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(WriteWholeFile(file, c.file), std::error_code());
+        ItemFixture f;
+        f.列表框_描述.addItem("old");
+        f.列表框_附魔.addItem("OLD|x|1", 1);
+        f.列表框_属性.addItem("Old|x|y");
+        const ItemFormState before = f.state();
+        ScriptedServices s;
+        s.pick(file);
+        ReadItemConfig(f.form, s);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(s.messages.empty());
+            ItemFixture direct;
+            ReadItemFile(c.file, direct.form);
+            EXPECT_EQ(f.state(), direct.state());
+        } else {
+            EXPECT_EQ(s.messages,
+                      std::vector<Text>{Gbk("无法读取文件：") + PathForMessage(file) + "\r\n" + c.refusal});
+            EXPECT_EQ(f.state(), before);
+        }
+    }
 }
 
 } // namespace

@@ -41,7 +41,8 @@ Text WriteReadWrite(const ItemForm& form) {
 // - an empty last lore line (the split drops a trailing empty part);
 // - a ":" in an enchantment name: the reader splits the line at ":";
 // - a ": " in an attribute value: the reader splits the option line at ": ";
-// - Unbreakable or HideFlags with a value other than "true": the reader gives their fixed entries.
+// - Unbreakable or HideFlags with a value other than "true": the reader gives their fixed entries,
+//   or none for a false value.
 //   (Attribute entries come from the catalogue only; the reader skips other keys.)
 const Text kLoreSeparator = "'\r\n    - '";
 const Text kLoreEnd = "\r\n  Enchantments:";

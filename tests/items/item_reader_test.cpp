@@ -2,6 +2,7 @@
 
 #include "core/colour.h"
 #include "core/gbk.h"
+#include "items/item_catalogues.h"
 #include "items/item_file.h"
 #include "support/item_fixture.h"
 
@@ -81,7 +82,7 @@ TEST(ItemReader, SectionsBecomeEntriesAgain) {
          ItemFile("", "",
                   Lines({"    Damage: 10", "    Health: 5", "    KnockbackResistance: 0.5",
                          "    MovementSpeed: 0.07", "    Color: 1,2,3", "    Player: 197",
-                         "    Unbreakable: false", "    HideFlags: true", "    Lore: \"abc\"",
+                         "    Unbreakable: yes", "    HideFlags: true", "    Lore: \"abc\"",
                          "    Lore: \"a: b\"", "    Lore: \"q\\\"\\\\\""})),
          "Test",
          "276",
@@ -187,6 +188,30 @@ TEST(ItemReader, SectionsBecomeEntriesAgain) {
     };
     for (const ReaderCase& c : cases)
         Check(c);
+}
+
+// The fixed entry stands for true: a false flag gives none, as a missing line does.
+TEST(ItemReader, AFalseFlagGivesNoEntry) {
+    const struct {
+        const char* value;
+        bool entry;
+    } cases[] = {
+        {"false", false},  {"False", false},   {"FALSE", false}, {"no", false},
+        {"OFF", false},    {" false ", false}, {"true", true},   {"1", true},
+        {"'false'", true}, {"falsely", true},  {"0", true},      {"", true},
+    };
+    for (const auto& c : cases) {
+        for (const char* key : {"Unbreakable", "HideFlags"}) {
+            SCOPED_TRACE(std::string(key) + ": " + c.value);
+            ItemFixture f;
+            ReadItemFile(ItemFile("", "", "    " + Text(key) + ": " + c.value + "\r\n    Damage: 1\r\n"),
+                         f.form);
+            std::vector<Text> expected;
+            if (c.entry) expected.push_back(AttributeEntry(*AttributeRowOfKey(key), "true", {}));
+            expected.push_back(Gbk("Damage|1|伤害：1"));
+            EXPECT_EQ(f.列表框_属性.texts(), expected);
+        }
+    }
 }
 
 TEST(ItemReader, LeavesLoreBoxCombosAndNameColourAlone) {

@@ -1,14 +1,17 @@
 #include "core/files.h"
 #include "core/gbk.h"
+#include "core/read_result.h"
 #include "mobs/mob_file.h"
 #include "mobs/mob_handlers.h"
 #include "support/mob_fixture.h"
+#include "support/read_checks.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 namespace mmg::test {
 namespace {
@@ -277,6 +280,116 @@ TEST(ReadMobConfig, AnEmptyFileEmptiesTheFormButKeepsTheType) {
     EXPECT_EQ(f.组合框_种类.selection(), 3);
     for (const MemListBox* list : {&f.列表框_掉落物品, &f.列表框_装备, &f.列表框_属性, &f.列表框_技能})
         EXPECT_EQ(list->count(), 0);
+}
+
+// The monster form over controls that mark its first change.
+struct MarkedMobForm {
+    MarkedMobForm() {
+        InitMobForm(form, "/nonexistent-program-dir");
+        mark.firstChange.reset();
+    }
+    ChangeMark mark;
+    MarkingEditBox 编辑框_代号{mark}, 编辑框_名称{mark}, 编辑框_血量{mark}, 编辑框_伤害{mark};
+    MarkingComboBox 组合框_种类{mark}, 组合框_颜色{mark}, 组合框_掉落{mark}, 组合框_装备{mark},
+        组合框_属性{mark}, 组合框_技能{mark};
+    MarkingListBox 列表框_掉落物品{mark}, 列表框_装备{mark}, 列表框_属性{mark}, 列表框_技能{mark};
+    FileDialog 通用对话框1;
+    MobForm form{.编辑框_代号 = 编辑框_代号,
+                 .组合框_种类 = 组合框_种类,
+                 .编辑框_名称 = 编辑框_名称,
+                 .组合框_颜色 = 组合框_颜色,
+                 .编辑框_血量 = 编辑框_血量,
+                 .编辑框_伤害 = 编辑框_伤害,
+                 .组合框_掉落 = 组合框_掉落,
+                 .列表框_掉落物品 = 列表框_掉落物品,
+                 .组合框_装备 = 组合框_装备,
+                 .列表框_装备 = 列表框_装备,
+                 .组合框_属性 = 组合框_属性,
+                 .列表框_属性 = 列表框_属性,
+                 .组合框_技能 = 组合框_技能,
+                 .列表框_技能 = 列表框_技能,
+                 .通用对话框1 = 通用对话框1};
+};
+
+TEST(ReadMobConfig, TheFormChangesOnlyOnceTheWholeFileIsRead) {
+    TempDir dir;
+    MobFixture filled;
+    FillForm(filled);
+    const Path file = dir.path() / "m.yml";
+    ASSERT_EQ(WriteWholeFile(file, MobFileText(filled.form)), std::error_code());
+    ExpectAnAllocationFailureToLeaveTheFormAlone<MarkedMobForm>([&](MarkedMobForm& f) {
+        ScriptedServices s;
+        s.pick(file);
+        ReadMobConfig(f.form, s);
+    });
+}
+
+// Everything the read handler may change.
+struct MobFormState {
+    std::vector<Text> texts;
+    int type;
+    std::vector<Items> lists;
+    bool operator==(const MobFormState&) const = default;
+};
+
+MobFormState StateOf(const MobFixture& f) {
+    return {{f.编辑框_代号.text(), f.编辑框_名称.text(), f.编辑框_血量.text(), f.编辑框_伤害.text()},
+            f.组合框_种类.selection(),
+            {f.列表框_掉落物品.items(), f.列表框_装备.items(), f.列表框_属性.items(), f.列表框_技能.items()}};
+}
+
+// The file of a form with one drop, one equipment and one option, and skills to make up `entries`.
+Text FileOfEntries(int entries) {
+    MobFixture f;
+    f.列表框_掉落物品.addItem("exp|5|x");
+    f.列表框_装备.addItem("Test|x", 0);
+    f.列表框_属性.addItem("Size: 4");
+    for (int i = 3; i < entries; ++i)
+        f.列表框_技能.addItem("suicide =0 1 ");
+    return MobFileText(f.form);
+}
+
+TEST(ReadMobConfig, AFileBeyondTheFormsBoundsIsRefusedWhole) {
+    const Text notRead = Gbk("表单保持不变。");
+    const Text tooLong = Gbk("的文字有 100001 个字符，超过了一个输入框 100000 个字符的上限。") + notRead;
+    const struct {
+        const char* what;
+        Text file;
+        Text refusal; // after the file's name; empty: the file is read
+    } cases[] = {
+        {"10,000 entries in all the lists", FileOfEntries(kMaxReadEntries), ""},
+        {"one more, in any list", FileOfEntries(kMaxReadEntries + 1),
+         Gbk("文件中的列表共有 10001 项，超过了 10000 项的上限。") + notRead},
+        {"a name of 100,000 characters", "M:\r\n  Display: '" + WideText(kMaxBoxCharacters) + "'\r\n", ""},
+        {"the code", WideText(kMaxBoxCharacters + 1) + ":\r\n", Gbk("文件中“怪物代号”") + tooLong},
+        {"the name", "M:\r\n  Display: '" + WideText(kMaxBoxCharacters + 1) + "'\r\n",
+         Gbk("文件中“怪物名称”") + tooLong},
+        {"the health", "M:\r\n  Health: " + std::string(kMaxBoxCharacters + 1, '1') + "\r\n",
+         Gbk("文件中“怪物血量”") + tooLong},
+        {"the damage", "M:\r\n  Damage: " + std::string(kMaxBoxCharacters + 1, '1') + "\r\n",
+         Gbk("文件中“怪物伤害”") + tooLong},
+    };
+    TempDir dir;
+    const Path file = dir.path() / "big.yml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(WriteWholeFile(file, c.file), std::error_code());
+        FilledFixture f;
+        const MobFormState before = StateOf(f);
+        ScriptedServices s;
+        s.pick(file);
+        ReadMobConfig(f.form, s);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(s.messages.empty());
+            MobFixture direct;
+            ReadMobFile(c.file, direct.form);
+            EXPECT_EQ(StateOf(f), StateOf(direct));
+        } else {
+            EXPECT_EQ(s.messages,
+                      std::vector<Text>{Gbk("无法读取文件：") + PathForMessage(file) + "\r\n" + c.refusal});
+            EXPECT_EQ(StateOf(f), before);
+        }
+    }
 }
 
 } // namespace

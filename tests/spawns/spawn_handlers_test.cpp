@@ -1,5 +1,9 @@
 #include "core/files.h"
+#include "core/gbk.h"
+#include "core/read_result.h"
+#include "spawns/spawn_file.h"
 #include "spawns/spawn_handlers.h"
+#include "support/read_checks.h"
 #include "support/scripted_services.h"
 #include "support/spawn_fixture.h"
 #include "support/temp_dir.h"
@@ -8,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace mmg::test {
 namespace {
@@ -162,6 +167,100 @@ TEST(ReadSpawnConfig, CancelOrAnUnreadableFileLeavesTheFormAsItWas) {
         EXPECT_EQ(f.列表框_条件.texts(), Texts{"raining true"});
         EXPECT_EQ(f.列表框_条件.selection(), 0);
         EXPECT_EQ(s.messages.size(), cancel ? 0u : 1u);
+    }
+}
+
+// The random-spawn form over controls that mark its first change.
+struct MarkedSpawnForm {
+    MarkedSpawnForm() {
+        InitSpawnForm(form, "/nowhere");
+        mark.firstChange.reset();
+    }
+    ChangeMark mark;
+    MarkingEditBox 编辑框_代号{mark}, 编辑框_怪物代号{mark}, 编辑框_世界名称{mark}, 编辑框_几率{mark},
+        编辑框_优先权{mark};
+    MarkingComboBox 组合框_条件{mark};
+    MarkingListBox 列表框_条件{mark};
+    FileDialog 通用对话框1;
+    SpawnForm form{.编辑框_代号 = 编辑框_代号,
+                   .编辑框_怪物代号 = 编辑框_怪物代号,
+                   .编辑框_世界名称 = 编辑框_世界名称,
+                   .编辑框_几率 = 编辑框_几率,
+                   .编辑框_优先权 = 编辑框_优先权,
+                   .组合框_条件 = 组合框_条件,
+                   .列表框_条件 = 列表框_条件,
+                   .通用对话框1 = 通用对话框1};
+};
+
+// A file with this many conditions.
+Text SpawnFileOf(int conditions) {
+    Text t = "S:\r\n  Mobname: Boss \r\n  Worlds: world \r\n  Chance: 0.5 \r\n  Priority: 1 \r\n"
+             "  Conditions: \r\n";
+    for (int i = 0; i < conditions; ++i)
+        t += "  - raining true \r\n";
+    return t;
+}
+
+TEST(ReadSpawnConfig, TheFormChangesOnlyOnceTheWholeFileIsRead) {
+    SpawnFolder folder;
+    const Path file = folder.file("m.yml");
+    PutFile(file, SpawnFileOf(3));
+    ExpectAnAllocationFailureToLeaveTheFormAlone<MarkedSpawnForm>([&](MarkedSpawnForm& f) {
+        ScriptedServices s;
+        s.pick(file);
+        ReadSpawnConfig(f.form, s);
+    });
+}
+
+// Everything the read handler may change.
+Texts StateOf(const SpawnFixture& f) {
+    Texts state = {f.编辑框_代号.text(), f.编辑框_怪物代号.text(), f.编辑框_世界名称.text(),
+                   f.编辑框_几率.text(), f.编辑框_优先权.text()};
+    for (const Text& t : f.列表框_条件.texts())
+        state.push_back(t);
+    return state;
+}
+
+TEST(ReadSpawnConfig, AFileBeyondTheFormsBoundsIsRefusedWhole) {
+    const Text notRead = Gbk("表单保持不变。");
+    const Text tooLong = Gbk("的文字有 100001 个字符，超过了一个输入框 100000 个字符的上限。") + notRead;
+    const Text over = WideText(kMaxBoxCharacters + 1);
+    const struct {
+        const char* what;
+        Text file;
+        Text refusal; // after the file's name; empty: the file is read
+    } cases[] = {
+        {"10,000 conditions", SpawnFileOf(kMaxReadEntries), ""},
+        {"one more", SpawnFileOf(kMaxReadEntries + 1),
+         Gbk("文件中的列表共有 10001 项，超过了 10000 项的上限。") + notRead},
+        {"a monster code of 100,000 characters", "S:\r\n  Mobname: " + WideText(kMaxBoxCharacters) + " \r\n",
+         ""},
+        {"the code", over + ":\r\n", Gbk("文件中“刷怪代号”") + tooLong},
+        {"the monster code", "S:\r\n  Mobname: " + over + " \r\n", Gbk("文件中“怪物代号”") + tooLong},
+        {"the worlds", "S:\r\n  Worlds: " + over + " \r\n", Gbk("文件中“世界名称”") + tooLong},
+        {"the chance", "S:\r\n  Chance: " + over + " \r\n", Gbk("文件中“刷怪几率”") + tooLong},
+        {"the priority", "S:\r\n  Priority: " + over + " \r\n", Gbk("文件中“刷怪优先权”") + tooLong},
+    };
+    SpawnFolder folder;
+    const Path file = folder.file("big.yml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutFile(file, c.file);
+        SpawnFixture f(folder.dir.path());
+        f.列表框_条件.addItem("old");
+        const Texts before = StateOf(f);
+        ScriptedServices s;
+        s.pick(file);
+        ReadSpawnConfig(f.form, s);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(s.messages.empty());
+            SpawnFixture direct;
+            ReadSpawnFile(c.file, direct.form);
+            EXPECT_EQ(StateOf(f), StateOf(direct));
+        } else {
+            EXPECT_EQ(s.messages, Texts{Gbk("无法读取文件：") + PathForMessage(file) + "\r\n" + c.refusal});
+            EXPECT_EQ(StateOf(f), before);
+        }
     }
 }
 

@@ -26,6 +26,9 @@ public:
     virtual bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& answer) = 0;
     // A message box with the caption "信息：" and one OK button.
     virtual void showMessage(const Text& message) = 0;
+    // A question with the caption "请确认：" and the buttons 是 and 否, 否 the default (Enter) and
+    // what closing the box answers. True for 是.
+    virtual bool askYesNo(const Text& question) = 0;
     // The open-file dialog; true when a file was chosen, whose full path is then dialog.fileName.
     virtual bool pickFile(FileDialog& dialog) = 0;
     virtual void copyToClipboard(const Text& text) = 0;

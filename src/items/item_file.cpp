@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/quoting.h"
 #include "items/item_catalogues.h"
+#include "items/item_memory_form.h"
 
 #include <cstddef>
 
@@ -140,6 +141,12 @@ void ApplyItemFile(const ItemFileContent& c, ItemForm& form) {
 
 void ReadItemFile(const Text& t, ItemForm& form) {
     ApplyItemFile(ParseItemFile(t), form);
+}
+
+Text ItemFileRewritten(const Text& t) {
+    ItemMemoryForm scratch;
+    ReadItemFile(t, scratch.form);
+    return ItemFileText(scratch.form);
 }
 
 } // namespace mmg

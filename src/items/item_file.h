@@ -27,5 +27,8 @@ ItemFileContent ParseItemFile(const Text& t);
 void ApplyItemFile(const ItemFileContent& content, ItemForm& form);
 // Both, one after the other.
 void ReadItemFile(const Text& t, ItemForm& form);
+// What the program writes for a file's text once it has been read into a form that is never
+// shown: the text itself when the file holds nothing the form cannot carry.
+Text ItemFileRewritten(const Text& t);
 
 } // namespace mmg

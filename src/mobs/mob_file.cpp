@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/quoting.h"
 #include "mobs/mob_entries.h"
+#include "mobs/mob_memory_form.h"
 
 #include <array>
 #include <cstddef>
@@ -193,6 +194,16 @@ void ApplyMobFile(const MobFileContent& c, MobForm& form) {
 
 void ReadMobFile(const Text& text, MobForm& form) {
     ApplyMobFile(ParseMobFile(text, form), form);
+}
+
+Text MobFileRewritten(const Text& text, const MobForm& like) {
+    MobMemoryForm scratch;
+    std::vector<Text> types;
+    for (int i = 0; i < like.组合框_种类.count(); ++i)
+        types.push_back(like.组合框_种类.itemText(i));
+    scratch.组合框_种类.setItems(types);
+    ApplyMobFile(ParseMobFile(text, like), scratch.form);
+    return MobFileText(scratch.form);
 }
 
 } // namespace mmg

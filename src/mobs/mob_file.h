@@ -24,5 +24,9 @@ MobFileContent ParseMobFile(const Text& text, const MobForm& form);
 void ApplyMobFile(const MobFileContent& content, MobForm& form);
 // Both, one after the other.
 void ReadMobFile(const Text& text, MobForm& form);
+// What the program writes for a file's text once it has been read into a form like `like` (its
+// catalogues) that is never shown: the text itself when the file holds nothing the form cannot
+// carry. Changes nothing.
+Text MobFileRewritten(const Text& text, const MobForm& like);
 
 } // namespace mmg

@@ -133,6 +133,22 @@ void QtServices::showMessage(const Text& message) {
     box.exec();
 }
 
+bool QtServices::askYesNo(const Text& question) {
+    QMessageBox box;
+    box.setObjectName(QStringLiteral("question"));
+    box.setWindowTitle(QStringLiteral("请确认："));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    CentreOn(&box, m_owner);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 bool QtServices::pickFile(FileDialog& dialog) {
 #ifdef _WIN32
     const FileDialogRegistryKept registry; // outlives the dialog, which writes when destroyed

@@ -14,6 +14,7 @@ public:
     explicit QtServices(QWidget* owner) : m_owner(owner) {}
     bool askText(const Text& prompt, const Text& initial, InputMode mode, Text& answer) override;
     void showMessage(const Text& message) override;
+    bool askYesNo(const Text& question) override;
     bool pickFile(FileDialog& dialog) override;
     void copyToClipboard(const Text& text) override;
 

@@ -1,5 +1,7 @@
 #include "spawns/spawn_file.h"
 
+#include "spawns/spawn_memory_form.h"
+
 #include <utility>
 
 namespace mmg {
@@ -76,6 +78,12 @@ void ApplySpawnFile(const SpawnFileContent& c, SpawnForm& form) {
 
 void ReadSpawnFile(const Text& t, SpawnForm& form) {
     ApplySpawnFile(ParseSpawnFile(t), form);
+}
+
+Text SpawnFileRewritten(const Text& t) {
+    SpawnMemoryForm scratch;
+    ReadSpawnFile(t, scratch.form);
+    return SpawnFileText(scratch.form);
 }
 
 } // namespace mmg

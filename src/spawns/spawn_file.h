@@ -24,5 +24,8 @@ SpawnFileContent ParseSpawnFile(const Text& t);
 void ApplySpawnFile(const SpawnFileContent& content, SpawnForm& form);
 // Both, one after the other.
 void ReadSpawnFile(const Text& t, SpawnForm& form);
+// What the program writes for a file's text once it has been read into a form that is never
+// shown: the text itself when the file holds nothing the form cannot carry.
+Text SpawnFileRewritten(const Text& t);
 
 } // namespace mmg

@@ -1,8 +1,7 @@
 #pragma once
 // An item form over in-memory controls, in the state in which the window opens.
 
-#include "items/item_form.h"
-#include "support/memory_controls.h"
+#include "items/item_memory_form.h"
 
 #include <type_traits>
 #include <vector>
@@ -18,7 +17,7 @@ struct ItemFormState {
     bool operator==(const ItemFormState&) const = default;
 };
 
-struct ItemFixture {
+struct ItemFixture : ItemMemoryForm {
     explicit ItemFixture(const Path& programDir = "/nowhere") { InitItemForm(form, programDir); }
 
     ItemFormState state() const {
@@ -36,25 +35,6 @@ struct ItemFixture {
         }
         return s;
     }
-
-    // The controls cannot be copied, and so neither can the fixture: its form refers to them.
-    MemEditBox 编辑框_代号, 编辑框_物品ID, 编辑框_物品数据值, 编辑框_名称, 编辑框_描述;
-    MemComboBox 组合框_颜色a, 组合框_颜色b, 组合框_附魔, 组合框_属性;
-    MemListBox 列表框_描述, 列表框_附魔, 列表框_属性;
-    FileDialog 通用对话框1;
-    ItemForm form{.编辑框_代号 = 编辑框_代号,
-                  .编辑框_物品ID = 编辑框_物品ID,
-                  .编辑框_物品数据值 = 编辑框_物品数据值,
-                  .编辑框_名称 = 编辑框_名称,
-                  .组合框_颜色a = 组合框_颜色a,
-                  .编辑框_描述 = 编辑框_描述,
-                  .组合框_颜色b = 组合框_颜色b,
-                  .列表框_描述 = 列表框_描述,
-                  .组合框_附魔 = 组合框_附魔,
-                  .列表框_附魔 = 列表框_附魔,
-                  .组合框_属性 = 组合框_属性,
-                  .列表框_属性 = 列表框_属性,
-                  .通用对话框1 = 通用对话框1};
 };
 static_assert(!std::is_copy_constructible_v<ItemFixture> && !std::is_copy_assignable_v<ItemFixture>);
 

@@ -12,6 +12,14 @@ bool ScriptedServices::askText(const Text& prompt, const Text& initial, InputMod
     return true;
 }
 
+bool ScriptedServices::askYesNo(const Text& question) {
+    questions.push_back(question);
+    if (m_replies.empty()) throw std::logic_error("question asked with no scripted reply: " + question);
+    const bool yes = m_replies.front();
+    m_replies.pop_front();
+    return yes;
+}
+
 bool ScriptedServices::pickFile(FileDialog& dialog) {
     dialogsShown.push_back(dialog);
     if (m_picks.empty()) throw std::logic_error("file dialog shown with no scripted pick");

@@ -1,6 +1,6 @@
-#include "support/memory_controls.h"
+#include "core/memory_controls.h"
 
-namespace mmg::test {
+namespace mmg {
 
 Text MemComboBox::itemText(int index) const {
     return (index >= 0 && index < count()) ? m_items[static_cast<std::size_t>(index)] : Text{};
@@ -35,4 +35,4 @@ std::vector<Text> MemListBox::texts() const {
     return out;
 }
 
-} // namespace mmg::test
+} // namespace mmg

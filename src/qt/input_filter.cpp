@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace mmg {
 
@@ -20,7 +21,9 @@ namespace {
 
 // QString::fromUcs4 would drop a byte-order mark.
 QString StringOf(char32_t cp) {
-    return QStringView(QChar::fromUcs4(cp)).toString();
+    if (!QChar::requiresSurrogates(cp)) return QString(QChar(static_cast<char16_t>(cp)));
+    const QChar pair[] = {QChar(QChar::highSurrogate(cp)), QChar(QChar::lowSurrogate(cp))};
+    return QString(pair, 2);
 }
 
 std::string Utf8Of(char32_t cp) {
@@ -110,17 +113,17 @@ Change ChangeOf(const QString& before, const QString& now, qsizetype caret) {
     return {head, before.size() - tail - head, now.mid(head, now.size() - tail - head)};
 }
 
-// The first character of inserted that may not be entered and that the edit brought in, or 0.
+// The first character of inserted that may not be entered and that the edit brought in.
 // Characters already shown for text set by the program, such as replacement characters for bytes
 // that are not GBK, are not the user's doing.
-char32_t FirstRefused(const QString& inserted, const QString& before, const QString& now) {
-    if (AllEnterable(inserted)) return 0;
+std::optional<char32_t> FirstRefused(const QString& inserted, const QString& before, const QString& now) {
+    if (AllEnterable(inserted)) return std::nullopt;
     for (char32_t cp : inserted.toUcs4()) {
         if (Enterable(cp)) continue;
         const QString one = StringOf(cp);
         if (now.count(one) > before.count(one)) return cp;
     }
-    return 0;
+    return std::nullopt;
 }
 
 // Backspace, Enter, Tab and the like carry control characters or no text at all.
@@ -222,8 +225,8 @@ private:
         QString result = now;
         if (inserted.size() != change.inserted.size())
             result = before.left(change.from) + inserted + before.mid(change.from + change.removed);
-        if (const char32_t refused = FirstRefused(inserted, before, result))
-            return undo(before, RefusalMessage(refused));
+        if (const std::optional<char32_t> refused = FirstRefused(inserted, before, result))
+            return undo(before, RefusalMessage(*refused));
         if (result.size() > kMaxBoxCharacters && result.size() > before.size())
             return undo(before, TooLongMessage(result.size()));
         if (result.size() == now.size()) return;

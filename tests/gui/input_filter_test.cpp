@@ -227,6 +227,8 @@ private slots:
         QTest::newRow("emoji") << Q("😀") << Q("不能输入“😀”（U+1F600）") + gbk;
         QTest::newRow("the first of several")
             << Q("1\u00A02😀\t3") << Q("不能输入“\u00A0”（U+00A0，不换行空格）") + gbk;
+        QTest::newRow("zero byte") << (Q("a") + QChar(0))
+                                   << Q("不能输入控制字符（U+0000，零字节），已拒绝输入。");
         QTest::newRow("tab") << Q("a\tb\u00A0") << Q("不能输入控制字符（U+0009，制表符），已拒绝输入。");
         QTest::newRow("line feed") << Q("a\nb") << Q("不能输入控制字符（U+000A，换行），已拒绝输入。");
         QTest::newRow("unit separator") << Q("\x1f") << Q("不能输入控制字符（U+001F），已拒绝输入。");

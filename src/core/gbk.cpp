@@ -38,8 +38,6 @@ std::string GbkToUtf8Lossy(const Text& gbk) {
 }
 
 bool HasEnterableGbkForm(std::string_view utf8) {
-    // glibc's iconv drops a byte-order mark at the start without a word.
-    if (utf8.find("\xEF\xBB\xBF") != std::string_view::npos) return false;
     const std::optional<Text> gbk = Utf8ToGbk(utf8);
     if (!gbk) return false;
     for (std::size_t i = 0; i < gbk->size();) {

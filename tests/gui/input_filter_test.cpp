@@ -152,8 +152,11 @@ private slots:
             return QTest::qWaitFor([] { return !QToolTip::isVisible(); }) && ok;
         };
 
+        // Refused before the line edit takes it in (and lays it out, which is what freezes).
+        QSignalSpy changes(&edit, &QLineEdit::textChanged);
         Paste(&edit, full + Q("8"));
         QVERIFY(refused(Q(""), kMaxBoxCharacters + 1));
+        QCOMPARE(changes.count(), 0);
         edit.setText(full.left(kMaxBoxCharacters - 2));
         PasteAtEnd(&edit, Q("abc"));
         QVERIFY(refused(full.left(kMaxBoxCharacters - 2), kMaxBoxCharacters + 1));

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolTip>
 
 #include <algorithm>
@@ -160,19 +162,27 @@ protected:
         if (watched != m_edit) return false;
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            // A paste too long for the box is refused before the line edit lays the text out.
-            if (key->matches(QKeySequence::Paste) && !m_edit->isReadOnly()) {
-                const QString pasted = WithoutTrailingLineEnds(QGuiApplication::clipboard()->text());
-                const qsizetype length = lengthAfterInsert(pasted);
-                if (length <= kMaxBoxCharacters) return false;
-                refuse(TooLongMessage(length));
-                return true;
-            }
+            if (key->matches(QKeySequence::Paste) && !m_edit->isReadOnly()) return refusesPaste();
             if (IsControlText(key->text()) || IsShortcut(key->modifiers())) return false;
             if (!accepts(key->text())) return true; // a refused key is swallowed
             const qsizetype length = lengthAfterInsert(key->text());
             if (length <= kMaxBoxCharacters) return false;
             refuse(TooLongMessage(length));
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            // The line edit's own menu, whose paste is checked first as Ctrl+V is.
+            QMenu* menu = m_edit->createStandardContextMenu();
+            const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+            for (QAction* action : menu->actions()) {
+                if (!action->text().startsWith(paste)) continue;
+                disconnect(action, &QAction::triggered, nullptr, nullptr); // Qt's own paste
+                connect(action, &QAction::triggered, m_edit, [this] {
+                    if (!refusesPaste()) m_edit->paste();
+                });
+            }
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
         if (event->type() == QEvent::InputMethod) {
@@ -190,6 +200,16 @@ protected:
 
 private:
     bool passes(char32_t cp) const { return FilterAccepts(m_filter, Utf8Of(cp)); }
+
+    // A paste too long for the box is refused before the line edit lays the text out, which
+    // is what freezes the window.
+    bool refusesPaste() {
+        const QString pasted = WithoutTrailingLineEnds(QGuiApplication::clipboard()->text());
+        const qsizetype length = lengthAfterInsert(pasted);
+        if (length <= kMaxBoxCharacters) return false;
+        refuse(TooLongMessage(length));
+        return true;
+    }
 
     // The length of the text once inserted has replaced the selection.
     qsizetype lengthAfterInsert(const QString& inserted) const {

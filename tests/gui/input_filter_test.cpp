@@ -9,10 +9,13 @@
 #include "qt/adapters.h"
 #include "qt/input_filter.h"
 
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 namespace mmg::test {
@@ -160,7 +163,26 @@ private slots:
         edit.setText(full.left(kMaxBoxCharacters - 2));
         PasteAtEnd(&edit, Q("abc"));
         QVERIFY(refused(full.left(kMaxBoxCharacters - 2), kMaxBoxCharacters + 1));
-        // The context menu's paste (Qt's own slot) takes the same way.
+        // The paste of the box's context menu is checked first too.
+        changes.clear();
+        auto pasteFromMenu = [&](auto&& check) {
+            QContextMenuEvent asked(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(&edit, &asked);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return false;
+            const QList<QAction*> actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+                return a->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste"));
+            });
+            if (paste != actions.end()) (*paste)->trigger();
+            const bool ok = paste != actions.end() && check(); // before the menu's close hides the tooltip
+            menu->close();
+            return ok;
+        };
+        QVERIFY(
+            pasteFromMenu([&] { return refused(full.left(kMaxBoxCharacters - 2), kMaxBoxCharacters + 1); }));
+        QCOMPARE(changes.count(), 0);
+        // Any other way in (Qt's own paste slot here) is refused once the text has come in.
         edit.paste();
         QVERIFY(refused(full.left(kMaxBoxCharacters - 2), kMaxBoxCharacters + 1));
         TypeAtEnd(&edit, Q("77"));
@@ -180,6 +202,8 @@ private slots:
         Paste(&edit, full);
         QCOMPARE(edit.text(), full);
         QVERIFY(!QToolTip::isVisible());
+        edit.clear();
+        QVERIFY(pasteFromMenu([&] { return edit.text() == full && !QToolTip::isVisible(); }));
     }
 
     // A line copied with its line end pastes as the line; a line end inside is still refused.

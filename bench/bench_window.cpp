@@ -117,6 +117,7 @@ void PasteIntoNameBox(benchmark::State& state) {
 
 void RefusedPasteIntoNameBox(benchmark::State& state) {
     NameBox box;
+    box.edit->clear();
     QGuiApplication::clipboard()->setText(QString(kMaxBoxCharacters + 1, QLatin1Char('7')));
     for (auto _ : state) {
         box.key(Qt::Key_V, Qt::ControlModifier);

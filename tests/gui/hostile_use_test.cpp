@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -249,6 +250,30 @@ private slots:
             PasteAtEnd(edit, Q("Boss") + lineEnd);
             QVERIFY2(edit->text() == before + Q("Boss"), qPrintable(edit->objectName()));
             QVERIFY2(!QToolTip::isVisible(), qPrintable(edit->objectName()));
+        }
+    }
+
+    // The health and damage boxes take 9 digits typed: an input method's commit (the way Chinese
+    // users type) of more stops there as typing does, and a Meta (Windows key) combination puts
+    // no letter in them.
+    void theIntegerBoxesOfTheMonsterWindowTakeWhatTypingWould() {
+        const Driver mob = m_shell.user();
+        for (const char* name : {"编辑框_血量", "编辑框_伤害"}) {
+            QLineEdit* edit = mob.edit(name);
+            for (const auto& [set, committed] :
+                 {std::pair{"", "1234567890123"}, std::pair{"1234567", "890"}}) {
+                edit->setText(Q(set));
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_End);
+                QInputMethodEvent commit;
+                commit.setCommitString(Q(committed));
+                QCoreApplication::sendEvent(edit, &commit);
+                QCOMPARE(edit->text(), Q("123456789"));
+            }
+            edit->clear();
+            QTest::keyClick(edit, Qt::Key_A, Qt::MetaModifier);
+            QTest::keyClick(edit, Qt::Key_5, Qt::MetaModifier);
+            QCOMPARE(edit->text(), Q("5"));
         }
     }
 

@@ -32,11 +32,33 @@ std::string Utf8Of(char32_t cp) {
     return StringOf(cp).toUtf8().toStdString();
 }
 
+// The code points of s; unlike QString::toUcs4, a lone surrogate stays itself, so that it is
+// refused under its own name rather than as a replacement character.
+QList<char32_t> CodePoints(const QString& s) {
+    QList<char32_t> out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            out.append(QChar::surrogateToUcs4(s[i], s[i + 1]));
+            ++i;
+        } else {
+            out.append(s[i].unicode());
+        }
+    }
+    return out;
+}
+
+// A lone surrogate would turn into "?" on its way to UTF-8.
+bool IsSurrogate(char32_t cp) {
+    return cp >= 0xD800 && cp <= 0xDFFF;
+}
+
 bool Enterable(char32_t cp) {
-    return !IsControlCharacter(cp) && HasEnterableGbkForm(Utf8Of(cp));
+    return !IsControlCharacter(cp) && !IsSurrogate(cp) && HasEnterableGbkForm(Utf8Of(cp));
 }
 
 bool AllEnterable(const QString& s) {
+    if (!s.isValidUtf16()) return false;
     for (QChar c : s)
         if (IsControlCharacter(c.unicode())) return false;
     const QByteArray utf8 = s.toUtf8();
@@ -120,7 +142,7 @@ Change ChangeOf(const QString& before, const QString& now, qsizetype caret) {
 // that are not GBK, are not the user's doing.
 std::optional<char32_t> FirstRefused(const QString& inserted, const QString& before, const QString& now) {
     if (AllEnterable(inserted)) return std::nullopt;
-    for (char32_t cp : inserted.toUcs4()) {
+    for (char32_t cp : CodePoints(inserted)) {
         if (Enterable(cp)) continue;
         const QString one = StringOf(cp);
         if (now.count(one) > before.count(one)) return cp;

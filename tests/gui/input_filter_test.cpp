@@ -254,6 +254,8 @@ private slots:
         QTest::newRow("emoji") << Q("😀") << Q("不能输入“😀”（U+1F600）") + gbk;
         QTest::newRow("the first of several")
             << Q("1\u00A02😀\t3") << Q("不能输入“\u00A0”（U+00A0，不换行空格）") + gbk;
+        QTest::newRow("lone surrogate")
+            << (Q("a") + QChar(0xD800) + Q("b")) << Q("不能输入“") + QChar(0xD800) + Q("”（U+D800）") + gbk;
         QTest::newRow("zero byte") << (Q("a") + QChar(0))
                                    << Q("不能输入控制字符（U+0000，零字节），已拒绝输入。");
         QTest::newRow("tab") << Q("a\tb\u00A0") << Q("不能输入控制字符（U+0009，制表符），已拒绝输入。");
@@ -273,7 +275,9 @@ private slots:
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), tip);
         QToolTip::hideText();
-        // Typed as the text of one key, or committed by an input method: the same.
+        // Typed as the text of one key, or committed by an input method: the same. (Those carry
+        // a lone surrogate on as U+FFFD, which is refused under that name.)
+        if (!pasted.isValidUtf16()) return;
         for (bool typed : {true, false}) {
             if (typed)
                 QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, pasted, Qt::NoModifier);

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 namespace mmg {
 

@@ -181,9 +181,9 @@ TEST(TextFind, HandOverToTheLinearScanAtItsExactBoundary) {
     const Text t = Text(16, 'a') + "b";
     EXPECT_EQ(FindText(t, s), 8);
     // The boundary counts from where the search starts.
-    EXPECT_EQ(FindText("xyz" + t, s, 4), 11);
-    EXPECT_EQ(FindText("\xC1\xD2" + t, s, 3), 10);
-    EXPECT_EQ(SplitText(t + "|" + t, s), (Parts{Text(7, 'a'), "|" + Text(7, 'a')}));
+    EXPECT_EQ(FindText(Text("xyz").append(t), s, 4), 11);
+    EXPECT_EQ(FindText(Text("\xC1\xD2").append(t), s, 3), 10);
+    EXPECT_EQ(SplitText(t + "|" + t, s), (Parts{Text(7, 'a'), Text("|").append(7, 'a')}));
 
     const Text separator = "'\r\n    - '";
     const Text quotes(7, '\'');

@@ -18,9 +18,7 @@ QString PrivateSettingsFolder(const QString& base) {
     const QByteArray parent = QFile::encodeName(base);
     struct stat above {};
     if (stat(parent.constData(), &above) != 0) return {};
-    if ((above.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (above.st_mode & S_ISVTX) == 0 &&
-        above.st_uid != geteuid())
-        return {};
+    if ((above.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (above.st_mode & S_ISVTX) == 0) return {};
     const QByteArray folder = parent + "/mobforge-settings-" + QByteArray::number(geteuid());
     if (mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) return {};
     const int fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -158,19 +158,24 @@ private slots:
     }
 
 #ifndef _WIN32
-    // The temporary folder is shared with every account. A name planted there before the program
-    // starts (a link, another account's folder, a file) is neither followed nor written into, nor
-    // emptied: the dialog then keeps no settings at all, and the program runs as before.
-    void aPlantedSettingsFolderIsLeftAlone_data() {
+    // The temporary folder is shared with every account. The user's own folder is made there for
+    // the user alone; a name planted there before the program starts (a link, another account's
+    // folder, a file) is neither followed nor written into, nor emptied, and in a temporary folder
+    // without the sticky bit, where others could swap it, none is made: the dialog then keeps no
+    // settings at all, and the program runs as before.
+    void theSettingsFolderIsTheUsersAloneAndAPlantedOneIsLeftAlone_data() {
         QTest::addColumn<QString>("planted");
         QTest::addColumn<bool>("asNobody");
+        QTest::newRow("nothing") << Q("") << false;
+        QTest::newRow("as nobody: nothing") << Q("") << true;
+        QTest::newRow("a temporary folder where others may swap it") << Q("swappable") << false;
         QTest::newRow("a link to a folder") << Q("link") << false;
         QTest::newRow("a file") << Q("file") << false;
         QTest::newRow("another account's folder") << Q("folder") << false;
         QTest::newRow("as nobody: a link of root's") << Q("link") << true;
         QTest::newRow("as nobody: root's folder") << Q("folder") << true;
     }
-    void aPlantedSettingsFolderIsLeftAlone() {
+    void theSettingsFolderIsTheUsersAloneAndAPlantedOneIsLeftAlone() {
         QFETCH(QString, planted);
         QFETCH(bool, asNobody);
         const bool root = geteuid() == 0;
@@ -180,7 +185,7 @@ private slots:
         std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
         const Path tmp = dir.path() / "tmp";
         std::filesystem::create_directory(tmp);
-        std::filesystem::permissions(tmp, std::filesystem::perms(01777));
+        std::filesystem::permissions(tmp, std::filesystem::perms(planted == Q("swappable") ? 0777 : 01777));
         const uid_t runner = asNobody ? 65534 : geteuid();
         const Path name = tmp / ("mobforge-settings-" + std::to_string(runner));
         const Path elsewhere = dir.path() / "elsewhere";
@@ -191,7 +196,7 @@ private slots:
             std::filesystem::create_directory_symlink(elsewhere, name);
         } else if (planted == Q("file")) {
             std::ofstream(name) << "keep";
-        } else {
+        } else if (planted == Q("folder")) {
             std::filesystem::create_directory(name);
             std::filesystem::permissions(name, std::filesystem::perms(0777));
             std::ofstream(name / "keep") << "keep";
@@ -205,7 +210,17 @@ private slots:
         const Run run = RunSettings(tmp, "kill", asNobody);
         QVERIFY(run.started);
         QVERIFY2(run.killed, qPrintable(QString::number(run.exitCode)));
-        QCOMPARE(EntriesOf(tmp), QStringList{Str(name.filename())});
+        if (planted.isEmpty()) {
+            // The user's own folder, made for this run.
+            QCOMPARE(EntriesOf(name), QStringList{Q("QtProject.conf")});
+            struct stat st {};
+            QCOMPARE(lstat(name.c_str(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, 0700u);
+            QCOMPARE(st.st_uid, runner);
+            return;
+        }
+        QCOMPARE(EntriesOf(tmp),
+                 planted == Q("swappable") ? QStringList{} : QStringList{Str(name.filename())});
         QCOMPARE(EntriesOf(elsewhere), QStringList{Q("keep")});
         if (planted == Q("link")) QVERIFY(std::filesystem::is_symlink(name));
         if (planted == Q("file")) QCOMPARE(ReadFileForTest(name), std::string("keep"));

@@ -73,15 +73,17 @@ constexpr std::size_t kLineBytes = 7;
 
 // A monster file of `entries` equal options that together fill it to the bound.
 Text FileFilledWith(int entries) {
-    const std::size_t each = (static_cast<std::size_t>(kMaxFileBytes) - HeadBytes()) / static_cast<std::size_t>(entries);
+    const std::size_t each =
+        (static_cast<std::size_t>(kMaxFileBytes) - HeadBytes()) / static_cast<std::size_t>(entries);
     return FileOfOptions(entries, each - kLineBytes);
 }
 
 // A monster file of options as long as one box's text may be, as many as fit under the bound.
 Text FileOfBoxLongOptions() {
     const auto each = static_cast<std::size_t>(kMaxBoxCharacters);
-    return FileOfOptions(static_cast<int>((static_cast<std::size_t>(kMaxFileBytes) - HeadBytes()) / (each + kLineBytes)),
-                         each);
+    return FileOfOptions(
+        static_cast<int>((static_cast<std::size_t>(kMaxFileBytes) - HeadBytes()) / (each + kLineBytes)),
+        each);
 }
 
 void ReadAtBound(benchmark::State& state, const Text& text) {
@@ -150,13 +152,13 @@ int main(int argc, char** argv) {
         {"read/bound_one_entry", FileFilledWith(1)},
     };
     for (const auto& [name, text] : files)
-        benchmark::RegisterBenchmark((std::string(name) + "_without_qt").c_str(),
-                                     [&text = text](benchmark::State& s) {
-                                         mmg::bench::ReadAtBoundWithoutQt(s, text);
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(name) + "_without_qt").c_str(), [&text = text](
+                                                                                      benchmark::State& s) {
+            mmg::bench::ReadAtBoundWithoutQt(s, text);
+        })->Unit(benchmark::kMillisecond);
     for (const auto& [name, text] : files)
-        benchmark::RegisterBenchmark(name, [&text = text](benchmark::State& s) { mmg::bench::ReadAtBound(s, text); })
+        benchmark::RegisterBenchmark(
+            name, [&text = text](benchmark::State& s) { mmg::bench::ReadAtBound(s, text); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(3);

@@ -105,6 +105,9 @@ constexpr ReadReason kReadReasons[] = {
     {std::errc::io_error, "读取时发生输入输出错误"},
 };
 
+// The bound is told in whole MiB.
+static_assert(kMaxFileBytes % (1024 * 1024) == 0);
+
 Text ReasonOfFailedRead(const ReadFailure& failure) {
     if (failure.error == std::errc::file_too_large) {
         static const Text limit = Gbk("，超过了读入文件的上限 ") +

@@ -4,6 +4,11 @@
 // read handler's own steps (take apart, check the bounds, put into the window), with the process's peak
 // memory. Both windows are shown (offscreen unless QT_QPA_PLATFORM says otherwise) and the events are
 // processed after each load.
+//
+// The window's response to long texts in one box, its name box: from a Ctrl+V to the box painted
+// again with the pasted text (1,000, 10,000 and kMaxBoxCharacters characters), a paste of one
+// character more than the bound (refused), one key typed into a box at the bound, and a repaint of
+// the box at the bound (what its blinking caret costs).
 
 #include "bench_forms.h"
 #include "core/gbk.h"
@@ -15,7 +20,12 @@
 #include "qt/window_registry.h"
 #include "support/scripted_services.h"
 
+#include "core/text.h"
+
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
 
@@ -96,6 +106,81 @@ void FillBareListWidget(benchmark::State& state) {
     Report(state, static_cast<int>(texts.size()));
 }
 
+// The monster window, shown, with the caret in its name box.
+struct NameBox {
+    WindowRegistry registry;
+    MobWindow window{"/nonexistent-program-dir", registry};
+    QLineEdit* edit;
+
+    NameBox() : edit(window.findChild<QLineEdit*>(QStringLiteral("编辑框_名称"))) {
+        window.show();
+        window.activateWindow();
+        edit->setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, k, modifiers, text);
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, modifiers, text);
+        QCoreApplication::sendEvent(edit, &release);
+    }
+    // The box painted now, and whatever the edit posted processed.
+    void settle() {
+        edit->repaint();
+        QCoreApplication::processEvents();
+    }
+};
+
+void PasteIntoNameBox(benchmark::State& state) {
+    NameBox box;
+    const auto length = static_cast<qsizetype>(state.range(0));
+    QGuiApplication::clipboard()->setText(QString(length, QLatin1Char('7')));
+    for (auto _ : state) {
+        state.PauseTiming();
+        box.edit->clear();
+        box.settle();
+        state.ResumeTiming();
+        box.key(Qt::Key_V, Qt::ControlModifier);
+        box.settle();
+    }
+    if (box.edit->text().size() != length) state.SkipWithError("the paste did not arrive whole");
+}
+
+void RefusedPasteIntoNameBox(benchmark::State& state) {
+    NameBox box;
+    box.edit->clear();
+    QGuiApplication::clipboard()->setText(QString(kMaxBoxCharacters + 1, QLatin1Char('7')));
+    for (auto _ : state) {
+        box.key(Qt::Key_V, Qt::ControlModifier);
+        box.settle();
+    }
+    if (!box.edit->text().isEmpty()) state.SkipWithError("the paste was not refused");
+}
+
+void KeyIntoFullNameBox(benchmark::State& state) {
+    NameBox box;
+    box.edit->setText(QString(kMaxBoxCharacters - 1, QLatin1Char('7')));
+    box.settle();
+    for (auto _ : state) {
+        box.key(Qt::Key_8, Qt::NoModifier, QStringLiteral("8"));
+        box.settle();
+        state.PauseTiming();
+        box.key(Qt::Key_Backspace);
+        box.settle();
+        state.ResumeTiming();
+    }
+    if (box.edit->text().size() != kMaxBoxCharacters - 1) state.SkipWithError("the key did not arrive");
+}
+
+void RepaintFullNameBox(benchmark::State& state) {
+    NameBox box;
+    box.edit->setText(QString(kMaxBoxCharacters, QLatin1Char('7')));
+    box.settle();
+    for (auto _ : state)
+        box.settle();
+}
+
 } // namespace
 } // namespace mmg::bench
 
@@ -113,6 +198,18 @@ int main(int argc, char** argv) {
             ->Arg(1000)
             ->Arg(10000)
             ->Arg(100000);
+    benchmark::RegisterBenchmark("window/paste_into_name_box", &mmg::bench::PasteIntoNameBox)
+        ->Unit(benchmark::kMillisecond)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Arg(mmg::kMaxBoxCharacters);
+    benchmark::RegisterBenchmark("window/paste_beyond_the_bound_refused",
+                                 &mmg::bench::RefusedPasteIntoNameBox)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("window/key_into_name_box_at_the_bound", &mmg::bench::KeyIntoFullNameBox)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("window/repaint_name_box_at_the_bound", &mmg::bench::RepaintFullNameBox)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,8 @@
-// The text operations and number conversions on arbitrary texts, each checked against a plain
-// reference that follows the rules step by step (slow, but obviously right), and the number
-// conversions against the C library in the "C" locale.
+// The preparation of a file's bytes, the text operations and number conversions on arbitrary texts, each
+// checked against a plain reference that follows the rules step by step (slow, but obviously right), and the
+// number conversions against the C library in the "C" locale.
 
+#include "core/file_text.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "text_input.h"
@@ -235,6 +236,38 @@ void CheckNumbers(const TextInput& in) {
     }
 }
 
+// A file's text as the rules say it, a byte at a time: refused with a UTF-16 mark or a NUL byte;
+// otherwise each CR LF, lone CR and lone LF becomes one CR LF.
+FileText RefPrepareFileText(std::string_view b) {
+    if (b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF')))
+        return {{}, FileTextRefusal::Utf16};
+    for (char c : b)
+        if (c == '\0') return {{}, FileTextRefusal::ZeroByte};
+    FileText out;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (b[i] == '\r') {
+            out.text += "\r\n";
+            if (i + 1 < b.size() && b[i + 1] == '\n') ++i;
+        } else if (b[i] == '\n') {
+            out.text += "\r\n";
+        } else {
+            out.text += b[i];
+        }
+    }
+    return out;
+}
+
+void CheckFileText(std::string_view bytes) {
+    const FileText got = PrepareFileText(bytes);
+    const FileText want = RefPrepareFileText(bytes);
+    Check(got.refusal == want.refusal && got.text == want.text, "PrepareFileText");
+    // Prepared text is prepared already.
+    if (got.refusal == FileTextRefusal::None) {
+        const FileText again = PrepareFileText(got.text);
+        Check(again.refusal == FileTextRefusal::None && again.text == got.text, "PrepareFileText twice");
+    }
+}
+
 } // namespace
 } // namespace mmg::fuzz
 
@@ -243,6 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mmg::Text fromBytes = mmg::TextFromBytes(bytes);
     mmg::fuzz::Check(fromBytes == bytes.substr(0, bytes.find('\0')), "TextFromBytes");
     mmg::fuzz::Check(mmg::BytesOfText(fromBytes) == fromBytes, "BytesOfText");
+
+    mmg::fuzz::CheckFileText(bytes);
 
     const mmg::fuzz::TextInput in = mmg::fuzz::ParseTextInput(bytes);
     mmg::fuzz::CheckTexts(in);

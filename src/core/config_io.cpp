@@ -1,8 +1,10 @@
 #include "core/config_io.h"
 
+#include "core/file_text.h"
 #include "core/gbk.h"
 
 #include <string_view>
+#include <utility>
 
 namespace mmg {
 
@@ -90,16 +92,87 @@ bool WriteConfigFile(Services& services, const Path& folder, const Text& code, c
     return true;
 }
 
+namespace {
+
+// A count of bytes with its thousands grouped, as the messages give it: 4,194,304.
+Text GroupedNumber(std::int64_t n) {
+    const std::string digits = std::to_string(n);
+    Text out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// Why a file could not be read, as the user is told it (UTF-8 here, GBK in the message).
+struct ReadReason {
+    std::errc error;
+    std::string_view reason;
+};
+
+constexpr ReadReason kReadReasons[] = {
+    {std::errc::no_such_file_or_directory, "文件不存在"},
+    {std::errc::permission_denied, "你没有读取这个文件的权限"},
+    {std::errc::operation_not_permitted, "你没有读取这个文件的权限"},
+    {std::errc::is_a_directory, "这是一个文件夹，不是文件"},
+    {std::errc::invalid_argument, "这不是普通文件（而是设备、命名管道或套接字）"},
+    {std::errc::too_many_symbolic_link_levels, "路径上的符号链接层次太多"},
+    {std::errc::filename_too_long, "路径太长"},
+    {std::errc::not_enough_memory, "内存不足"},
+    {std::errc::io_error, "读取时发生输入输出错误"},
+};
+
+// The bound is told in whole MiB.
+static_assert(kMaxFileBytes % (1024 * 1024) == 0);
+
+Text ReasonOfFailedRead(const ReadFailure& failure) {
+    if (failure.error == std::errc::file_too_large) {
+        static const Text limit = Gbk("，超过了读入文件的上限 ") +
+                                  GroupedNumber(kMaxFileBytes / (1024 * 1024)) + " MiB" + Gbk("（") +
+                                  GroupedNumber(kMaxFileBytes) + Gbk(" 字节）");
+        return Gbk("文件有 ") + GroupedNumber(failure.size) + Gbk(" 字节") + limit;
+    }
+    for (const ReadReason& r : kReadReasons)
+        if (failure.error == r.error) return Gbk(r.reason);
+    return Gbk("读取时出错（错误码 ") + std::to_string(failure.error.value()) + Gbk("）");
+}
+
+Text ReasonOfRefusedText(FileTextRefusal refusal) {
+    switch (refusal) {
+    case FileTextRefusal::Utf16:
+        return Gbk("文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 编码的文件");
+    case FileTextRefusal::ZeroByte:
+        return Gbk("文件中有零字节，不是文本文件");
+    case FileTextRefusal::None:
+        break;
+    }
+    return {};
+}
+
+// 无法读取文件：<path>\r\n<reason>。\r\n表单保持不变。
+Text MessageForFailedRead(const Path& file, const Text& reason) {
+    static const Text before = Gbk("无法读取文件：");
+    static const Text after = Gbk("。\r\n表单保持不变。");
+    return before + PathForMessage(file) + kLineEnd + reason + after;
+}
+
+} // namespace
+
 std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog) {
     if (!services.pickFile(dialog)) return std::nullopt;
-    const std::optional<std::string> bytes = ReadWholeFile(dialog.fileName);
+    ReadFailure failure;
+    const std::optional<std::string> bytes = ReadWholeFile(dialog.fileName, failure);
     if (!bytes) {
-        static const Text before = Gbk("无法读取文件：");
-        static const Text after = Gbk("\r\n表单保持不变。");
-        services.showMessage(before + PathForMessage(dialog.fileName) + after);
+        services.showMessage(MessageForFailedRead(dialog.fileName, ReasonOfFailedRead(failure)));
         return std::nullopt;
     }
-    return TextFromBytes(*bytes);
+    FileText text = PrepareFileText(*bytes);
+    if (text.refusal != FileTextRefusal::None) {
+        services.showMessage(MessageForFailedRead(dialog.fileName, ReasonOfRefusedText(text.refusal)));
+        return std::nullopt;
+    }
+    return std::move(text.text);
 }
 
 } // namespace mmg

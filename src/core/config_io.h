@@ -17,9 +17,10 @@ namespace mmg {
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
                      const Text& doneMessage, FileEncoding encoding = FileEncoding::Gbk);
 
-// PickFile on the dialog, then reads the chosen file as text (TextFromBytes). Nothing when the
-// user cancels, or when the file cannot be read (then a message names it); the caller leaves the
-// form as it is in both cases.
+// PickFile on the dialog, then reads the chosen file as text (PrepareFileText: line ends evened
+// out to CR LF). Nothing when the user cancels, or when the file cannot be read or is not text
+// the readers take (then a message names it and says why: its size and the bound, UTF-16, NUL
+// bytes, the system's reason); the caller leaves the form as it is in both cases.
 std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog);
 
 } // namespace mmg

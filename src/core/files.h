@@ -16,11 +16,11 @@ namespace mmg {
 
 using Path = std::filesystem::path;
 
-// The largest file ReadWholeFile gives. The program's files are a few KB and the benchmarks write
-// 2 MB; a file beyond this is not one of ours, and refusing it keeps a wrong pick (a disk image,
-// a sparse file) from exhausting memory and keeps the readers' int text positions far from
-// overflowing.
-inline constexpr std::int64_t kMaxFileBytes = std::int64_t{64} * 1024 * 1024;
+// The largest file ReadWholeFile gives. The program's files are a few KB; a file beyond this is
+// not one of ours. The list items that a read fills are what costs (Qt lays out every character),
+// about a quarter of a second and 10 MB at this bound for 10,000 entries (the benchmarks); 4 MiB
+// took 0.8 s. A wrong pick (a disk image, a sparse file) cannot exhaust memory either.
+inline constexpr std::int64_t kMaxFileBytes = std::int64_t{1} * 1024 * 1024;
 
 // The folder of the running program file, without a trailing separator.
 Path ProgramDirOfExecutable();
@@ -31,9 +31,23 @@ Path ItemsFolder(const Path& programDir);
 Path SpawnsFolder(const Path& programDir);
 Path JoinPath(const Path& folder, const Path& name);
 
-// The bytes of the whole file; nothing when it cannot be read (missing, a folder, no permission)
-// or holds more than kMaxFileBytes, whatever size the file system reports for it.
-std::optional<std::string> ReadWholeFile(const Path& path);
+// Why ReadWholeFile gave no bytes: the system's reason; is_a_directory for a folder,
+// invalid_argument for what is not a regular file (a device, a named pipe, a socket);
+// file_too_large beyond kMaxFileBytes, whatever size the file system reports for it, with the
+// size seen then (more than the bound; for a file that grew while it was read, its size when it
+// was refused); not_enough_memory when the bytes did not fit in memory.
+struct ReadFailure {
+    std::error_code error;
+    std::int64_t size = 0;
+};
+
+// The bytes of the whole file, or nothing and why (failure).
+std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure);
+// The same, for callers that need no reason.
+inline std::optional<std::string> ReadWholeFile(const Path& path) {
+    ReadFailure failure;
+    return ReadWholeFile(path, failure);
+}
 
 // Writes the whole file; nothing on success, otherwise the reason, and then the disk is as it was
 // (no temporary left behind).

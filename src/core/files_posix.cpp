@@ -297,19 +297,41 @@ Path ProgramDirOfExecutable() {
     return ec ? Path(".") : current;
 }
 
-std::optional<std::string> ReadWholeFile(const Path& path) {
-    if (path.empty()) return std::nullopt;
+std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure) {
+    failure = {};
+    if (path.empty()) {
+        failure.error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return std::nullopt;
+    }
     // O_NONBLOCK so that a named pipe cannot hang the program; it is refused below anyway.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return detail::ReadBounded(info.st_size, [&fd](char* buffer, std::size_t size) -> std::int64_t {
-        for (;;) {
-            const ssize_t got = ::read(fd.get(), buffer, size);
-            if (got >= 0 || errno != EINTR) return got;
-        }
-    });
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+        failure.error = LastError();
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failure.error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                                   : std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    return detail::ReadBounded(
+        info.st_size,
+        [&fd](char* buffer, std::size_t size, std::error_code& error) -> std::int64_t {
+            for (;;) {
+                const ssize_t got = ::read(fd.get(), buffer, size);
+                if (got >= 0) return got;
+                if (errno != EINTR) {
+                    error = LastError();
+                    return -1;
+                }
+            }
+        },
+        [&fd]() -> std::int64_t {
+            struct stat now {};
+            return ::fstat(fd.get(), &now) == 0 ? now.st_size : 0;
+        },
+        failure);
 }
 
 std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace mmg::detail {
@@ -66,13 +67,19 @@ template <typename Pid> std::optional<Pid> WriterOfTemporary(std::string_view na
     return pid;
 }
 
-// The whole file through readChunk(buffer, size), which gives the bytes it read, 0 at the end or
-// a negative number on an error; reportedSize is what the system says the file holds. Nothing
-// beyond kMaxFileBytes, and nothing when memory runs out even within the bound: the file is then
-// unreadable, not fatal.
-template <typename ReadChunk>
-std::optional<std::string> ReadBounded(std::int64_t reportedSize, ReadChunk readChunk) {
-    if (reportedSize > kMaxFileBytes) return std::nullopt;
+// The whole file through readChunk(buffer, size, error), which gives the bytes it read, 0 at the
+// end, or a negative number with the error set; reportedSize is what the system says the file
+// holds, sizeNow() what it says once the bytes went past the bound. Nothing, and why, beyond
+// kMaxFileBytes, and when memory runs out even within the bound: the file is then unreadable,
+// not fatal.
+template <typename ReadChunk, typename SizeNow>
+std::optional<std::string> ReadBounded(std::int64_t reportedSize, ReadChunk readChunk, SizeNow sizeNow,
+                                       ReadFailure& failure) {
+    failure = {};
+    if (reportedSize > kMaxFileBytes) {
+        failure = {std::make_error_code(std::errc::file_too_large), reportedSize};
+        return std::nullopt;
+    }
     try {
         std::string bytes;
         if (reportedSize > 0) bytes.reserve(static_cast<std::size_t>(reportedSize));
@@ -80,14 +87,24 @@ std::optional<std::string> ReadBounded(std::int64_t reportedSize, ReadChunk read
         constexpr auto kMax = static_cast<std::size_t>(kMaxFileBytes);
         std::string buffer(std::size_t{1} << 16, '\0');
         for (;;) {
-            const std::int64_t got = readChunk(buffer.data(), buffer.size());
-            if (got < 0) return std::nullopt;
+            std::error_code error;
+            const std::int64_t got = readChunk(buffer.data(), buffer.size(), error);
+            if (got < 0) {
+                failure.error = error ? error : std::make_error_code(std::errc::io_error);
+                return std::nullopt;
+            }
             if (got == 0) break;
-            if (static_cast<std::size_t>(got) > kMax - bytes.size()) return std::nullopt;
+            if (static_cast<std::size_t>(got) > kMax - bytes.size()) {
+                const auto seen = static_cast<std::int64_t>(bytes.size()) + got;
+                const std::int64_t now = sizeNow();
+                failure = {std::make_error_code(std::errc::file_too_large), now > seen ? now : seen};
+                return std::nullopt;
+            }
             bytes.append(buffer.data(), static_cast<std::size_t>(got));
         }
         return bytes;
     } catch (const std::bad_alloc&) {
+        failure.error = std::make_error_code(std::errc::not_enough_memory);
         return std::nullopt;
     }
 }

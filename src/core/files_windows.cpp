@@ -369,21 +369,48 @@ Path ProgramDirOfExecutable() {
     return ec ? Path(".") : current;
 }
 
-std::optional<std::string> ReadWholeFile(const Path& path) {
-    if (path.empty()) return std::nullopt;
-    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS.
+std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure) {
+    failure = {};
+    if (path.empty()) {
+        failure.error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return std::nullopt;
+    }
+    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; it is told as a folder, not as
+    // the access denial the system gives.
     Handle h(::CreateFileW(detail::SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.valid()) return std::nullopt;
+    if (!h.valid()) {
+        const std::error_code error = LastError();
+        const DWORD attributes = ::GetFileAttributesW(detail::SystemPath(path).c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        failure.error = folder ? std::make_error_code(std::errc::is_a_directory) : error;
+        return std::nullopt;
+    }
     // A pipe or a device could block the program; only files are read.
-    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::nullopt;
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
+        failure.error = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(h.get(), &size)) return std::nullopt;
-    return detail::ReadBounded(size.QuadPart, [&h](char* buffer, std::size_t size) -> std::int64_t {
-        DWORD got = 0;
-        if (!::ReadFile(h.get(), buffer, static_cast<DWORD>(size), &got, nullptr)) return -1;
-        return got;
-    });
+    if (!::GetFileSizeEx(h.get(), &size)) {
+        failure.error = LastError();
+        return std::nullopt;
+    }
+    return detail::ReadBounded(
+        size.QuadPart,
+        [&h](char* buffer, std::size_t size, std::error_code& error) -> std::int64_t {
+            DWORD got = 0;
+            if (!::ReadFile(h.get(), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+                error = LastError();
+                return -1;
+            }
+            return got;
+        },
+        [&h]() -> std::int64_t {
+            LARGE_INTEGER now{};
+            return ::GetFileSizeEx(h.get(), &now) ? now.QuadPart : 0;
+        },
+        failure);
 }
 
 std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {

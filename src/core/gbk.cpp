@@ -37,6 +37,21 @@ std::string GbkToUtf8Lossy(const Text& gbk) {
     return out;
 }
 
+bool HasEnterableGbkForm(std::string_view utf8) {
+    const std::optional<Text> gbk = Utf8ToGbk(utf8);
+    if (!gbk) return false;
+    for (std::size_t i = 0; i < gbk->size();) {
+        const auto b = static_cast<unsigned char>((*gbk)[i]);
+        if (b < 0x80)
+            ++i;
+        else if (b == 0x80 || b == 0xFF) // not a lead byte of GBK: a character of one high byte
+            return false;
+        else
+            i += 2;
+    }
+    return true;
+}
+
 Text Gbk(std::string_view utf8) {
     if (auto gbk = Utf8ToGbk(utf8)) return *gbk;
     std::fprintf(stderr, "mobforge: program text without a GBK form: %.*s\n", static_cast<int>(utf8.size()),

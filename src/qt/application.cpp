@@ -1,14 +1,15 @@
 #include "qt/application.h"
 
+#include "qt/system.h"
 #include "qt/window_frame.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTranslator>
 
 namespace mmg {
@@ -36,39 +37,52 @@ void LoadChineseTranslation(QCoreApplication& app) {
     delete translator; // English dialogs then, but nothing else is lost
 }
 
-#ifndef _WIN32
 // Qt's file dialog stores its history and sidebar in the user's settings when it is destroyed,
-// and nothing may persist but the configuration files. Qt's settings go to a folder of this
-// run, removed when the application object goes. (On Windows they are in the registry, which
-// setPath does not move: QtServices::pickFile puts them back instead.)
+// and nothing may persist but the configuration files. Qt's settings, in every format and scope,
+// go to the user's one private folder, which every run reuses: emptied at start (of what a run
+// that was killed left) and at exit, so nothing piles up and nothing is kept from run to run.
 class SettingsFolder : public QObject {
 public:
-    explicit SettingsFolder(QObject* app)
-        : QObject(app), m_folder(QDir::tempPath() + QStringLiteral("/mobforge-settings-XXXXXX")) {
+    explicit SettingsFolder(QObject* app) : QObject(app), m_folder(PrivateSettingsFolder(QDir::tempPath())) {
         setObjectName(QStringLiteral("qtSettingsFolder"));
-        // Without a folder, a path that cannot exist serves as well: writes then fail quietly.
-        const QString path = m_folder.isValid() ? m_folder.path() : QStringLiteral("/dev/null/none");
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+        empty();
+        const QString path = m_folder.isEmpty() ? NowhereFolder() : m_folder;
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+            QSettings::setPath(QSettings::NativeFormat, scope, path);
+            QSettings::setPath(QSettings::IniFormat, scope, path);
+        }
     }
+    ~SettingsFolder() override { empty(); }
+    SettingsFolder(const SettingsFolder&) = delete;
+    SettingsFolder& operator=(const SettingsFolder&) = delete;
 
 private:
-    QTemporaryDir m_folder;
+    void empty() const {
+        if (m_folder.isEmpty()) return;
+        QDir folder(m_folder);
+        const auto entries =
+            folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo& entry : entries)
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                folder.remove(entry.fileName());
+    }
+
+    QString m_folder;
 };
 
 void KeepQtSettingsOffDisk(QCoreApplication& app) {
     if (!app.findChild<QObject*>(QStringLiteral("qtSettingsFolder"))) new SettingsFolder(&app);
 }
-#endif
 
 } // namespace
 
 void PrepareApplication(QCoreApplication& app) {
     InstallFontSubstitutions();
     LoadChineseTranslation(app);
-#ifndef _WIN32
     KeepQtSettingsOffDisk(app);
-#endif
 }
 
 } // namespace mmg

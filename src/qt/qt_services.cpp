@@ -2,6 +2,7 @@
 
 #include "qt/adapters.h"
 #include "qt/prompt_dialog.h"
+#include "qt/system.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -10,12 +11,11 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QWindow>
 
-#include <utility>
-#include <vector>
+#include <memory>
 
 namespace mmg {
 
@@ -37,56 +37,6 @@ Path PathFromQString(const QString& path) {
     return Path(QFile::encodeName(path).toStdString());
 #endif
 }
-
-#ifdef _WIN32
-// On Windows Qt keeps the file dialog's history, sidebar and view in the registry
-// (HKCU\Software\QtProject\OrganizationDefaults\FileDialog), which every Qt program of the user
-// shares: a dialog reads it when it is made and writes it when it goes, and QSettings::setPath
-// does not move the registry. While one lives, the group is taken away, so the dialog starts from
-// nothing, as on Linux; afterwards it is put back as it was, and keys that were not there go.
-class FileDialogRegistryKept {
-public:
-    FileDialogRegistryKept() {
-        m_hadQtProject = Software().childGroups().contains(kQtProject);
-        m_hadOrganization = m_hadQtProject && QtProject().childGroups().contains(kOrganization);
-        QSettings settings(QSettings::UserScope, kQtProject);
-        settings.beginGroup(kGroup);
-        for (const QString& key : settings.allKeys())
-            m_saved.emplace_back(key, settings.value(key));
-        settings.endGroup();
-        settings.remove(kGroup);
-    }
-    ~FileDialogRegistryKept() {
-        {
-            QSettings settings(QSettings::UserScope, kQtProject);
-            settings.remove(kGroup);
-            settings.beginGroup(kGroup);
-            for (const auto& [key, value] : m_saved)
-                settings.setValue(key, value);
-        }
-        if (!m_hadOrganization) QtProject().remove(kOrganization);
-        if (!m_hadQtProject) Software().remove(kQtProject);
-    }
-    FileDialogRegistryKept(const FileDialogRegistryKept&) = delete;
-    FileDialogRegistryKept& operator=(const FileDialogRegistryKept&) = delete;
-
-private:
-    static inline const QString kQtProject = QStringLiteral("QtProject");
-    static inline const QString kOrganization = QStringLiteral("OrganizationDefaults");
-    static inline const QString kGroup = QStringLiteral("FileDialog");
-
-    static QSettings Software() {
-        return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
-    }
-    static QSettings QtProject() {
-        return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\QtProject"), QSettings::NativeFormat);
-    }
-
-    bool m_hadQtProject = false;
-    bool m_hadOrganization = false;
-    std::vector<std::pair<QString, QVariant>> m_saved;
-};
-#endif
 
 // A dialog has no parent: a window could be deleted under a dialog it owned. It is centred on the
 // window whose handler asked, and stays above it.
@@ -150,10 +100,18 @@ bool QtServices::askYesNo(const Text& question) {
 }
 
 bool QtServices::pickFile(FileDialog& dialog) {
-#ifdef _WIN32
-    const FileDialogRegistryKept registry; // outlives the dialog, which writes when destroyed
-#endif
-    QFileDialog picker;
+    // Qt's dialog reads its settings when it is made and writes them when it goes: both away
+    // from the user's registry.
+    std::unique_ptr<QFileDialog> made;
+    {
+        const UserRegistryOutOfReach away;
+        made = std::make_unique<QFileDialog>();
+    }
+    const auto destroy = qScopeGuard([&made] {
+        const UserRegistryOutOfReach away;
+        made.reset();
+    });
+    QFileDialog& picker = *made;
     picker.setObjectName(QStringLiteral("pickFile"));
     // Qt's own dialog: the same on every desktop, offscreen included.
     picker.setOption(QFileDialog::DontUseNativeDialog);
@@ -179,7 +137,10 @@ bool QtServices::pickFile(FileDialog& dialog) {
 }
 
 void QtServices::copyToClipboard(const Text& text) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(ToQString(text));
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(ToQString(text));
+        KeepClipboardAfterExit(); // users paste it into the server console after closing the tool
+    }
 }
 
 } // namespace mmg

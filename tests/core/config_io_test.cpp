@@ -265,40 +265,97 @@ TEST_F(ConfigIoTest, FileHeldOpenByAnotherProgramIsKeptAndToldSo) {
 }
 #endif
 
-TEST_F(ConfigIoTest, ReadGivesTextUpToZeroByte) {
-    std::ofstream(m_folder / "a.yml", std::ios::binary) << "a: 1\r\n\0rest"s;
-    std::ofstream(m_folder / "empty.yml", std::ios::binary);
+// 无法读取文件：<path>\r\n<reason>。\r\n表单保持不变。
+Text CannotRead(const Path& file, const std::string& reasonUtf8) {
+    return "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xCE\xC4\xBC\xFE\xA3\xBA" + file.string() + "\r\n" +
+           Gbk(reasonUtf8) + "\xA1\xA3\r\n\xB1\xED\xB5\xA5\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3";
+}
+
+// LF and lone CR ends read as CR LF, so that a file saved by a Linux (or old Mac) editor loads as
+// its CR LF twin; GBK bytes and CR LF stay as they are.
+TEST_F(ConfigIoTest, ReadGivesTextWithCrLfEnds) {
+    const struct {
+        std::string bytes;
+        Text text;
+    } cases[] = {
+        {"", ""},
+        {"a: 1\r\n", "a: 1\r\n"},
+        {"A:\n  Type: ZOMBIE\n  - x \n", "A:\r\n  Type: ZOMBIE\r\n  - x \r\n"},
+        {"A:\r  Health: 3\r", "A:\r\n  Health: 3\r\n"},
+        {"\n\r\r\n\r\n\n", "\r\n\r\n\r\n\r\n\r\n"}, // LF, CR, CR LF, CR LF, LF
+        {"no end", "no end"},
+        {"\r", "\r\n"},
+        {"\xC1\xD2\xD1\xE6\n\xA1\xA1\r", "\xC1\xD2\xD1\xE6\r\n\xA1\xA1\r\n"},
+    };
     FileDialog dialog{ConfigFileFilter(), m_folder, {}};
-    m_services.pick(m_folder / "a.yml").pick(m_folder / "empty.yml");
-    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::optional<Text>("a: 1\r\n"));
+    for (const auto& c : cases) {
+        std::ofstream(m_folder / "a.yml", std::ios::binary) << c.bytes;
+        m_services.pick(m_folder / "a.yml");
+        EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::optional<Text>(c.text)) << c.bytes;
+    }
     EXPECT_EQ(dialog.fileName, m_folder / "a.yml");
-    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::optional<Text>(""));
     EXPECT_TRUE(m_services.messages.empty());
+}
+
+TEST_F(ConfigIoTest, ReadRefusesUtf16AndNulBytesSayingSo) {
+    const std::string utf16 =
+        "文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 编码的文件";
+    const std::string zero = "文件中有零字节，不是文本文件";
+    const struct {
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"\xFF\xFE"
+         "A\0:\0\r\0\n\0"s,
+         utf16}, // UTF-16 LE, as Notepad saves "Unicode"
+        {"\xFE\xFF"
+         "\0A\0:"s,
+         utf16},                     // UTF-16 BE
+        {"\xFF\xFE", utf16},         // the mark alone
+        {"\xFF\xFE\xC1\xD2", utf16}, // even without a NUL
+        {"A\0:\0"s, zero},           // UTF-16 without its mark
+        {"a: 1\r\n\0rest"s, zero},
+        {"a: 1\r\n\0"s, zero},
+        {"\0"s, zero},
+    };
+    FileDialog dialog{ConfigFileFilter(), m_folder, {}};
+    const Path file = m_folder / "a.yml";
+    std::vector<Text> want;
+    for (const auto& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        m_services.pick(file);
+        EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt) << c.bytes;
+        want.push_back(CannotRead(file, c.reason));
+    }
+    EXPECT_EQ(m_services.messages, want);
 }
 
 TEST_F(ConfigIoTest, ReadCancelledOrUnreadable) {
     FileDialog dialog{ConfigFileFilter(), m_folder, {}};
-    m_services.pick(std::nullopt).pick(m_folder);
+    m_services.pick(std::nullopt).pick(m_folder).pick(m_folder / "missing.yml");
     EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
     EXPECT_TRUE(m_services.messages.empty());
 
     EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
-    // 无法读取文件：<path>\r\n表单保持不变。
-    const Text want = "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xCE\xC4\xBC\xFE\xA3\xBA" + m_folder.string() +
-                      "\r\n\xB1\xED\xB5\xA5\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3";
-    EXPECT_EQ(m_services.messages, std::vector<Text>{want});
+    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
+    EXPECT_EQ(m_services.messages, (std::vector<Text>{CannotRead(m_folder, "这是一个文件夹，不是文件"),
+                                                      CannotRead(m_folder / "missing.yml", "文件不存在")}));
 }
 
-TEST_F(ConfigIoTest, ReadRefusesAFileFarBeyondAnyConfiguration) {
+// The size and the bound, so that the user knows what to shorten.
+TEST_F(ConfigIoTest, ReadRefusesAFileBeyondTheBoundNamingItsSizeAndTheBound) {
     const Path file = m_folder / "huge.yml";
-    test::PutSparseFile(file, std::int64_t{100} << 30);
     FileDialog dialog{ConfigFileFilter(), m_folder, {}};
-    m_services.pick(file);
-    EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
-    // 无法读取文件：<path>\r\n表单保持不变。
-    const Text want = "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xCE\xC4\xBC\xFE\xA3\xBA" + file.string() +
-                      "\r\n\xB1\xED\xB5\xA5\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3";
-    EXPECT_EQ(m_services.messages, std::vector<Text>{want});
+    std::vector<Text> want;
+    for (const auto& [size, figures] :
+         {std::pair{kMaxFileBytes + 1, "1,048,577"}, std::pair{std::int64_t{100} << 30, "107,374,182,400"}}) {
+        test::PutSparseFile(file, size);
+        m_services.pick(file);
+        EXPECT_EQ(PickAndReadConfigFile(m_services, dialog), std::nullopt);
+        want.push_back(
+            CannotRead(file, "文件有 "s + figures + " 字节，超过了读入文件的上限 1 MiB（1,048,576 字节）"));
+    }
+    EXPECT_EQ(m_services.messages, want);
 }
 
 // Owners and permission bits as POSIX has them (a read-only file on Windows is the test above

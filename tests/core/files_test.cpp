@@ -1,4 +1,5 @@
 #include "core/files.h"
+#include "core/files_system.h"
 
 #include "support/platform.h"
 #include "support/temp_dir.h"
@@ -7,7 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
+#include <vector>
 #ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
@@ -221,7 +225,7 @@ TEST(Files, FailedWriteLeavesDiskAsItWas) {
     EXPECT_EQ(WriteWholeFile("", "x"), std::errc::invalid_argument);
 }
 
-TEST(Files, ReadGivesBytesOrNothing) {
+TEST(Files, ReadGivesBytesOrTheReason) {
     TempDir tmp;
     const Path file = tmp.path() / "zero.yml";
     const std::string bytes = "a\0b\xFF\r\n"s;
@@ -231,20 +235,66 @@ TEST(Files, ReadGivesBytesOrNothing) {
     PutFile(tmp.path() / "empty.yml", "");
     EXPECT_EQ(ReadWholeFile(tmp.path() / "empty.yml"), std::string());
 
-    EXPECT_EQ(ReadWholeFile(tmp.path() / "missing.yml"), std::nullopt);
-    EXPECT_EQ(ReadWholeFile(tmp.path()), std::nullopt); // a folder
-    EXPECT_EQ(ReadWholeFile(""), std::nullopt);
+    struct Case {
+        Path path;
+        std::errc error;
+    };
+    std::vector<Case> cases = {
+        {tmp.path() / "missing.yml", std::errc::no_such_file_or_directory},
+        {tmp.path(), std::errc::is_a_directory},
+        {"", std::errc::no_such_file_or_directory},
+    };
+#ifndef _WIN32
+    // What is not a regular file is not read: it could block or never end.
+    const Path pipe = tmp.path() / "pipe.yml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    cases.push_back({pipe, std::errc::invalid_argument});
+    cases.push_back({"/dev/zero", std::errc::invalid_argument});
+#endif
+    for (const Case& c : cases) {
+        ReadFailure failure;
+        EXPECT_EQ(ReadWholeFile(c.path, failure), std::nullopt) << c.path;
+        EXPECT_EQ(failure.error, c.error) << c.path << ": " << failure.error.message();
+    }
 }
 
-TEST(Files, ReadRefusesFileBeyondTheBound) {
+TEST(Files, ReadRefusesFileBeyondTheBoundAndGivesItsSize) {
     TempDir tmp;
     const Path file = tmp.path() / "big.yml";
     for (const std::int64_t size : {kMaxFileBytes + 1, std::int64_t{100} << 30}) {
         PutSparseFile(file, size);
-        EXPECT_EQ(ReadWholeFile(file), std::nullopt) << size;
+        ReadFailure failure;
+        EXPECT_EQ(ReadWholeFile(file, failure), std::nullopt) << size;
+        EXPECT_EQ(failure.error, std::errc::file_too_large) << size;
+        EXPECT_EQ(failure.size, size);
     }
     PutSparseFile(file, kMaxFileBytes);
-    EXPECT_EQ(ReadWholeFile(file), std::string(kMaxFileBytes, '\0'));
+    ReadFailure failure;
+    EXPECT_EQ(ReadWholeFile(file, failure), std::string(kMaxFileBytes, '\0'));
+    EXPECT_FALSE(failure.error);
+}
+
+TEST(Files, ReadRefusesAFileThatGrowsPastTheBoundWhileItIsRead) {
+    // The file holds one byte when the read begins; another writer adds a chunk before every read
+    // (up to twice the bound, so that a read that missed the bound would end, not run on).
+    TempDir tmp;
+    const Path file = tmp.path() / "growing.yml";
+    PutFile(file, "a");
+    std::ifstream in(file, std::ios::binary);
+    std::ofstream writer(file, std::ios::binary | std::ios::app);
+    const std::string chunk(std::size_t{1} << 16, 'x');
+    auto readChunk = [&](char* buffer, std::size_t size, std::error_code&) -> std::int64_t {
+        if (static_cast<std::int64_t>(fs::file_size(file)) < 2 * kMaxFileBytes) writer << chunk << std::flush;
+        in.read(buffer, static_cast<std::streamsize>(size));
+        return in.gcount();
+    };
+    auto sizeNow = [&]() -> std::int64_t { return static_cast<std::int64_t>(fs::file_size(file)); };
+    ReadFailure failure;
+    EXPECT_EQ(detail::ReadBounded(1, readChunk, sizeNow, failure), std::nullopt);
+    EXPECT_EQ(failure.error, std::errc::file_too_large);
+    // Its size when it was refused, beyond the bound, as the system said it then.
+    EXPECT_GT(failure.size, kMaxFileBytes);
+    EXPECT_EQ(failure.size, static_cast<std::int64_t>(fs::file_size(file)));
 }
 
 #ifndef _WIN32
@@ -252,9 +302,29 @@ TEST(Files, ReadStopsAtTheBoundWhenTheSizeIsUnknown) {
     // /proc reports size 0 for a file that reads on for gigabytes (8 bytes per page of the
     // address space).
     ASSERT_EQ(fs::file_size("/proc/self/pagemap"), 0u);
-    EXPECT_EQ(ReadWholeFile("/proc/self/pagemap"), std::nullopt);
+    ReadFailure failure;
+    EXPECT_EQ(ReadWholeFile("/proc/self/pagemap", failure), std::nullopt);
+    // As much as was read: more than the bound.
+    EXPECT_EQ(failure.error, std::errc::file_too_large);
+    EXPECT_GT(failure.size, kMaxFileBytes);
 }
 #endif
+
+// The user learns the bound from the README; it must be the one the program applies.
+TEST(Files, TheReadmeStatesTheReadBound) {
+    std::ifstream readme(MMG_README, std::ios::binary);
+    ASSERT_TRUE(readme) << MMG_README;
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    const std::size_t section = text.find("## Where the files go");
+    ASSERT_NE(section, std::string::npos);
+    std::smatch m;
+    const std::string rest = text.substr(section);
+    ASSERT_TRUE(std::regex_search(rest, m, std::regex(R"(larger than (\d+) MiB \(([\d,]+) bytes\))")));
+    EXPECT_EQ(std::stoll(m[1].str()) * 1024 * 1024, kMaxFileBytes);
+    std::string bytes = m[2].str();
+    std::erase(bytes, ',');
+    EXPECT_EQ(std::stoll(bytes), kMaxFileBytes);
+}
 
 TEST(Files, DeleteRemovesOnlyFiles) {
     TempDir tmp;

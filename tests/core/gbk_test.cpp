@@ -49,6 +49,17 @@ TEST(Gbk, RefusesWhatGbkCannotHold) {
         EXPECT_EQ(Utf8ToGbk(pua), std::nullopt) << pua;
 }
 
+// What a user may enter: a character the text rules walk as itself. "€" is the lone byte 0x80,
+// which they would take for the lead of a pair; 0x80 as the second byte of a pair is fine.
+TEST(Gbk, TheEuroSignCannotBeEntered) {
+    for (const char* refused : {"€", "a€", "€'", "烈€", "😀", "\uFEFF", "\uFEFFBoss", "a\uFEFF"})
+        EXPECT_FALSE(HasEnterableGbkForm(refused)) << refused;
+    for (const char* entered : {"", "a'", "烈焰人", "亐", "　１", "·—"})
+        EXPECT_TRUE(HasEnterableGbkForm(entered)) << entered;
+    EXPECT_EQ(Utf8ToGbk("亐"), std::optional<Text>("\x81\x80"));
+    EXPECT_EQ(Utf8ToGbk("€'"), std::optional<Text>("\x80'")); // files keep the byte as it is
+}
+
 TEST(Gbk, InvalidBytesAreNotDecoded) {
     for (const Text& bad :
          {Text("\xFF"), Text("a\xC1"), Text("\x81\x30"), Text("\xA2\xA0x"), Text("\x81\x7F")})

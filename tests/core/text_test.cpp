@@ -184,6 +184,73 @@ TEST(TextFind, LongRepetitiveTextsAgreeWithPlainWalk) {
     EXPECT_EQ(FindText(repeat("a", 300) + "aaaaaaab", "aaaaaaab"), 301);
 }
 
+// The quick candidate search costs |s| bytes a candidate and gives up once that passes four times
+// the distance covered plus 4 |s|. For s = "a"x9 "b" from the first byte, the candidates at bytes
+// 0 to 6 fail, and the one at byte 6 makes it give up: the linear scan begins at byte 7, exactly
+// where the only match of "a"x16 "b" begins. A lore line of seven quotes before the line separator
+// (whose first byte is a quote) puts the separator at the same place.
+TEST(TextFind, HandOverToTheLinearScanAtItsExactBoundary) {
+    const Text s = Text(9, 'a') + "b";
+    const Text t = Text(16, 'a') + "b";
+    EXPECT_EQ(FindText(t, s), 8);
+    // The boundary counts from where the search starts.
+    EXPECT_EQ(FindText(Text("xyz").append(t), s, 4), 11);
+    EXPECT_EQ(FindText(Text("\xC1\xD2").append(t), s, 3), 10);
+    EXPECT_EQ(SplitText(t + "|" + t, s), (Parts{Text(7, 'a'), Text("|").append(7, 'a')}));
+
+    const Text separator = "'\r\n    - '";
+    const Text quotes(7, '\'');
+    EXPECT_EQ(SplitText(quotes + separator + quotes + separator + quotes, separator),
+              (Parts{quotes, quotes, quotes}));
+
+    // Around the boundary, wherever the match falls.
+    for (int a = 9; a <= 40; ++a) {
+        const Text text = Text(static_cast<std::size_t>(a), 'a') + "b";
+        for (int p = 1; p <= 3; ++p)
+            EXPECT_EQ(FindText(text, s, p), a - 8 >= p ? a - 8 : -1) << "a=" << a << " p=" << p;
+    }
+}
+
+// 0x80 ("€" in code page 936) is taken as the lead byte of a two-byte character by every search,
+// as 0x81 to 0xFE are, and counts one byte in the cuts.
+TEST(TextWalk, ByteEightyLeadsATwoByteCharacter) {
+    struct FindCase {
+        Text t, s;
+        int p, want;
+    };
+    const FindCase finds[] = {
+        {"\x80|x", "|", 1, -1},        {"\x80||", "|", 1, 3},
+        {"\x80'", "'", 1, -1},         {"a\x80", "\x80", 1, 2},
+        {"\x80\x80", "\x80", 1, 1},    {"\x80\x80", "\x80", 2, 2}, // starting inside the character
+        {"\x80|x", "|", 2, 2},         {"\x80\x80|", "|", 1, 3},
+        {"\x80\x80\x80|", "|", 1, -1},
+    };
+    for (const FindCase& c : finds)
+        EXPECT_EQ(FindText(c.t, c.s, c.p), c.want) << "t=" << c.t << " p=" << c.p;
+
+    EXPECT_EQ(SplitText("\x80|x|y", "|"), (Parts{"\x80|x", "y"}));
+    EXPECT_EQ(SplitText("a|\x80", "|"), (Parts{"a", "\x80"}));
+    EXPECT_EQ(SplitText("\x80''", "'"), (Parts{"\x80'"}));
+    EXPECT_EQ(TextBetween("\x80:a:b", ":", ":"), "");
+    EXPECT_EQ(TextBetween("a:\x80:b:", ":", ":"), "\x80:b");
+    EXPECT_EQ(MidText("\x80|x", 2, 1), "|");
+    EXPECT_EQ(LeftText("\x80|", 1), "\x80");
+    EXPECT_EQ(RightText("|\x80", 1), "\x80");
+    EXPECT_EQ(TextLength("\x80\x80"), 2);
+    EXPECT_EQ(TrimLeadingSpaces(" \x80 a"), "\x80 a");
+
+    // Runs of one-byte characters are passed eight bytes at a time; 0x80 in any place of such a
+    // run stops that, and a run of leads that ends the eight bytes takes the ninth with it.
+    for (std::size_t place = 0; place < 8; ++place) {
+        const Text t = Text(place, 'a') + Text(8 - place, '\x80') + "||";
+        const int want = (8 - place) % 2 == 0 ? 9 : 10;
+        EXPECT_EQ(FindText(t, "|"), want) << "place=" << place;
+        EXPECT_EQ(FindText(t, "|"), WalkFind(t, "|", 1)) << "place=" << place;
+        const Text one = Text(place, 'a') + "\x80" + Text(7 - place, 'a') + "|";
+        EXPECT_EQ(FindText(one, "|"), place == 7 ? -1 : 9) << "place=" << place;
+    }
+}
+
 TEST(TextSplit, PartsBetweenDelimiters) {
     struct Case {
         Text t, s;

@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/gbk.h"
+#include "core/text.h"
 #include "qt/adapters.h"
 #include "qt/application.h"
 #include "qt/prompt_dialog.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -35,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -49,14 +52,19 @@ QString& ConfigHome() {
     return home;
 }
 
-const QString& ControlRefusal() {
-    static const QString message = Q("不能输入控制字符（如换行、制表符、零字节），已拒绝输入。");
-    return message;
+// The refusal of a control character, named by its code point and name.
+QString ControlRefusal(const char* named) {
+    return Q("不能输入控制字符（%1），已拒绝输入。").arg(Q(named));
 }
 
-const QString& GbkRefusal() {
-    static const QString message = Q("该字符无法以 GBK 编码保存，已拒绝输入。");
-    return message;
+// The refusal of a character that GBK cannot hold, shown and named.
+QString GbkRefusal(const char* shown, const char* named) {
+    return Q("不能输入“%1”（%2）：该字符无法以 GBK 编码保存，已拒绝输入。").arg(Q(shown), Q(named));
+}
+
+// The refusal of a text longer than a box holds, %1 for the length it would have given.
+QString TooLong() {
+    return Q("一个输入框最多容纳 100000 个字符，这次输入后将有 %1 个字符，已拒绝输入。");
 }
 
 QList<QLineEdit*> EditBoxesOf(QWidget* window) {
@@ -155,7 +163,9 @@ private slots:
 
     // Pasted text that a file cannot hold never enters any edit box of any window: a zero byte
     // (everything after it would be lost on reading), a line break or tab (it would split a line
-    // of the file or its name), a character without a GBK form (the writer would drop it).
+    // of the file or its name), a character without a GBK form (the writer would drop it), "€"
+    // (its one byte would hide the quote after it), a text longer than a box holds (Qt would
+    // freeze on it). The tooltip names the first refused character, or the bound.
     void everyEditBoxRefusesWhatAFileCannotHold_data() {
         QTest::addColumn<WindowKind>("kind");
         QTest::addColumn<QString>("pasted");
@@ -165,13 +175,18 @@ private slots:
             QString text;
             QString refusal;
         } texts[] = {
-            {"zero byte", Q("ab") + QChar(0) + Q("cd"), ControlRefusal()},
-            {"line feed", Q("a\nb"), ControlRefusal()},
-            {"carriage return", Q("a\rb"), ControlRefusal()},
-            {"tab", Q("a\tb"), ControlRefusal()},
-            {"delete", Q("a\x7f"), ControlRefusal()},
-            {"unit separator", Q("\x1f"), ControlRefusal()},
-            {"emoji", Q("7😀"), GbkRefusal()},
+            {"zero byte", Q("ab") + QChar(0) + Q("cd"), ControlRefusal("U+0000，零字节")},
+            {"line feed", Q("a\nb"), ControlRefusal("U+000A，换行")},
+            {"carriage return", Q("a\rb"), ControlRefusal("U+000D，回车")},
+            {"line end before a line end", Q("a\r\nb\r\n"), ControlRefusal("U+000D，回车")},
+            {"tab", Q("a\tb"), ControlRefusal("U+0009，制表符")},
+            {"delete", Q("a\x7f"), ControlRefusal("U+007F，删除符")},
+            {"unit separator", Q("\x1f"), ControlRefusal("U+001F")},
+            {"emoji", Q("7😀"), GbkRefusal("😀", "U+1F600")},
+            {"no-break space", Q("Boss\u00A0II"), GbkRefusal("\u00A0", "U+00A0，不换行空格")},
+            {"private use", Q("\uE000"), GbkRefusal("\uE000", "U+E000，私用区字符")},
+            {"euro sign", Q("€'"), GbkRefusal("€", "U+20AC，欧元符号")},
+            {"longer than a box holds", QString(kMaxBoxCharacters + 1, QLatin1Char('7')), TooLong()},
         };
         const struct {
             const char* name;
@@ -195,11 +210,72 @@ private slots:
             QToolTip::hideText();
             PasteAtEnd(edit, pasted);
             QVERIFY2(edit->text() == before, qPrintable(where));
-            QVERIFY2(QToolTip::isVisible() && QToolTip::text() == refusal, qPrintable(where));
+            const QString expected =
+                refusal == TooLong() ? refusal.arg(before.size() + pasted.size()) : refusal;
+            QVERIFY2(QToolTip::isVisible() && QToolTip::text() == expected, qPrintable(where));
         }
         // What a file can hold still goes in.
         PasteAtEnd(boxes.first(), Q("a烈"));
         QVERIFY(boxes.first()->text().endsWith(Q("a烈")));
+    }
+
+    // A line copied with its line end pastes into every box as the line.
+    void everyEditBoxTakesAPastedLineWithoutItsLineEnd_data() {
+        QTest::addColumn<WindowKind>("kind");
+        QTest::addColumn<QString>("lineEnd");
+        for (const auto& [name, kind] :
+             {std::pair{"mob", WindowKind::Mob}, std::pair{"item", WindowKind::Item},
+              std::pair{"spawn", WindowKind::Spawn}})
+            for (const auto& [end, text] :
+                 {std::pair{"CR LF", "\r\n"}, std::pair{"LF", "\n"}, std::pair{"CR", "\r"}})
+                QTest::addRow("%s, %s", name, end) << kind << Q(text);
+    }
+    void everyEditBoxTakesAPastedLineWithoutItsLineEnd() {
+        QFETCH(WindowKind, kind);
+        QFETCH(QString, lineEnd);
+        if (kind == WindowKind::Mob) {
+            // The code pasted so makes its file.
+            Dialogs dialogs;
+            dialogs.acknowledge();
+            const Driver mob = m_shell.user();
+            mob.edit("编辑框_代号")->clear();
+            Paste(mob.edit("编辑框_代号"), Q("Boss") + lineEnd);
+            mob.click("按钮_生成");
+            QVERIFY(dialogs.done());
+            QVERIFY(std::filesystem::exists(MobsFolder(m_shell.folder()) / "Boss.yml"));
+        }
+        QWidget* window = open(kind);
+        QVERIFY(window);
+        for (QLineEdit* edit : EditBoxesOf(window)) {
+            const QString before = edit->text();
+            PasteAtEnd(edit, Q("Boss") + lineEnd);
+            QVERIFY2(edit->text() == before + Q("Boss"), qPrintable(edit->objectName()));
+            QVERIFY2(!QToolTip::isVisible(), qPrintable(edit->objectName()));
+        }
+    }
+
+    // The health and damage boxes take 9 digits typed: an input method's commit (the way Chinese
+    // users type) of more stops there as typing does, and a Meta (Windows key) combination puts
+    // no letter in them.
+    void theIntegerBoxesOfTheMonsterWindowTakeWhatTypingWould() {
+        const Driver mob = m_shell.user();
+        for (const char* name : {"编辑框_血量", "编辑框_伤害"}) {
+            QLineEdit* edit = mob.edit(name);
+            for (const auto& [set, committed] :
+                 {std::pair{"", "1234567890123"}, std::pair{"1234567", "890"}}) {
+                edit->setText(Q(set));
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_End);
+                QInputMethodEvent commit;
+                commit.setCommitString(Q(committed));
+                QCoreApplication::sendEvent(edit, &commit);
+                QCOMPARE(edit->text(), Q("123456789"));
+            }
+            edit->clear();
+            QTest::keyClick(edit, Qt::Key_A, Qt::MetaModifier);
+            QTest::keyClick(edit, Qt::Key_5, Qt::MetaModifier);
+            QCOMPARE(edit->text(), Q("5"));
+        }
     }
 
     void thePromptRefusesWhatAFileCannotHold() {
@@ -214,6 +290,9 @@ private slots:
             PasteAtEnd(prompt->input(), Q("2\n3"));
             after = prompt->input()->text();
             tip = QToolTip::isVisible() ? QToolTip::text() : Q("no tooltip");
+            PasteAtEnd(prompt->input(), Q("€"));
+            after += prompt->input()->text();
+            tip += QToolTip::isVisible() ? QToolTip::text() : Q("no tooltip");
             PasteAtEnd(prompt->input(), QString(40000, QLatin1Char('4')));
             Click(Find<QPushButton>(prompt, "ok"));
         });
@@ -222,8 +301,8 @@ private slots:
         Text holder;
         QVERIFY(services.askText(Gbk("数量"), "1", InputMode::Integer, holder));
         probe.stop();
-        QCOMPARE(after, Q("1"));
-        QCOMPARE(tip, ControlRefusal());
+        QCOMPARE(after, Q("11"));
+        QCOMPARE(tip, ControlRefusal("U+000A，换行") + GbkRefusal("€", "U+20AC，欧元符号"));
         QCOMPARE(holder, "1" + Text(40000, '4'));
     }
 

@@ -6,19 +6,72 @@
 #include "open_windows.h"
 
 #include "core/gbk.h"
+#include "qt/application.h"
 #include "qt/qt_services.h"
 #include "qt/window_frame.h"
 #include "support/temp_dir.h"
 
 #include <QClipboard>
 #include <QFileDialog>
-#include <QSettings>
+#include <QProcess>
 #include <QtTest>
 
 #include <fstream>
 #include <memory>
+#ifdef _WIN32
+#include <string>
+
+#include <windows.h>
+#endif
 
 namespace mmg::test {
+
+#ifdef _WIN32
+namespace {
+
+// Every key and value under HKCU\path, with its type and bytes, read with the system's own calls
+// (a QSettings would make the key it reads); empty when the key does not exist.
+QStringList RegistryTree(const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    QStringList tree{QString::fromStdWString(path)};
+    std::vector<std::wstring> subkeys;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameLength = 256, type = 0;
+        BYTE data[4096];
+        DWORD size = sizeof data;
+        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+        tree << QString::fromWCharArray(name, static_cast<int>(nameLength)) + Q(" type ") +
+                    QString::number(type) + Q(" ") +
+                    QString::fromLatin1(
+                        QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)).toHex());
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        subkeys.emplace_back(name, nameLength);
+    }
+    RegCloseKey(key);
+    for (const std::wstring& subkey : subkeys)
+        tree += RegistryTree(path + L"\\" + subkey);
+    return tree;
+}
+
+void PutRegistryValue(const std::wstring& path, const wchar_t* name, DWORD type, const void* data,
+                      std::size_t size) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
+    RegCloseKey(key);
+}
+
+} // namespace
+#endif
 
 class QtServicesTest : public QObject {
     Q_OBJECT
@@ -28,7 +81,10 @@ class QtServicesTest : public QObject {
     std::unique_ptr<QWidget> m_owner;
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() {
+        InstallFontSubstitutions();
+        PrepareApplication(*QCoreApplication::instance()); // as the program starts
+    }
 
     void init() {
         m_owner = std::make_unique<QWidget>();
@@ -157,9 +213,10 @@ private slots:
 
 #ifdef _WIN32
     // Qt keeps the file dialog's history, sidebar and view in the registry, which every Qt program
-    // of the user shares. The dialog starts from none of it, and afterwards the registry holds
-    // what it held before: another program's settings unchanged, and nothing where there was
-    // nothing.
+    // of the user shares. The dialog neither reads nor writes it: where there was nothing,
+    // HKCU\Software\QtProject never appears; another program's values stay as they are, with their
+    // types, also while the dialog is open (a kill or a second copy then loses nothing); and the
+    // dialog does not take them up.
     void theFileDialogLeavesTheRegistryAsItWas_data() {
         QTest::addColumn<bool>("earlier");
         QTest::newRow("nothing there") << false;
@@ -167,43 +224,67 @@ private slots:
     }
     void theFileDialogLeavesTheRegistryAsItWas() {
         QFETCH(bool, earlier);
-        QSettings software(Q("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
-        software.remove(Q("QtProject"));
+        const wchar_t* const qtProject = L"Software\\QtProject";
+        RegDeleteTreeW(HKEY_CURRENT_USER, qtProject);
         if (earlier) {
-            QSettings qt(QSettings::UserScope, Q("QtProject"));
-            qt.setValue(Q("FileDialog/history"), QStringList{Q("file:///C:/其他 程序")});
-            qt.setValue(Q("FileDialog/viewMode"), Q("List")); // Qt's own is Detail
-            qt.setValue(Q("Other/kept"), 7);
+            const std::wstring group = L"Software\\QtProject\\OrganizationDefaults\\FileDialog";
+            const std::wstring expand = L"file:///%USERPROFILE%/其他 程序";
+            const std::wstring list = L"List";
+            const BYTE header[] = {0x00, 0xFF, 0x10, 0x80};
+            PutRegistryValue(group, L"lastVisited", REG_EXPAND_SZ, expand.c_str(),
+                             (expand.size() + 1) * sizeof(wchar_t));
+            PutRegistryValue(group, L"viewMode", REG_SZ, list.c_str(), (list.size() + 1) * sizeof(wchar_t));
+            PutRegistryValue(group, L"treeViewHeader", REG_BINARY, header, sizeof header);
+            const DWORD seven = 7;
+            PutRegistryValue(L"Software\\QtProject\\Other", L"kept", REG_DWORD, &seven, sizeof seven);
         }
-        // Read through the parent key: a QSettings on a key creates it.
-        const auto registry = [&software] {
-            software.beginGroup(Q("QtProject"));
-            QStringList entries;
-            for (const QString& key : software.allKeys())
-                entries << key + Q("=") + software.value(key).toStringList().join(Q("|"));
-            software.endGroup();
-            return entries;
-        };
-        const QStringList before = registry();
+        const QStringList before = RegistryTree(qtProject);
         QCOMPARE(before.isEmpty(), !earlier);
 
         TempDir dir;
         std::ofstream(dir.path() / "a.yml") << "a";
         FileDialog state{ConfigFileFilter(), dir.path(), {}};
         QString viewMode;
+        QStringList during;
         Dialogs dialogs;
-        // Still alive right after the pick: the view it took.
-        dialogs.choose(Q("a.yml")).then([&viewMode] {
+        // Still alive right after the pick: the view it took, and the registry meanwhile.
+        dialogs.choose(Q("a.yml")).then([&viewMode, &during, qtProject] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* picker = qobject_cast<QFileDialog*>(w))
                     viewMode = picker->viewMode() == QFileDialog::Detail ? Q("Detail") : Q("List");
+            during = RegistryTree(qtProject);
         });
         QVERIFY(QtServices(m_owner.get()).pickFile(state));
         QVERIFY(dialogs.done());
         QCOMPARE(viewMode, Q("Detail"));
-        QCOMPARE(registry(), before);
-        QCOMPARE(software.childGroups().contains(Q("QtProject")), earlier);
-        software.remove(Q("QtProject"));
+        QCOMPARE(during, before);
+        QCOMPARE(RegistryTree(qtProject), before);
+        RegDeleteTreeW(HKEY_CURRENT_USER, qtProject);
+    }
+
+    // Qt hands the clipboard over lazily, so a program that ends (or is killed) before another
+    // asks for the text would take it along. A copy on the real Windows platform, killed at once:
+    // the text is still on the clipboard for the next program.
+    void aCopiedTextOutlivesTheProgram() {
+        if (OpenClipboard(nullptr)) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        QProcess copy;
+        copy.start(Q(MMG_CLIPBOARD_COPY), {});
+        QVERIFY(copy.waitForFinished(120000));
+        QCOMPARE(copy.exitCode(), 9); // reached its kill
+        QString text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                    text = QString::fromWCharArray(chars);
+                    GlobalUnlock(data);
+                }
+            }
+            CloseClipboard();
+        }
+        QCOMPARE(text, Q("/mm mobs spawn 烈焰人"));
     }
 #endif
 

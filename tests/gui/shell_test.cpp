@@ -11,14 +11,77 @@
 #include "qt/window_frame.h"
 #include "qt/window_registry.h"
 #include "spawns/qt/spawn_window.h"
+#include "support/temp_dir.h"
 
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace mmg::test {
+
+namespace {
+
+// The user's one folder for Qt's settings in the temporary folder.
+QString SettingsFolderName() {
+#ifdef _WIN32
+    return Q("mobforge-settings");
+#else
+    return Q("mobforge-settings-") + QString::number(geteuid());
+#endif
+}
+
+struct Run {
+    bool started = false;
+    bool killed = false;
+    int exitCode = -1;
+};
+
+// One run of the program's settings handling, with tmp as its temporary folder; as the account
+// nobody when asked (POSIX, as root).
+Run RunSettings(const Path& tmp, const char* how, bool asNobody = false) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"TMPDIR", "TMP", "TEMP"})
+        environment.insert(Q(name), QDir::toNativeSeparators(Str(tmp)));
+#ifndef _WIN32
+    // Without one, Qt would make its own in the temporary folder.
+    const Path runtime = tmp.parent_path() / (asNobody ? "runtime-nobody" : "runtime");
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms(0700));
+    if (asNobody && chown(runtime.c_str(), 65534, 65534) != 0) return {};
+    environment.insert(Q("XDG_RUNTIME_DIR"), Str(runtime));
+#endif
+    process.setProcessEnvironment(environment);
+    if (asNobody)
+        process.start(Q("setpriv"), {Q("--reuid=65534"), Q("--regid=65534"), Q("--clear-groups"),
+                                     Q(MMG_SETTINGS_RUN), Q(how)});
+    else
+        process.start(Q(MMG_SETTINGS_RUN), {Q(how)});
+    Run run;
+    run.started = process.waitForStarted(60000);
+    process.waitForFinished(120000);
+#ifdef _WIN32
+    run.killed = process.exitCode() == 9; // TerminateProcess's code
+#else
+    run.killed = process.exitStatus() == QProcess::CrashExit;
+#endif
+    run.exitCode = process.exitCode();
+    return run;
+}
+
+QStringList EntriesOf(const Path& folder) {
+    return QDir(Str(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+} // namespace
 
 class ShellTest : public QObject {
     Q_OBJECT
@@ -63,6 +126,107 @@ private slots:
         QCOMPARE(Str(spawn.initialFolder), Str(root / "RandomSpawns"));
         QCOMPARE(Bytes(spawn.filter), Bytes(filter));
     }
+
+    // Qt's settings go to one folder of the user that every run reuses: runs that are killed
+    // (a logout's SIGTERM, a kill, a crash) leave that one folder, and the next run starts from
+    // it emptied. On Linux the file dialog's settings land there; on Windows it writes none.
+    void qtSettingsStayInOneFolderOfTheUser() {
+        TempDir dir;
+        const Path tmp = dir.path() / "tmp";
+        std::filesystem::create_directory(tmp);
+        const Path folder = tmp / SettingsFolderName().toStdString();
+        for (int i = 0; i < 3; ++i) {
+            const Run run = RunSettings(tmp, "kill");
+            QVERIFY(run.started);
+            QVERIFY(run.killed);
+            QCOMPARE(EntriesOf(tmp), QStringList{SettingsFolderName()});
+#ifndef _WIN32
+            QCOMPARE(EntriesOf(folder), QStringList{Q("QtProject.conf")});
+            struct stat st {};
+            QCOMPARE(lstat(folder.c_str(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, 0700u);
+            QCOMPARE(st.st_uid, geteuid());
+#endif
+            // What an earlier run left, which the next one must not show.
+            std::ofstream(folder / "left.ini") << "[FileDialog]\nhistory=file:///old\n";
+        }
+        const Run run = RunSettings(tmp, "exit");
+        QVERIFY(run.started);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(EntriesOf(tmp), QStringList{SettingsFolderName()});
+        QCOMPARE(EntriesOf(folder), QStringList{});
+    }
+
+#ifndef _WIN32
+    // The temporary folder is shared with every account. The user's own folder is made there for
+    // the user alone; a name planted there before the program starts (a link, another account's
+    // folder, a file) is neither followed nor written into, nor emptied, and in a temporary folder
+    // without the sticky bit, where others could swap it, none is made: the dialog then keeps no
+    // settings at all, and the program runs as before.
+    void theSettingsFolderIsTheUsersAloneAndAPlantedOneIsLeftAlone_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("asNobody");
+        QTest::newRow("nothing") << Q("") << false;
+        QTest::newRow("as nobody: nothing") << Q("") << true;
+        QTest::newRow("a temporary folder where others may swap it") << Q("swappable") << false;
+        QTest::newRow("a link to a folder") << Q("link") << false;
+        QTest::newRow("a file") << Q("file") << false;
+        QTest::newRow("another account's folder") << Q("folder") << false;
+        QTest::newRow("as nobody: a link of root's") << Q("link") << true;
+        QTest::newRow("as nobody: root's folder") << Q("folder") << true;
+    }
+    void theSettingsFolderIsTheUsersAloneAndAPlantedOneIsLeftAlone() {
+        QFETCH(QString, planted);
+        QFETCH(bool, asNobody);
+        const bool root = geteuid() == 0;
+        if ((asNobody || planted == Q("folder")) && !root)
+            QSKIP("needs root to plant another account's folder");
+        TempDir dir;
+        std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+        const Path tmp = dir.path() / "tmp";
+        std::filesystem::create_directory(tmp);
+        std::filesystem::permissions(tmp, std::filesystem::perms(planted == Q("swappable") ? 0777 : 01777));
+        const uid_t runner = asNobody ? 65534 : geteuid();
+        const Path name = tmp / ("mobforge-settings-" + std::to_string(runner));
+        const Path elsewhere = dir.path() / "elsewhere";
+        std::filesystem::create_directory(elsewhere);
+        std::filesystem::permissions(elsewhere, std::filesystem::perms(0777));
+        std::ofstream(elsewhere / "keep") << "keep";
+        if (planted == Q("link")) {
+            std::filesystem::create_directory_symlink(elsewhere, name);
+        } else if (planted == Q("file")) {
+            std::ofstream(name) << "keep";
+        } else if (planted == Q("folder")) {
+            std::filesystem::create_directory(name);
+            std::filesystem::permissions(name, std::filesystem::perms(0777));
+            std::ofstream(name / "keep") << "keep";
+            // Another account's: the server's when the program runs as root, root's for nobody.
+            if (!asNobody) {
+                QCOMPARE(lchown(name.c_str(), 65534, 65534), 0);
+                QCOMPARE(lchown((name / "keep").c_str(), 65534, 65534), 0);
+            }
+        }
+
+        const Run run = RunSettings(tmp, "kill", asNobody);
+        QVERIFY(run.started);
+        QVERIFY2(run.killed, qPrintable(QString::number(run.exitCode)));
+        if (planted.isEmpty()) {
+            // The user's own folder, made for this run.
+            QCOMPARE(EntriesOf(name), QStringList{Q("QtProject.conf")});
+            struct stat st {};
+            QCOMPARE(lstat(name.c_str(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, 0700u);
+            QCOMPARE(st.st_uid, runner);
+            return;
+        }
+        QCOMPARE(EntriesOf(tmp),
+                 planted == Q("swappable") ? QStringList{} : QStringList{Str(name.filename())});
+        QCOMPARE(EntriesOf(elsewhere), QStringList{Q("keep")});
+        if (planted == Q("link")) QVERIFY(std::filesystem::is_symlink(name));
+        if (planted == Q("file")) QCOMPARE(ReadFileForTest(name), std::string("keep"));
+        if (planted == Q("folder")) QCOMPARE(EntriesOf(name), QStringList{Q("keep")});
+    }
+#endif
 
     // Runs the real event loop, so it comes last.
     void theProgramEndsWhenItsLastWindowCloses() {

@@ -254,7 +254,7 @@ TEST(ReadMobConfig, CancelOrAnUnreadableFileLeavesTheFormAsItWas) {
     EXPECT_TRUE(s.messages.empty());
     ReadMobConfig(f.form, s);
     EXPECT_EQ(s.messages, std::vector<Text>{Gbk("无法读取文件：") + PathForMessage(MobsFolder(dir.path())) +
-                                            Gbk("\r\n表单保持不变。")});
+                                            Gbk("\r\n这是一个文件夹，不是文件。\r\n表单保持不变。")});
 
     EXPECT_EQ(s.dialogsShown.size(), 2u);
     EXPECT_EQ(s.dialogsShown[0].initialFolder, MobsFolder("/nonexistent-program-dir"));

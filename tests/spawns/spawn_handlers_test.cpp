@@ -136,17 +136,21 @@ TEST(ReadSpawnConfig, RoundTripThroughARealFile) {
     EXPECT_EQ(s.messages, (Texts{kDone, kDone}));
 }
 
-TEST(ReadSpawnConfig, AZeroByteEndsTheText) {
+// A NUL byte: not a text file (UTF-16 without its mark, a binary picked by mistake), so nothing
+// of it is taken.
+TEST(ReadSpawnConfig, AZeroByteRefusesTheFile) {
     SpawnFolder folder;
     const Path file = folder.file("z.yml");
     const char bytes[] = "Z:\r\n  Conditions: \r\n  - raining true \r\n\0  - sunny  \r\n";
     PutFile(file, std::string(bytes, sizeof bytes - 1));
     SpawnFixture f(folder.dir.path());
+    f.编辑框_代号.setText("Kept");
     ScriptedServices s;
     s.pick(file);
     ReadSpawnConfig(f.form, s);
-    EXPECT_EQ(f.编辑框_代号.text(), "Z");
-    EXPECT_EQ(f.列表框_条件.texts(), Texts{"raining true"});
+    EXPECT_EQ(f.编辑框_代号.text(), "Kept");
+    EXPECT_TRUE(f.列表框_条件.texts().empty());
+    EXPECT_EQ(s.messages.size(), 1u);
 }
 
 TEST(ReadSpawnConfig, CancelOrAnUnreadableFileLeavesTheFormAsItWas) {

@@ -3,6 +3,7 @@
 #include "core/file_text.h"
 #include "core/gbk.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -65,8 +66,74 @@ Text MessageForFailedWrite(const Path& file, const std::error_code& error, bool 
 
 } // namespace
 
+namespace {
+
+// The lines of text that formText does not hold at all, in their order: what a write of the form
+// would not keep. Blank lines do not count, nor a line that formText holds fewer times (the
+// readers drop a last empty list entry, which the form can give again).
+std::vector<Text> LinesNotKept(const Text& text, const Text& formText) {
+    const auto lines = [](const Text& t) {
+        std::vector<Text> out;
+        for (std::size_t start = 0; start < t.size();) {
+            const std::size_t end = t.find("\r\n", start);
+            out.push_back(t.substr(start, end == Text::npos ? Text::npos : end - start));
+            start = end == Text::npos ? t.size() : end + 2;
+        }
+        return out;
+    };
+    std::vector<Text> kept = lines(formText);
+    std::sort(kept.begin(), kept.end());
+    std::vector<Text> lost;
+    for (Text& line : lines(text))
+        if (line.find_first_not_of(' ') != Text::npos && !std::binary_search(kept.begin(), kept.end(), line))
+            lost.push_back(std::move(line));
+    return lost;
+}
+
+// The first lines not kept, one a line, each at most a few dozen characters, and how many more.
+Text LostLinesForMessage(const std::vector<Text>& lost) {
+    constexpr std::size_t kShown = 3;
+    constexpr int kCharacters = 40;
+    Text out;
+    for (std::size_t k = 0; k < lost.size() && k < kShown; ++k) {
+        const Text& line = lost[k];
+        std::size_t cut = 0;
+        int characters = 0;
+        // Whole characters, as the text rules walk them.
+        while (cut < line.size() && characters < kCharacters) {
+            cut += static_cast<unsigned char>(line[cut]) >= 0x80 ? 2 : 1;
+            ++characters;
+        }
+        if (k > 0) out += kLineEnd;
+        out += "  " + line.substr(0, cut) + (cut < line.size() ? Gbk("…") : Text());
+    }
+    if (lost.size() > kShown) out += kLineEnd + Gbk("  ……共 ") + std::to_string(lost.size()) + Gbk(" 行");
+    return out;
+}
+
+// Whether the file that a write would replace is one the program could have written; when it is
+// not, the user says whether to replace it all the same.
+bool MayReplace(Services& services, const Path& file, FileEncoding choice, const Rewrite& rewrite) {
+    ReadFailure failure;
+    const std::optional<std::string> bytes = ReadWholeFile(file, failure);
+    if (!bytes && failure.error == std::errc::no_such_file_or_directory) return true;
+    const FileText text = bytes ? PrepareFileText(*bytes, choice) : FileText{};
+    Text what;
+    if (!bytes || text.refusal != FileTextRefusal::None) {
+        what = Gbk("它不是本程序能读入的文本文件，替换后其中的内容将全部丢失。");
+    } else {
+        const std::vector<Text> lost = LinesNotKept(text.text, rewrite(text.text));
+        if (lost.empty()) return true;
+        what = Gbk("其中有表单无法保存的内容，替换后将丢失：") + kLineEnd + LostLinesForMessage(lost);
+    }
+    return services.askYesNo(Gbk("文件“") + PathForMessage(file) + Gbk("”不是本程序写出的：") + what +
+                             kLineEnd + Gbk("仍然替换这个文件吗？"));
+}
+
+} // namespace
+
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
-                     const Text& doneMessage, FileEncoding encoding) {
+                     const Text& doneMessage, FileEncoding encoding, const Rewrite& rewrite) {
     const CodeFile file = FileForCode(folder, code);
     if (file.refusal != CodeRefusal::None) {
         services.showMessage(MessageForRefusal(file, code));
@@ -83,6 +150,7 @@ bool WriteConfigFile(Services& services, const Path& folder, const Text& code, c
     // Through a link, as the write goes: the file that would be replaced.
     std::error_code statusError;
     const bool hadFile = std::filesystem::is_regular_file(file.path, statusError);
+    if (hadFile && rewrite && !MayReplace(services, file.path, encoding, rewrite)) return false;
     // No delete first: WriteWholeFile replaces the old file only once the new one is complete.
     if (const std::error_code error = WriteWholeFile(file.path, *bytes)) {
         services.showMessage(MessageForFailedWrite(file.path, error, hadFile));
@@ -138,10 +206,27 @@ Text ReasonOfFailedRead(const ReadFailure& failure) {
     return Gbk("读取时出错（错误码 ") + std::to_string(failure.error.value()) + Gbk("）");
 }
 
-Text ReasonOfRefusedText(FileTextRefusal refusal) {
-    switch (refusal) {
+// U+1F600: at least four hexadecimal digits, in capitals.
+Text CodePointText(char32_t c) {
+    static const char* const kDigits = "0123456789ABCDEF";
+    Text digits;
+    for (char32_t v = c; v != 0 || digits.size() < 4; v >>= 4)
+        digits.insert(digits.begin(), kDigits[v & 0xFu]);
+    return "U+" + digits;
+}
+
+Text ReasonOfRefusedText(const FileText& text) {
+    const Text line = Gbk("第 ") + std::to_string(text.refusedLine) + Gbk(" 行");
+    switch (text.refusal) {
+    case FileTextRefusal::NotGbk:
+        // The character is shown as it is only where GBK has no form for it: by its code point.
+        return Gbk("文件按 UTF-8 读入，") + line + Gbk("有 GBK 无法表示的字符 ") +
+               CodePointText(text.refusedCodePoint) + Gbk("，表单无法显示和保存它");
+    case FileTextRefusal::Malformed:
+        return Gbk("文件以 UTF-8 的字节顺序标记开头，但") + line + Gbk("有不是 UTF-8 的字节");
     case FileTextRefusal::Utf16:
-        return Gbk("文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 编码的文件");
+        return Gbk(
+            "文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 或 UTF-8 编码的文件");
     case FileTextRefusal::ZeroByte:
         return Gbk("文件中有零字节，不是文本文件");
     case FileTextRefusal::None:
@@ -159,7 +244,7 @@ Text MessageForFailedRead(const Path& file, const Text& reason) {
 
 } // namespace
 
-std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog) {
+std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog, FileEncoding choice) {
     if (!services.pickFile(dialog)) return std::nullopt;
     ReadFailure failure;
     const std::optional<std::string> bytes = ReadWholeFile(dialog.fileName, failure);
@@ -167,12 +252,19 @@ std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog
         services.showMessage(MessageForFailedRead(dialog.fileName, ReasonOfFailedRead(failure)));
         return std::nullopt;
     }
-    FileText text = PrepareFileText(*bytes);
+    FileText text = PrepareFileText(*bytes, choice);
     if (text.refusal != FileTextRefusal::None) {
-        services.showMessage(MessageForFailedRead(dialog.fileName, ReasonOfRefusedText(text.refusal)));
+        services.showMessage(MessageForFailedRead(dialog.fileName, ReasonOfRefusedText(text)));
         return std::nullopt;
     }
     return std::move(text.text);
+}
+
+void TellWhatIsNotKept(Services& services, const Text& fileText, const Text& formText) {
+    const std::vector<Text> lost = LinesNotKept(fileText, formText);
+    if (lost.empty()) return;
+    services.showMessage(Gbk("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：") + kLineEnd +
+                         LostLinesForMessage(lost));
 }
 
 } // namespace mmg

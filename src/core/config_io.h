@@ -5,22 +5,38 @@
 #include "core/files.h"
 #include "core/services.h"
 
+#include <functional>
 #include <optional>
 
 namespace mmg {
 
+// The text the program writes for a file's text once that is read into the editor's form (the
+// editor's <Editor>FileRewritten). A file holds more than the form carries when one of its lines
+// (a blank one aside) is not among the lines of that text: writing the form would lose it.
+using Rewrite = std::function<Text(const Text&)>;
+
 // Writes content (GBK) to folder/(code + ".yml"), in the encoding. Shows doneMessage only after a
-// real write.
+// real write. Given rewrite, a file that would be replaced and that the program could not have
+// written (it holds more than the form carries, or is no text the readers take) is replaced only
+// once the user says 是 to a question that names what would be lost; 否 writes nothing.
 // A refused code is told with its reason; a failed write (a file the user may not write among
 // them) is told in a message naming the file, which says the old file is unchanged only when
 // there was one. Nothing is written then. True when written.
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
-                     const Text& doneMessage, FileEncoding encoding = FileEncoding::Gbk);
+                     const Text& doneMessage, FileEncoding encoding = FileEncoding::Gbk,
+                     const Rewrite& rewrite = {});
 
-// PickFile on the dialog, then reads the chosen file as text (PrepareFileText: line ends evened
-// out to CR LF). Nothing when the user cancels, or when the file cannot be read or is not text
-// the readers take (then a message names it and says why: its size and the bound, UTF-16, NUL
-// bytes, the system's reason); the caller leaves the form as it is in both cases.
-std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog);
+// PickFile on the dialog, then reads the chosen file as text (PrepareFileText: GBK or UTF-8 as
+// recognised under the choice, line ends evened out to CR LF). Nothing when the user cancels, or
+// when the file cannot be read or is not text the readers take (then a message names it and says
+// why: its size and the bound, UTF-16, NUL bytes, a character GBK cannot hold, the system's
+// reason); the caller leaves the form as it is in both cases.
+std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog,
+                                          FileEncoding choice = FileEncoding::Gbk);
+
+// A read: when the file's text as it was read holds lines that the form, written again
+// (formText), does not, tells the user what will not be kept (its first lines), before they
+// change anything.
+void TellWhatIsNotKept(Services& services, const Text& fileText, const Text& formText);
 
 } // namespace mmg

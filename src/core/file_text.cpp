@@ -15,14 +15,25 @@ bool IsLoneLineEnd(std::string_view bytes, std::size_t i) {
 
 } // namespace
 
-FileText PrepareFileText(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return {{}, FileTextRefusal::Utf16};
-    if (bytes.find('\0') != std::string_view::npos) return {{}, FileTextRefusal::ZeroByte};
+FileText PrepareFileText(std::string_view raw, FileEncoding choice) {
+    if (raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF")) return {{}, FileTextRefusal::Utf16};
+    if (raw.find('\0') != std::string_view::npos) return {{}, FileTextRefusal::ZeroByte};
+    DecodedFile decoded = DecodeFileBytes(raw, choice);
+    if (!decoded.text) {
+        FileText refused{{}, decoded.malformed ? FileTextRefusal::Malformed : FileTextRefusal::NotGbk};
+        refused.encoding = decoded.encoding;
+        refused.refusedCharacter = std::move(decoded.refusedCharacter);
+        refused.refusedCodePoint = decoded.refusedCodePoint;
+        refused.refusedLine = decoded.refusedLine;
+        return refused;
+    }
+    const std::string_view bytes = *decoded.text;
     // The length first, so that the text is allocated once.
     std::size_t length = bytes.size();
     for (std::size_t i = 0; i < bytes.size(); ++i)
         length += IsLoneLineEnd(bytes, i) ? 1 : 0;
     FileText result;
+    result.encoding = decoded.encoding;
     result.text.reserve(length);
     if (length == bytes.size()) {
         result.text.assign(bytes);

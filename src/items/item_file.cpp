@@ -144,8 +144,12 @@ void ReadItemFile(const Text& t, ItemForm& form) {
 }
 
 Text ItemFileRewritten(const Text& t) {
+    return ItemFileRewritten(ParseItemFile(t));
+}
+
+Text ItemFileRewritten(const ItemFileContent& content) {
     ItemMemoryForm scratch;
-    ReadItemFile(t, scratch.form);
+    ApplyItemFile(content, scratch.form);
     return ItemFileText(scratch.form);
 }
 

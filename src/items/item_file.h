@@ -30,5 +30,7 @@ void ReadItemFile(const Text& t, ItemForm& form);
 // What the program writes for a file's text once it has been read into a form that is never
 // shown: the text itself when the file holds nothing the form cannot carry.
 Text ItemFileRewritten(const Text& t);
+// The same for a file already taken apart.
+Text ItemFileRewritten(const ItemFileContent& content);
 
 } // namespace mmg

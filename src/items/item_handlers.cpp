@@ -79,17 +79,19 @@ void GenerateItemFile(const ItemForm& form, Services& services, const Path& prog
                       FileEncoding encoding) {
     static const Text kDone = Gbk("生成完毕");
     WriteConfigFile(services, ItemsFolder(programDir), form.编辑框_代号.text(), ItemFileText(form), kDone,
-                    encoding);
+                    encoding, [](const Text& text) { return ItemFileRewritten(text); });
 }
 
-void ReadItemConfig(ItemForm& form, Services& services) {
-    const auto text = PickAndReadConfigFile(services, form.通用对话框1);
+void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice) {
+    const auto text = PickAndReadConfigFile(services, form.通用对话框1, choice);
     if (!text) return;
     const ItemFileContent c = ParseItemFile(*text);
     if (!FitsForm(services, form.通用对话框1.fileName,
                   {{"物品代号", c.code}, {"物品ID", c.id}, {"物品数据值", c.data}, {"物品名称", c.name}},
                   {&c.lore, &c.enchantments, &c.attributes}))
         return;
+    // Told before the form changes: once it has, nothing may fail on the way.
+    TellWhatIsNotKept(services, *text, ItemFileRewritten(c));
     ApplyItemFile(c, form);
 }
 

@@ -25,6 +25,6 @@ void DeleteAttribute(ItemForm& form);
 void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir,
                       FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
-void ReadItemConfig(ItemForm& form, Services& services);
+void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
 
 } // namespace mmg

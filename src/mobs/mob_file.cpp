@@ -197,12 +197,16 @@ void ReadMobFile(const Text& text, MobForm& form) {
 }
 
 Text MobFileRewritten(const Text& text, const MobForm& like) {
+    return MobFileRewritten(ParseMobFile(text, like), like);
+}
+
+Text MobFileRewritten(const MobFileContent& content, const MobForm& like) {
     MobMemoryForm scratch;
     std::vector<Text> types;
     for (int i = 0; i < like.组合框_种类.count(); ++i)
         types.push_back(like.组合框_种类.itemText(i));
     scratch.组合框_种类.setItems(types);
-    ApplyMobFile(ParseMobFile(text, like), scratch.form);
+    ApplyMobFile(content, scratch.form);
     return MobFileText(scratch.form);
 }
 

@@ -28,5 +28,7 @@ void ReadMobFile(const Text& text, MobForm& form);
 // catalogues) that is never shown: the text itself when the file holds nothing the form cannot
 // carry. Changes nothing.
 Text MobFileRewritten(const Text& text, const MobForm& like);
+// The same for a file already taken apart.
+Text MobFileRewritten(const MobFileContent& content, const MobForm& like);
 
 } // namespace mmg

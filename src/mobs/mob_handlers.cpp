@@ -144,11 +144,11 @@ void AddOption(MobForm& form, Services& services) {
 void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir, FileEncoding encoding) {
     static const Text done = Gbk("生成完毕！");
     WriteConfigFile(services, MobsFolder(programDir), form.编辑框_代号.text(), MobFileText(form), done,
-                    encoding);
+                    encoding, [&form](const Text& text) { return MobFileRewritten(text, form); });
 }
 
-void ReadMobConfig(MobForm& form, Services& services) {
-    const auto text = PickAndReadConfigFile(services, form.通用对话框1);
+void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice) {
+    const auto text = PickAndReadConfigFile(services, form.通用对话框1, choice);
     if (!text) return;
     const MobFileContent c = ParseMobFile(*text, form);
     if (!FitsForm(
@@ -156,6 +156,8 @@ void ReadMobConfig(MobForm& form, Services& services) {
             {{"怪物代号", c.code}, {"怪物名称", c.name}, {"怪物血量", c.health}, {"怪物伤害", c.damage}},
             {&c.drops, &c.equipment, &c.options, &c.skills}))
         return;
+    // Told before the form changes: once it has, nothing may fail on the way.
+    TellWhatIsNotKept(services, *text, MobFileRewritten(c, form));
     ApplyMobFile(c, form);
 }
 

@@ -21,7 +21,7 @@ void AddOption(MobForm& form, Services& services);
 void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir,
                      FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读取配置: picks and reads a monster file; Cancel or an unreadable file changes nothing.
-void ReadMobConfig(MobForm& form, Services& services);
+void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
 
 // The shared prompts of the skill catalogue: a copy of the answer, empty on Cancel.
 Text AskRadius(Services& services);

@@ -81,8 +81,12 @@ void ReadSpawnFile(const Text& t, SpawnForm& form) {
 }
 
 Text SpawnFileRewritten(const Text& t) {
+    return SpawnFileRewritten(ParseSpawnFile(t));
+}
+
+Text SpawnFileRewritten(const SpawnFileContent& content) {
     SpawnMemoryForm scratch;
-    ReadSpawnFile(t, scratch.form);
+    ApplySpawnFile(content, scratch.form);
     return SpawnFileText(scratch.form);
 }
 

@@ -27,5 +27,7 @@ void ReadSpawnFile(const Text& t, SpawnForm& form);
 // What the program writes for a file's text once it has been read into a form that is never
 // shown: the text itself when the file holds nothing the form cannot carry.
 Text SpawnFileRewritten(const Text& t);
+// The same for a file already taken apart.
+Text SpawnFileRewritten(const SpawnFileContent& content);
 
 } // namespace mmg

@@ -26,11 +26,11 @@ void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& pr
                        FileEncoding encoding) {
     static const Text done = Gbk("生成完毕");
     WriteConfigFile(services, SpawnsFolder(programDir), form.编辑框_代号.text(), SpawnFileText(form), done,
-                    encoding);
+                    encoding, [](const Text& text) { return SpawnFileRewritten(text); });
 }
 
-void ReadSpawnConfig(SpawnForm& form, Services& services) {
-    const auto text = PickAndReadConfigFile(services, form.通用对话框1);
+void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice) {
+    const auto text = PickAndReadConfigFile(services, form.通用对话框1, choice);
     if (!text) return;
     const SpawnFileContent c = ParseSpawnFile(*text);
     if (!FitsForm(services, form.通用对话框1.fileName,
@@ -41,6 +41,8 @@ void ReadSpawnConfig(SpawnForm& form, Services& services) {
                    {"刷怪优先权", c.priority}},
                   {&c.conditions}))
         return;
+    // Told before the form changes: once it has, nothing may fail on the way.
+    TellWhatIsNotKept(services, *text, SpawnFileRewritten(c));
     ApplySpawnFile(c, form);
 }
 

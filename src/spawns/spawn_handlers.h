@@ -16,6 +16,6 @@ void DeleteCondition(SpawnForm& form);
 void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir,
                        FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
-void ReadSpawnConfig(SpawnForm& form, Services& services);
+void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
 
 } // namespace mmg

@@ -299,7 +299,7 @@ TEST_F(ConfigIoTest, ReadGivesTextWithCrLfEnds) {
 
 TEST_F(ConfigIoTest, ReadRefusesUtf16AndNulBytesSayingSo) {
     const std::string utf16 =
-        "文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 编码的文件";
+        "文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 或 UTF-8 编码的文件";
     const std::string zero = "文件中有零字节，不是文本文件";
     const struct {
         std::string bytes;

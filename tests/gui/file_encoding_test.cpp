@@ -86,7 +86,8 @@ private slots:
         const std::vector<std::string> gbk = writeEveryEditor();
         QCOMPARE(gbk.size(), std::size_t{3});
         m_shell.user().choose("组合框_编码", 1);
-        QCOMPARE(Bytes(ReadFileForTest(SettingsFile(m_shell.folder()))), Bytes("[mobforge]\r\nEncoding=UTF-8\r\n"));
+        QCOMPARE(Bytes(ReadFileForTest(SettingsFile(m_shell.folder()))),
+                 Bytes("[mobforge]\r\nEncoding=UTF-8\r\n"));
 
         const std::vector<std::string> utf8 = writeEveryEditor();
         QCOMPARE(utf8.size(), std::size_t{3});

@@ -176,7 +176,8 @@ private slots:
                 << Q("文件有 1,048,577 字节，超过了读入文件的上限 1 MiB（1,048,576 字节）。");
             QTest::addRow("%s, UTF-16", names[k])
                 << k << QByteArray("\xFF\xFE\x42\0o\0s\0s\0:\0", 12) // "Boss:"
-                << Q("文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 编码的文件。");
+                << Q("文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 或 UTF-8 "
+                     "编码的文件。");
             QTest::addRow("%s, a NUL byte", names[k])
                 << k << file + QByteArray(1, '\0') << Q("文件中有零字节，不是文本文件。");
         }

@@ -189,10 +189,15 @@ TEST(ItemFiles, AFalseFlagKeepsItsMeaningThroughAReadAndAWrite) {
     ItemFixture f(program.dir.path());
     ScriptedServices s;
     s.pick(file);
+    // A hand-set line the program does not write: told at the read, asked about at the write.
+    s.reply(true);
     ReadItemConfig(f.form, s);
     GenerateItemFile(f.form, s, program.dir.path());
     EXPECT_EQ(ReadFileForTest(file), head + "    HideFlags: true\r\n    Damage: 3\r\n");
-    EXPECT_EQ(s.messages, std::vector<Text>{kDone});
+    ASSERT_EQ(s.messages.size(), 2u);
+    EXPECT_NE(s.messages[0].find("    Unbreakable: false"), Text::npos);
+    EXPECT_EQ(s.messages[1], kDone);
+    EXPECT_EQ(s.questions.size(), 1u);
 }
 
 // The item form over controls that mark its first change.

@@ -9,7 +9,6 @@ namespace mmg::test {
 
 struct SpawnFixture : SpawnMemoryForm {
     explicit SpawnFixture(const Path& programDir = "/nowhere") { InitSpawnForm(form, programDir); }
-
 };
 static_assert(!std::is_copy_constructible_v<SpawnFixture> && !std::is_copy_assignable_v<SpawnFixture>);
 

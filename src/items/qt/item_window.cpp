@@ -98,7 +98,8 @@ ItemWindow::ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidge
     OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
         GenerateItemFile(form, s, programDir, encoding.current());
     });
-    OnClick(按钮_读入配置, this, [&form](Services& s) { ReadItemConfig(form, s); });
+    OnClick(按钮_读入配置, this,
+            [&form, &encoding](Services& s) { ReadItemConfig(form, s, encoding.current()); });
 }
 
 ItemWindow::~ItemWindow() = default;

@@ -132,7 +132,8 @@ MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, EncodingS
     OnClick(按钮_添加装备, this, [&form](Services& s) { AddEquipment(form, s); });
     OnClick(按钮_添加属性, this, [&form](Services& s) { AddOption(form, s); });
     OnClick(按钮_添加技能, this, [&form](Services& s) { AddSkill(form, s); });
-    OnClick(按钮_读取配置, this, [&form](Services& s) { ReadMobConfig(form, s); });
+    OnClick(按钮_读取配置, this,
+            [&form, &encoding](Services& s) { ReadMobConfig(form, s, encoding.current()); });
     OnClick(按钮_删除掉落, this, [&form](Services&) { DeleteSelected(form.列表框_掉落物品); });
     OnClick(按钮_删除装备, this, [&form](Services&) { DeleteSelected(form.列表框_装备); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteSelected(form.列表框_属性); });

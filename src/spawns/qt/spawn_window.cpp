@@ -72,7 +72,8 @@ SpawnWindow::SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWid
     OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
         GenerateSpawnFile(form, s, programDir, encoding.current());
     });
-    OnClick(按钮_读入配置, this, [&form](Services& s) { ReadSpawnConfig(form, s); });
+    OnClick(按钮_读入配置, this,
+            [&form, &encoding](Services& s) { ReadSpawnConfig(form, s, encoding.current()); });
 }
 
 SpawnWindow::~SpawnWindow() = default;

@@ -34,6 +34,27 @@ Path JoinPath(const Path& folder, const Path& name);
 // or holds more than kMaxFileBytes, whatever size the file system reports for it.
 std::optional<std::string> ReadWholeFile(const Path& path);
 
+// What stands at a path, as far as a write cares.
+enum class FileKind { Missing, Regular, Folder, Link, Fifo, Socket, Device, Other };
+
+// The outcome of WriteWholeFile: it is the reason itself (empty on success), and carries, where the
+// file layer knows it, what stopped the write, so that a message can say why.
+struct WriteResult : std::error_code {
+    using std::error_code::error_code;
+    WriteResult() = default;
+    WriteResult(const std::error_code& reason) : std::error_code(reason) {} // NOLINT: a reason alone
+    // The part of the path that stopped the write: a folder that is missing or may not be entered,
+    // a part that should be a folder and is not, a target that is not a regular file, or a link
+    // that is not followed. Empty when the reason concerns the file itself.
+    Path where;
+    FileKind kind = FileKind::Missing; // what stands at where
+    // A link that is not followed: its owner (a user id and, where the system has one, the
+    // account's name) and what it leads to.
+    std::optional<std::uint32_t> owner;
+    std::string ownerName;
+    Path leadsTo;
+};
+
 // Writes the whole file; nothing on success, otherwise the reason, and then the disk is as it was
 // (no temporary left behind).
 // - A new or replaced file is written to a temporary in the same folder and renamed over the
@@ -41,6 +62,16 @@ std::optional<std::string> ReadWholeFile(const Path& path);
 //   the old file's mode, and its owner and group as far as this process may set them.
 // - A symbolic link stays a link: its final target (created if missing) gets the bytes. On Windows
 //   the system resolves the reparse points; the replacement keeps the old file's attributes.
+// - Only a regular file is written or replaced. A target that is a folder, a device, a named
+//   pipe or a socket is refused (where and kind say what it is) and left as it is.
+// - On POSIX the links are resolved by hand, in the folders of the path as well as at its end, at
+//   most 40 of them as Linux allows, and a link is followed only when it belongs to root, to the
+//   user the program runs as, or to the owner of what it leads to: for a link among the folders,
+//   the folder it ends at; for the file, the file at the end of its chain, and for a file still to
+//   be created, the folder it would be created in. Another user's link elsewhere is refused
+//   (permission_denied, with where, owner and leadsTo): run as root, a link that the server's
+//   account planted towards a file of root's is never followed. The kernel's rule for
+//   protected links, applied to every folder. Windows has no owner rule for links.
 // - A file the user may not write is refused (permission_denied), not replaced: one the process
 //   has no write access to, and one without any write permission bit even for root, as Windows
 //   keeps a read-only file (there: the read-only attribute, even for administrators).
@@ -48,7 +79,7 @@ std::optional<std::string> ReadWholeFile(const Path& path);
 //   so is a writable file in a folder that forbids new files. In place, the new length is
 //   reserved first, so a full disk leaves the file as it was; only a device error in the middle
 //   of the write can leave it partly written.
-std::error_code WriteWholeFile(const Path& path, const std::string& bytes);
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes);
 void DeleteFile(const Path& path);
 // One level; true when the folder exists afterwards.
 bool CreateFolder(const Path& path);

@@ -109,6 +109,7 @@ struct Existing {
     bool exists = false;
     DWORD attributes = 0;
     DWORD links = 0;
+    DWORD type = FILE_TYPE_DISK; // a device (NUL, a console) or a pipe is not a file
 };
 
 std::error_code Inspect(const Path& file, Existing& existing) {
@@ -119,10 +120,42 @@ std::error_code Inspect(const Path& file, Existing& existing) {
         if (error == ERROR_FILE_NOT_FOUND) return {};
         return ErrorOf(error);
     }
+    const DWORD type = ::GetFileType(h.get());
     BY_HANDLE_FILE_INFORMATION info{};
+    if (type != FILE_TYPE_DISK) {
+        existing = {true, 0, 1, type};
+        return {};
+    }
     if (!::GetFileInformationByHandle(h.get(), &info)) return LastError();
-    existing = {true, info.dwFileAttributes, info.nNumberOfLinks};
+    existing = {true, info.dwFileAttributes, info.nNumberOfLinks, type};
     return {};
+}
+
+WriteResult Stopped(std::errc reason, const Path& where, FileKind kind) {
+    WriteResult result = std::make_error_code(reason);
+    result.where = where;
+    result.kind = kind;
+    return result;
+}
+
+// A folder of the path that is missing, or a part of it that is not a folder: the write could not
+// get to the file. Otherwise the error as it is.
+WriteResult WhyNotFound(const Path& file, const std::error_code& error) {
+    if (error != std::errc::no_such_file_or_directory) return error;
+    Path missing;
+    for (Path folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            missing = folder;
+        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return Stopped(std::errc::not_a_directory, folder, FileKind::Regular);
+        } else {
+            break;
+        }
+        if (folder == folder.parent_path()) break;
+    }
+    if (missing.empty()) return error;
+    return Stopped(std::errc::no_such_file_or_directory, missing, FileKind::Missing);
 }
 
 // The file that a write to path must change: path itself, or the final target of its reparse
@@ -171,10 +204,14 @@ std::error_code WriteThroughDanglingLink(const Path& link, const std::string& by
     return {};
 }
 
-bool IsDanglingLink(const Path& path) {
-    // GetFileAttributesW does not follow the link, so a dangling one still answers.
+// GetFileAttributesW does not follow a link, so a dangling one still answers.
+bool IsLink(const Path& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsDanglingLink(const Path& path) {
+    return IsLink(path);
 }
 
 // A new, empty file next to the target with a name of its own, with the old file's attributes
@@ -303,16 +340,23 @@ std::optional<std::string> ReadWholeFile(const Path& path) {
     });
 }
 
-std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
     if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
     Path target;
-    if (std::error_code ec = FinalTarget(path, target)) return ec;
+    if (std::error_code ec = FinalTarget(path, target)) return WhyNotFound(path, ec);
 
     Existing old;
-    if (std::error_code ec = Inspect(target, old)) return ec;
+    if (std::error_code ec = Inspect(target, old)) return WhyNotFound(target, ec);
     if (!old.exists && IsDanglingLink(target)) return WriteThroughDanglingLink(target, bytes);
     if (old.exists) {
-        if (old.attributes & FILE_ATTRIBUTE_DIRECTORY) return std::make_error_code(std::errc::is_a_directory);
+        // Never a device or a pipe: a rename would put a file in its place, a write go elsewhere.
+        // The name the user knows, unless a link led elsewhere.
+        const Path& where = IsLink(path) ? target : path;
+        if (old.type != FILE_TYPE_DISK)
+            return Stopped(std::errc::invalid_argument, where,
+                           old.type == FILE_TYPE_PIPE ? FileKind::Fifo : FileKind::Device);
+        if (old.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return Stopped(std::errc::is_a_directory, where, FileKind::Folder);
         // Read-only is refused whoever writes: administrators could otherwise replace the file.
         if (old.attributes & FILE_ATTRIBUTE_READONLY)
             return std::make_error_code(std::errc::permission_denied);

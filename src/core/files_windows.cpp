@@ -109,7 +109,6 @@ struct Existing {
     bool exists = false;
     DWORD attributes = 0;
     DWORD links = 0;
-    DWORD type = FILE_TYPE_DISK; // a device (NUL, a console) or a pipe is not a file
 };
 
 std::error_code Inspect(const Path& file, Existing& existing) {
@@ -120,15 +119,18 @@ std::error_code Inspect(const Path& file, Existing& existing) {
         if (error == ERROR_FILE_NOT_FOUND) return {};
         return ErrorOf(error);
     }
-    const DWORD type = ::GetFileType(h.get());
     BY_HANDLE_FILE_INFORMATION info{};
-    if (type != FILE_TYPE_DISK) {
-        existing = {true, 0, 1, type};
-        return {};
-    }
     if (!::GetFileInformationByHandle(h.get(), &info)) return LastError();
-    existing = {true, info.dwFileAttributes, info.nNumberOfLinks, type};
+    existing = {true, info.dwFileAttributes, info.nNumberOfLinks};
     return {};
+}
+
+// A final path without the prefix that GetFinalPathNameByHandleW gives it, as a user writes it.
+Path ForMessage(const Path& final) {
+    const std::wstring& name = final.native();
+    if (name.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + name.substr(8);
+    if (name.starts_with(L"\\\\?\\")) return name.substr(4);
+    return final;
 }
 
 WriteResult Stopped(std::errc reason, const Path& where, FileKind kind) {
@@ -159,17 +161,24 @@ WriteResult WhyNotFound(const Path& file, const std::error_code& error) {
 }
 
 // The file that a write to path must change: path itself, or the final target of its reparse
-// points (symbolic links, and on Wine the host's links), as the system resolves them.
-std::error_code FinalTarget(const Path& path, Path& target) {
+// points (symbolic links, and on Wine the host's links), as the system resolves them. A device
+// (NUL, a console) or a pipe that path names or leads to is no file to write.
+WriteResult FinalTarget(const Path& path, Path& target) {
     Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.valid()) {
         const DWORD error = ::GetLastError();
+        // A pipe that serves someone else now.
+        if (error == ERROR_PIPE_BUSY)
+            return Stopped(std::errc::device_or_resource_busy, path, FileKind::Fifo);
         // Missing (or a link to a missing file, which WriteThroughDanglingLink creates): the path.
         if (error != ERROR_FILE_NOT_FOUND) return ErrorOf(error);
         target = path;
         return {};
     }
+    if (const DWORD type = ::GetFileType(h.get()); type != FILE_TYPE_DISK)
+        return Stopped(std::errc::invalid_argument, path,
+                       type == FILE_TYPE_PIPE ? FileKind::Fifo : FileKind::Device);
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -343,20 +352,17 @@ std::optional<std::string> ReadWholeFile(const Path& path) {
 WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
     if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
     Path target;
-    if (std::error_code ec = FinalTarget(path, target)) return WhyNotFound(path, ec);
+    if (WriteResult refused = FinalTarget(path, target))
+        return refused.where.empty() ? WhyNotFound(path, refused) : refused;
 
     Existing old;
     if (std::error_code ec = Inspect(target, old)) return WhyNotFound(target, ec);
     if (!old.exists && IsDanglingLink(target)) return WriteThroughDanglingLink(target, bytes);
     if (old.exists) {
-        // Never a device or a pipe: a rename would put a file in its place, a write go elsewhere.
         // The name the user knows, unless a link led elsewhere.
-        const Path& where = IsLink(path) ? target : path;
-        if (old.type != FILE_TYPE_DISK)
-            return Stopped(std::errc::invalid_argument, where,
-                           old.type == FILE_TYPE_PIPE ? FileKind::Fifo : FileKind::Device);
         if (old.attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return Stopped(std::errc::is_a_directory, where, FileKind::Folder);
+            return Stopped(std::errc::is_a_directory, IsLink(path) ? ForMessage(target) : path,
+                           FileKind::Folder);
         // Read-only is refused whoever writes: administrators could otherwise replace the file.
         if (old.attributes & FILE_ATTRIBUTE_READONLY)
             return std::make_error_code(std::errc::permission_denied);

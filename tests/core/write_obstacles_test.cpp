@@ -42,13 +42,6 @@ void PutFile(const Path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::set<std::string> NamesIn(const Path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // The one message a write of code into folder shows; empty when it was written.
 Text MessageOfWrite(const Path& folder, const Text& code) {
     ScriptedServices services;
@@ -68,6 +61,13 @@ Text Quoted(const Path& path) {
 }
 
 #ifndef _WIN32
+
+std::set<std::string> NamesIn(const Path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 // Runs body in a child process (as the given user, when one is given) and gives what it returned,
 // or what went wrong in setting it up.
@@ -118,6 +118,64 @@ constexpr uid_t kOther = 4321;
 void Own(const Path& path, uid_t owner) {
     ASSERT_EQ(::lchown(path.c_str(), owner, static_cast<gid_t>(-1)), 0) << path;
 }
+
+#endif
+
+// A part of the path that should be a folder and is not, or a folder that is missing or may not
+// be entered: the message names it and says what it is.
+TEST(WriteObstacles, TheMessageNamesThePartOfThePathThatStopsTheWrite) {
+    // “<MythicMobs>”不是文件夹，而是
+    const auto notAFolder = [](const Path& part, const Text& what) {
+        return Quoted(part) + "\xB2\xBB\xCA\xC7\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xAC\xB6\xF8\xCA\xC7" + what +
+               "\xA1\xA3";
+    };
+    const Text regular = "\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"; // 普通文件
+    const Text fifo = "\xC3\xFC\xC3\xFB\xB9\xDC\xB5\xC0\xA3\xA8"
+                      "FIFO\xA3\xA9"; // 命名管道（FIFO）
+    for (const bool isFifo : {false, true}) {
+        TempDir tmp;
+        const Path plugin = PluginRoot(tmp.path());
+#ifdef _WIN32
+        if (isFifo) continue; // no named pipe lives in a folder there
+#else
+        if (isFifo)
+            ASSERT_EQ(::mkfifo(plugin.c_str(), 0666), 0);
+        else
+#endif
+        PutFile(plugin, "not a folder");
+        const Path mobs = MobsFolder(tmp.path());
+        const WriteResult got = WriteWholeFile(mobs / "Boss.yml", "new");
+        EXPECT_EQ(got, std::errc::not_a_directory);
+        EXPECT_EQ(got.where, plugin);
+        EXPECT_EQ(MessageOfWrite(mobs, "Boss"),
+                  NotWrittenBecause(mobs / "Boss.yml") + notAFolder(plugin, isFifo ? fifo : regular));
+    }
+
+    // Missing: the first folder that is not there. 文件夹“…”不存在。
+    TempDir tmp;
+    const WriteResult missing = WriteWholeFile(MobsFolder(tmp.path()) / "Boss.yml", "new");
+    EXPECT_EQ(missing, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(missing.where, PluginRoot(tmp.path()));
+
+#ifndef _WIN32
+
+    // A folder with mode 000, for an ordinary user (root may enter it). 你没有进入文件夹“…”的权限。
+    CreatePluginFolders(tmp.path());
+    fs::permissions(tmp.path(), fs::perms(0755));
+    const Path mobs = MobsFolder(tmp.path());
+    PutFile(mobs / "Boss.yml", "old");
+    ::chmod(mobs.c_str(), 0);
+    const std::string shown = InChild([&] { return MessageOfWrite(mobs, "Boss"); },
+                                      IsRoot() ? std::optional<uid_t>(kServer) : std::nullopt);
+    ::chmod(mobs.c_str(), 0755);
+    EXPECT_EQ(shown, NotWrittenBecause(mobs / "Boss.yml") +
+                         "\xC4\xE3\xC3\xBB\xD3\xD0\xBD\xF8\xC8\xEB\xCE\xC4\xBC\xFE\xBC\xD0" + Quoted(mobs) +
+                         "\xB5\xC4\xC8\xA8\xCF\xDE\xA1\xA3");
+    EXPECT_EQ(ReadFileForTest(mobs / "Boss.yml"), "old");
+#endif
+}
+
+#ifndef _WIN32
 
 // What is not a regular file is never replaced nor written into, reached directly or through a
 // link: the rename would put a regular file in its place (a device became a 125-byte file).
@@ -181,55 +239,12 @@ TEST(WriteObstacles, WhatIsNotARegularFileIsLeftAsItIs) {
         }
     }
     // The message says what stands there: “…”是命名管道（FIFO），不是普通文件，程序不会写入或替换它。
-    EXPECT_EQ(MessageOfWrite(root / "Mobs", "fifo"),
-              NotWrittenBecause(root / "Mobs/fifo.yml") + Quoted(root / "Mobs/fifo.yml") +
-                  "\xCA\xC7\xC3\xFC\xC3\xFB\xB9\xDC\xB5\xC0\xA3\xA8"
-                  "FIFO\xA3\xA9\xA3\xAC\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE\xA3\xAC\xB3\xCC\xD0\xF2"
-                  "\xB2\xBB\xBB\xE1\xD0\xB4\xC8\xEB\xBB\xF2\xCC\xE6\xBB\xBB\xCB\xFC\xA1\xA3");
-}
-
-// A part of the path that should be a folder and is not, or a folder that is missing or may not
-// be entered: the message names it and says what it is.
-TEST(WriteObstacles, TheMessageNamesThePartOfThePathThatStopsTheWrite) {
-    // “<MythicMobs>”不是文件夹，而是
-    const auto notAFolder = [](const Path& part, const Text& what) {
-        return Quoted(part) + "\xB2\xBB\xCA\xC7\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xAC\xB6\xF8\xCA\xC7" + what + "\xA1\xA3";
-    };
-    const Text regular = "\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE";                       // 普通文件
-    const Text fifo = "\xC3\xFC\xC3\xFB\xB9\xDC\xB5\xC0\xA3\xA8" "FIFO\xA3\xA9"; // 命名管道（FIFO）
-    for (const bool isFifo : {false, true}) {
-        TempDir tmp;
-        const Path plugin = PluginRoot(tmp.path());
-        if (isFifo)
-            ASSERT_EQ(::mkfifo(plugin.c_str(), 0666), 0);
-        else
-            PutFile(plugin, "not a folder");
-        const Path mobs = MobsFolder(tmp.path());
-        const WriteResult got = WriteWholeFile(mobs / "Boss.yml", "new");
-        EXPECT_EQ(got, std::errc::not_a_directory);
-        EXPECT_EQ(got.where, plugin);
-        EXPECT_EQ(MessageOfWrite(mobs, "Boss"),
-                  NotWrittenBecause(mobs / "Boss.yml") + notAFolder(plugin, isFifo ? fifo : regular));
-    }
-
-    // Missing: the first folder that is not there. 文件夹“…”不存在。
-    TempDir tmp;
-    const WriteResult missing = WriteWholeFile(MobsFolder(tmp.path()) / "Boss.yml", "new");
-    EXPECT_EQ(missing, std::errc::no_such_file_or_directory);
-    EXPECT_EQ(missing.where, PluginRoot(tmp.path()));
-
-    // A folder with mode 000, for an ordinary user (root may enter it). 你没有进入文件夹“…”的权限。
-    CreatePluginFolders(tmp.path());
-    fs::permissions(tmp.path(), fs::perms(0755));
-    const Path mobs = MobsFolder(tmp.path());
-    PutFile(mobs / "Boss.yml", "old");
-    ::chmod(mobs.c_str(), 0);
-    const std::string shown = InChild([&] { return MessageOfWrite(mobs, "Boss"); },
-                                      IsRoot() ? std::optional<uid_t>(kServer) : std::nullopt);
-    ::chmod(mobs.c_str(), 0755);
-    EXPECT_EQ(shown, NotWrittenBecause(mobs / "Boss.yml") + "\xC4\xE3\xC3\xBB\xD3\xD0\xBD\xF8\xC8\xEB\xCE\xC4\xBC\xFE\xBC\xD0" +
-                         Quoted(mobs) + "\xB5\xC4\xC8\xA8\xCF\xDE\xA1\xA3");
-    EXPECT_EQ(ReadFileForTest(mobs / "Boss.yml"), "old");
+    EXPECT_EQ(
+        MessageOfWrite(root / "Mobs", "fifo"),
+        NotWrittenBecause(root / "Mobs/fifo.yml") + Quoted(root / "Mobs/fifo.yml") +
+            "\xCA\xC7\xC3\xFC\xC3\xFB\xB9\xDC\xB5\xC0\xA3\xA8"
+            "FIFO\xA3\xA9\xA3\xAC\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE\xA3\xAC\xB3\xCC\xD0\xF2"
+            "\xB2\xBB\xBB\xE1\xD0\xB4\xC8\xEB\xBB\xF2\xCC\xE6\xBB\xBB\xCB\xFC\xA1\xA3");
 }
 
 // Linux follows at most 40 links in one path, the folders' and the file's together; so does the
@@ -237,7 +252,8 @@ TEST(WriteObstacles, TheMessageNamesThePartOfThePathThatStopsTheWrite) {
 TEST(WriteObstacles, LinkChainsUpToTheSystemsBound) {
     for (const int hops : {5, 20, 39, 40, 41}) {
         for (const int inFolders : {0, 3}) {
-            SCOPED_TRACE(std::to_string(hops) + " hops, " + std::to_string(inFolders) + " of them in folders");
+            SCOPED_TRACE(std::to_string(hops) + " hops, " + std::to_string(inFolders) +
+                         " of them in folders");
             TempDir tmp;
             const Path root = tmp.path();
             fs::create_directory(root / "real");
@@ -364,20 +380,25 @@ TEST(WriteObstacles, EveryLinkOfAChainIsJudged) {
     EXPECT_EQ(ReadFileForTest(root / "shadow"), "root's");
 
     // The message names the link, its owner and what it leads to:
-    // 无法写入文件：…\r\n文件没有生成，原有文件保持不变。\r\n原因：“…”是属于用户 nobody（编号 65534）的链接，指向“…”，而那里不属于这个用户。…
+    // 无法写入文件：…\r\n文件没有生成，原有文件保持不变。\r\n原因：“…”是属于用户 nobody（编号
+    // 65534）的链接，指向“…”，而那里不属于这个用户。…
     const Text shown = MessageOfWrite(root / "Mobs", "boss");
-    const Text want = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xCE\xC4\xBC\xFE\xA3\xBA" + (root / "Mobs/boss.yml").string() +
-                      "\r\n\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA3\xAC\xD4\xAD\xD3\xD0\xCE\xC4\xBC\xFE"
-                      "\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3\r\n\xD4\xAD\xD2\xF2\xA3\xBA" +
-                      Quoted(root / "server.yml") + "\xCA\xC7\xCA\xF4\xD3\xDA\xD3\xC3\xBB\xA7 nobody\xA3\xA8\xB1\xE0\xBA\xC5 65534\xA3\xA9"
-                      "\xB5\xC4\xC1\xB4\xBD\xD3\xA3\xAC\xD6\xB8\xCF\xF2" + Quoted(root / "shadow") +
-                      "\xA3\xAC\xB6\xF8\xC4\xC7\xC0\xEF\xB2\xBB\xCA\xF4\xD3\xDA\xD5\xE2\xB8\xF6\xD3\xC3\xBB\xA7\xA1\xA3";
+    const Text want =
+        "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xCE\xC4\xBC\xFE\xA3\xBA" + (root / "Mobs/boss.yml").string() +
+        "\r\n\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA3\xAC\xD4\xAD\xD3\xD0\xCE\xC4\xBC\xFE"
+        "\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3\r\n\xD4\xAD\xD2\xF2\xA3\xBA" +
+        Quoted(root / "server.yml") +
+        "\xCA\xC7\xCA\xF4\xD3\xDA\xD3\xC3\xBB\xA7 nobody\xA3\xA8\xB1\xE0\xBA\xC5 65534\xA3\xA9"
+        "\xB5\xC4\xC1\xB4\xBD\xD3\xA3\xAC\xD6\xB8\xCF\xF2" +
+        Quoted(root / "shadow") +
+        "\xA3\xAC\xB6\xF8\xC4\xC7\xC0\xEF\xB2\xBB\xCA\xF4\xD3\xDA\xD5\xE2\xB8\xF6\xD3\xC3\xBB\xA7\xA1\xA3";
     EXPECT_EQ(shown.substr(0, want.size()), want);
 
     // A user without an account name is named by number: 编号为 4321 的用户
     Own(root / "server.yml", kOther);
-    EXPECT_NE(MessageOfWrite(root / "Mobs", "boss").find("\xB1\xE0\xBA\xC5\xCE\xAA 4321 \xB5\xC4\xD3\xC3\xBB\xA7"),
-              Text::npos);
+    EXPECT_NE(
+        MessageOfWrite(root / "Mobs", "boss").find("\xB1\xE0\xBA\xC5\xCE\xAA 4321 \xB5\xC4\xD3\xC3\xBB\xA7"),
+        Text::npos);
 }
 
 // A file system mounted read-only says so, for a file that exists and one to create, as root and
@@ -390,8 +411,9 @@ TEST(WriteObstacles, AReadOnlyFileSystemIsNamedAsTheReason) {
     fs::permissions(mobs, fs::perms(0777));
     PutFile(mobs / "Old.yml", "old");
     fs::permissions(mobs / "Old.yml", fs::perms(0666));
-    const Text why = "\xCE\xC4\xBC\xFE\xCB\xF9\xD4\xDA\xB5\xC4\xCE\xC4\xBC\xFE\xCF\xB5\xCD\xB3\xCA\xC7\xD6\xBB"
-                     "\xB6\xC1\xB9\xD2\xD4\xD8\xB5\xC4\xA1\xA3";
+    const Text why =
+        "\xCE\xC4\xBC\xFE\xCB\xF9\xD4\xDA\xB5\xC4\xCE\xC4\xBC\xFE\xCF\xB5\xCD\xB3\xCA\xC7\xD6\xBB"
+        "\xB6\xC1\xB9\xD2\xD4\xD8\xB5\xC4\xA1\xA3";
     for (const bool asRoot : {true, false}) {
         if (asRoot && !IsRoot()) continue;
         SCOPED_TRACE(asRoot ? "root" : "ordinary user");

@@ -59,7 +59,8 @@ class LinkTargetsTest : public QObject {
         Dialogs dialogs;
         dialogs.acknowledge();
         m_shell.user().click("按钮_生成");
-        return dialogs.done() && dialogs.seen.size() == 1 ? dialogs.seen.front() : dialogs.seen.join(Q(" / "));
+        return dialogs.done() && dialogs.seen.size() == 1 ? dialogs.seen.front()
+                                                          : dialogs.seen.join(Q(" / "));
     }
 
 private slots:
@@ -112,12 +113,11 @@ private slots:
         target = fs::canonical(target);
         QVERIFY(MakeSymlink(target, file));
 
-        // Wine follows the host's link without showing it as one: the message names the file.
-        const Path shownTarget = UnderWine() ? file : target;
-        QCOMPARE(generate(), Q("无法写入文件：") + Native(file) + Q("\n文件没有生成。\n原因：“") + Native(shownTarget) +
-                                 Q("”是") + what + Q("，不是普通文件，程序不会写入或替换它。"));
+        QCOMPARE(generate(), Q("无法写入文件：") + Native(file) + Q("\n文件没有生成。\n原因：“") +
+                                 Native(target) + Q("”是") + what +
+                                 Q("，不是普通文件，程序不会写入或替换它。"));
         QCOMPARE(static_cast<int>(fs::symlink_status(target).type()), type);
-        QVERIFY(fs::is_symlink(file));
+        QVERIFY(IsSymlink(file));
     }
 
 #ifndef _WIN32
@@ -156,8 +156,9 @@ private slots:
         QCOMPARE(::stat((place / "Test.yml").c_str(), &info), 0);
         if (toRootsFile) {
             const Path leadsTo = mobsIsTheLink ? place : place / "Test.yml";
-            QCOMPARE(shown, Q("无法写入文件：") + Native(mobs / "Test.yml") + Q("\n文件没有生成，原有文件保持不变。\n原因：“") +
-                                Native(link) + Q("”是属于用户 nobody（编号 65534）的链接，指向“") + Native(leadsTo) +
+            QCOMPARE(shown, Q("无法写入文件：") + Native(mobs / "Test.yml") +
+                                Q("\n文件没有生成，原有文件保持不变。\n原因：“") + Native(link) +
+                                Q("”是属于用户 nobody（编号 65534）的链接，指向“") + Native(leadsTo) +
                                 Q("”，而那里不属于这个用户。程序只跟随属于你、root "
                                   "或所指文件主人的链接，以免别人放的链接把写入引到别处的文件。"));
             QCOMPARE(ReadFileForTest(place / "Test.yml"), std::string("secret"));

@@ -42,7 +42,8 @@ enum class FileKind { Missing, Regular, Folder, Link, Fifo, Socket, Device, Othe
 struct WriteResult : std::error_code {
     using std::error_code::error_code;
     WriteResult() = default;
-    WriteResult(const std::error_code& reason) : std::error_code(reason) {} // NOLINT: a reason alone
+    // Implicit, so that a bare reason is a result: return LastError();
+    WriteResult(const std::error_code& reason) : std::error_code(reason) {}
     // The part of the path that stopped the write: a folder that is missing or may not be entered,
     // a part that should be a folder and is not, a target that is not a regular file, or a link
     // that is not followed. Empty when the reason concerns the file itself.
@@ -70,8 +71,9 @@ struct WriteResult : std::error_code {
 //   the folder it ends at; for the file, the file at the end of its chain, and for a file still to
 //   be created, the folder it would be created in. Another user's link elsewhere is refused
 //   (permission_denied, with where, owner and leadsTo): run as root, a link that the server's
-//   account planted towards a file of root's is never followed. The kernel's rule for
-//   protected links, applied to every folder. Windows has no owner rule for links.
+//   account planted towards a file of root's is never followed. It is the kernel's rule for
+//   protected links, applied to every folder rather than only to sticky ones. The links are
+//   judged once, before the write goes to the path they resolved to; Windows has no owner rule.
 // - A file the user may not write is refused (permission_denied), not replaced: one the process
 //   has no write access to, and one without any write permission bit even for root, as Windows
 //   keeps a read-only file (there: the read-only attribute, even for administrators).

@@ -49,6 +49,28 @@ inline std::optional<std::string> ReadWholeFile(const Path& path) {
     return ReadWholeFile(path, failure);
 }
 
+// What stands at a path, as far as a write cares.
+enum class FileKind { Missing, Regular, Folder, Link, Fifo, Socket, Device, Other };
+
+// The outcome of WriteWholeFile: it is the reason itself (empty on success), and carries, where the
+// file layer knows it, what stopped the write, so that a message can say why.
+struct WriteResult : std::error_code {
+    using std::error_code::error_code;
+    WriteResult() = default;
+    // Implicit, so that a bare reason is a result: return LastError();
+    WriteResult(const std::error_code& reason) : std::error_code(reason) {}
+    // The part of the path that stopped the write: a folder that is missing or may not be entered,
+    // a part that should be a folder and is not, a target that is not a regular file, or a link
+    // that is not followed. Empty when the reason concerns the file itself.
+    Path where;
+    FileKind kind = FileKind::Missing; // what stands at where
+    // A link that is not followed: its owner (a user id and, where the system has one, the
+    // account's name) and what it leads to.
+    std::optional<std::uint32_t> owner;
+    std::string ownerName;
+    Path leadsTo;
+};
+
 // Writes the whole file; nothing on success, otherwise the reason, and then the disk is as it was
 // (no temporary left behind).
 // - A new or replaced file is written to a temporary in the same folder and renamed over the
@@ -58,6 +80,17 @@ inline std::optional<std::string> ReadWholeFile(const Path& path) {
 //   place. A file system without modes or owners gets the bytes all the same.
 // - A symbolic link stays a link: its final target (created if missing) gets the bytes. On Windows
 //   the system resolves the reparse points; the replacement keeps the old file's attributes.
+// - Only a regular file is written or replaced. A target that is a folder, a device, a named
+//   pipe or a socket is refused (where and kind say what it is) and left as it is.
+// - On POSIX the links are resolved by hand, in the folders of the path as well as at its end, at
+//   most 40 of them as Linux allows, and a link is followed only when it belongs to root, to the
+//   user the program runs as, or to the owner of what it leads to: for a link among the folders,
+//   the folder it ends at; for the file, the file at the end of its chain, and for a file still to
+//   be created, the folder it would be created in. Another user's link elsewhere is refused
+//   (permission_denied, with where, owner and leadsTo): run as root, a link that the server's
+//   account planted towards a file of root's is never followed. It is the kernel's rule for
+//   protected links, applied to every folder rather than only to sticky ones. The links are
+//   judged once, before the write goes to the path they resolved to; Windows has no owner rule.
 // - A file the user may not write is refused (permission_denied), not replaced: one the process
 //   has no write access to, and one without any write permission bit even for root, as Windows
 //   keeps a read-only file (there: the read-only attribute, even for administrators).
@@ -66,7 +99,7 @@ inline std::optional<std::string> ReadWholeFile(const Path& path) {
 //   a new file is written without a temporary name. In place, the new length is
 //   reserved first, so a full disk leaves the file as it was; only a device error in the middle
 //   of the write can leave it partly written.
-std::error_code WriteWholeFile(const Path& path, const std::string& bytes);
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes);
 void DeleteFile(const Path& path);
 // One level; true when the folder exists afterwards.
 bool CreateFolder(const Path& path);

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
 #include <new>
+#include <pwd.h>
 #include <signal.h>
 #include <string_view>
 #include <sys/ioctl.h>
@@ -85,25 +87,113 @@ int CreateTemporary(const Path& folder, mode_t mode, Path& created) {
 // Linux's own bound for the links of one path.
 constexpr int kMaxLinkHops = 40;
 
-// The file that a write to path must change: path itself, or the end of its chain of symbolic
-// links (which need not exist: a dangling link creates its target).
-std::error_code FinalTarget(const Path& path, Path& target) {
-    Path current = path;
-    for (int hops = 0;; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
-            if (errno == ENOENT) break;
-            return LastError();
+FileKind KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Folder;
+    if (S_ISLNK(mode)) return FileKind::Link;
+    if (S_ISFIFO(mode)) return FileKind::Fifo;
+    if (S_ISSOCK(mode)) return FileKind::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
+    return FileKind::Other;
+}
+
+WriteResult Stopped(std::errc reason, const Path& where, FileKind kind) {
+    WriteResult result = std::make_error_code(reason);
+    result.where = where;
+    result.kind = kind;
+    return result;
+}
+
+std::string AccountName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+    return found->pw_name;
+}
+
+// A link met on the way, until the end of what it holds is resolved too.
+struct LinkOnTheWay {
+    Path link;
+    uid_t owner;
+    std::size_t after; // the parts of the path that follow the link's own
+};
+
+// A link is followed when it belongs to root, to the user the program runs as, or to the owner of
+// what it leads to (of the folder a missing file would be created in): a link planted by another
+// user cannot lead a write to a file that user could not change.
+WriteResult MayFollow(const LinkOnTheWay& link, const Path& leadsTo, bool missing) {
+    if (link.owner == 0 || link.owner == ::geteuid()) return {};
+    struct stat info {};
+    if (::lstat((missing ? leadsTo.parent_path() : leadsTo).c_str(), &info) != 0) return LastError();
+    if (info.st_uid == link.owner) return {};
+    WriteResult refused = Stopped(std::errc::permission_denied, link.link, FileKind::Link);
+    refused.owner = link.owner;
+    refused.ownerName = AccountName(link.owner);
+    refused.leadsTo = leadsTo;
+    return refused;
+}
+
+// The file that a write to path must change, with no link left in it: every link on the way, in
+// the folders as well as at the end, resolved by hand so that each can be judged by MayFollow. The
+// file need not exist (a dangling link creates its target), its folders must.
+WriteResult FinalTarget(const Path& path, Path& target) {
+    std::error_code ec;
+    const Path absolute = path.is_absolute() ? path : std::filesystem::current_path(ec) / path;
+    if (ec) return ec;
+    std::deque<Path> rest;
+    const auto prepend = [&rest](const Path& p) {
+        std::vector<Path> parts;
+        for (const Path& part : p.relative_path())
+            if (!part.empty() && part != ".") parts.push_back(part);
+        rest.insert(rest.begin(), parts.begin(), parts.end());
+    };
+    prepend(absolute);
+    Path done = absolute.root_path();
+    bool missing = false;
+    std::vector<LinkOnTheWay> links;
+    for (int hops = 0;;) {
+        // A link whose own parts are all resolved leads to what is resolved so far.
+        for (; !links.empty() && links.back().after == rest.size(); links.pop_back())
+            if (WriteResult refused = MayFollow(links.back(), done, missing)) return refused;
+        if (rest.empty()) break;
+        const Path name = rest.front();
+        rest.pop_front();
+        if (name == "..") {
+            done = done.parent_path();
+            continue;
         }
-        if (!S_ISLNK(info.st_mode)) break;
-        if (hops == kMaxLinkHops) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-        std::error_code ec;
-        const Path next = std::filesystem::read_symlink(current, ec);
-        if (ec) return ec;
-        // A relative link is relative to the folder that holds it.
-        current = next.is_absolute() ? next : current.parent_path() / next;
+        const Path next = done / name;
+        struct stat info {};
+        if (::lstat(next.c_str(), &info) != 0) {
+            const int error = errno;
+            if (error == ENOENT && rest.empty()) {
+                done = next;
+                missing = true;
+                continue;
+            }
+            // Missing: that folder; no permission: the folder that may not be searched.
+            if (error == ENOENT)
+                return Stopped(std::errc::no_such_file_or_directory, next, FileKind::Missing);
+            if (error == EACCES) return Stopped(std::errc::permission_denied, done, FileKind::Folder);
+            return WriteResult(error, std::generic_category());
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (++hops > kMaxLinkHops)
+                return Stopped(std::errc::too_many_symbolic_link_levels, path, FileKind::Link);
+            const Path held = std::filesystem::read_symlink(next, ec);
+            if (ec) return ec;
+            links.push_back({next, info.st_uid, rest.size()});
+            // A relative link is relative to the folder that holds it.
+            if (held.is_absolute()) done = held.root_path();
+            prepend(held);
+            continue;
+        }
+        if (!rest.empty() && !S_ISDIR(info.st_mode))
+            return Stopped(std::errc::not_a_directory, next, KindOf(info.st_mode));
+        done = next;
     }
-    target = current;
+    target = done;
     return {};
 }
 
@@ -334,16 +424,19 @@ std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure)
         failure);
 }
 
-std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
     if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
     Path target;
-    if (std::error_code ec = FinalTarget(path, target)) return ec;
+    if (WriteResult refused = FinalTarget(path, target)) return refused;
 
     struct stat old {};
     bool replacesFile = false;
     if (::lstat(target.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-        replacesFile = S_ISREG(old.st_mode);
+        // Never a device, a pipe or a socket: a rename would put a file in its place.
+        if (!S_ISREG(old.st_mode))
+            return Stopped(S_ISDIR(old.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument,
+                           target, KindOf(old.st_mode));
+        replacesFile = true;
     } else if (errno != ENOENT) {
         return LastError();
     }

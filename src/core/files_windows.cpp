@@ -125,18 +125,60 @@ std::error_code Inspect(const Path& file, Existing& existing) {
     return {};
 }
 
+// A final path without the prefix that GetFinalPathNameByHandleW gives it, as a user writes it.
+Path ForMessage(const Path& final) {
+    const std::wstring& name = final.native();
+    if (name.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + name.substr(8);
+    if (name.starts_with(L"\\\\?\\")) return name.substr(4);
+    return final;
+}
+
+WriteResult Stopped(std::errc reason, const Path& where, FileKind kind) {
+    WriteResult result = std::make_error_code(reason);
+    result.where = where;
+    result.kind = kind;
+    return result;
+}
+
+// A folder of the path that is missing, or a part of it that is not a folder: the write could not
+// get to the file. Otherwise the error as it is.
+WriteResult WhyNotFound(const Path& file, const std::error_code& error) {
+    if (error != std::errc::no_such_file_or_directory) return error;
+    Path missing;
+    for (Path folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            missing = folder;
+        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return Stopped(std::errc::not_a_directory, folder, FileKind::Regular);
+        } else {
+            break;
+        }
+        if (folder == folder.parent_path()) break;
+    }
+    if (missing.empty()) return error;
+    return Stopped(std::errc::no_such_file_or_directory, missing, FileKind::Missing);
+}
+
 // The file that a write to path must change: path itself, or the final target of its reparse
-// points (symbolic links, and on Wine the host's links), as the system resolves them.
-std::error_code FinalTarget(const Path& path, Path& target) {
+// points (symbolic links, and on Wine the host's links), as the system resolves them. A device
+// (NUL, a console) or a pipe that path names or leads to is no file to write.
+WriteResult FinalTarget(const Path& path, Path& target) {
     Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.valid()) {
         const DWORD error = ::GetLastError();
+        // A pipe that serves someone else now.
+        if (error == ERROR_PIPE_BUSY)
+            return Stopped(std::errc::device_or_resource_busy, path, FileKind::Fifo);
         // Missing (or a link to a missing file, which WriteThroughDanglingLink creates): the path.
         if (error != ERROR_FILE_NOT_FOUND) return ErrorOf(error);
         target = path;
         return {};
     }
+    if (const DWORD type = ::GetFileType(h.get()); type != FILE_TYPE_DISK)
+        return Stopped(std::errc::invalid_argument, path,
+                       type == FILE_TYPE_PIPE ? FileKind::Fifo : FileKind::Device);
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -183,10 +225,14 @@ std::error_code WriteThroughDanglingLink(const Path& link, const std::string& by
     return {};
 }
 
-bool IsDanglingLink(const Path& path) {
-    // GetFileAttributesW does not follow the link, so a dangling one still answers.
+// GetFileAttributesW does not follow a link, so a dangling one still answers.
+bool IsLink(const Path& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsDanglingLink(const Path& path) {
+    return IsLink(path);
 }
 
 // A new, empty file next to the target with a name of its own, with the old file's attributes
@@ -413,17 +459,21 @@ std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure)
         failure);
 }
 
-std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
     if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
     Path target;
     // Every path below derives from the target, so that all of them may be long.
-    if (std::error_code ec = FinalTarget(detail::SystemPath(path), target)) return ec;
+    if (WriteResult refused = FinalTarget(detail::SystemPath(path), target))
+        return refused.where.empty() ? WhyNotFound(path, refused) : refused;
 
     Existing old;
-    if (std::error_code ec = Inspect(target, old)) return ec;
+    if (std::error_code ec = Inspect(target, old)) return WhyNotFound(target, ec);
     if (!old.exists && IsDanglingLink(target)) return WriteThroughDanglingLink(target, bytes);
     if (old.exists) {
-        if (old.attributes & FILE_ATTRIBUTE_DIRECTORY) return std::make_error_code(std::errc::is_a_directory);
+        // The name the user knows, unless a link led elsewhere.
+        if (old.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return Stopped(std::errc::is_a_directory, IsLink(path) ? ForMessage(target) : path,
+                           FileKind::Folder);
         // Read-only is refused whoever writes: administrators could otherwise replace the file.
         if (old.attributes & FILE_ATTRIBUTE_READONLY)
             return std::make_error_code(std::errc::permission_denied);

@@ -5,6 +5,7 @@
 #include "core/services.h"
 
 #include <optional>
+#include <vector>
 
 namespace mmg {
 
@@ -19,5 +20,9 @@ bool WriteConfigFile(Services& services, const Path& folder, const Text& code, c
 // user cancels, or when the file cannot be read (then a message names it); the caller leaves the
 // form as it is in both cases.
 std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog);
+
+// What start-up tells the user of the rewrites it finished or undid (RecoverInterruptedRewrites):
+// each file and what it now holds; empty when there were none.
+Text MessageForInterruptedRewrites(const std::vector<InterruptedRewrite>& rewrites);
 
 } // namespace mmg

@@ -15,7 +15,8 @@ constexpr std::string_view kLastLine = "\nend\n";
 // hold a surrogate without its pair, which no UTF-8 holds).
 std::string BytesOfPath(const Path& path) {
     const Path::string_type& native = path.native();
-    return std::string(reinterpret_cast<const char*>(native.data()), native.size() * sizeof(Path::value_type));
+    return std::string(reinterpret_cast<const char*>(native.data()),
+                       native.size() * sizeof(Path::value_type));
 }
 
 std::optional<Path> PathOfBytes(std::string_view bytes) {

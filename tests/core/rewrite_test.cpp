@@ -46,10 +46,12 @@ const Text kOldTextAt = "\r\n\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xCD\xEA\xD5\xFB\xD
                         "\xC3\xBB\xC4\xDC\xB7\xC5\xBB\xD8\xD4\xAD\xD3\xD0\xC4\xDA\xC8\xDD\xA1\xA3\xD4\xAD"
                         "\xD3\xD0\xC4\xDA\xC8\xDD\xB1\xA3\xB4\xE6\xD4\xDA\xA3\xBA";
 // \r\n下次启动时程序会再次尝试放回。
-const Text kTriedAgain = "\r\n\xCF\xC2\xB4\xCE\xC6\xF4\xB6\xAF\xCA\xB1\xB3\xCC\xD0\xF2\xBB\xE1\xD4\xD9\xB4\xCE"
-                         "\xB3\xA2\xCA\xD4\xB7\xC5\xBB\xD8\xA1\xA3";
+const Text kTriedAgain =
+    "\r\n\xCF\xC2\xB4\xCE\xC6\xF4\xB6\xAF\xCA\xB1\xB3\xCC\xD0\xF2\xBB\xE1\xD4\xD9\xB4\xCE"
+    "\xB3\xA2\xCA\xD4\xB7\xC5\xBB\xD8\xA1\xA3";
 // 已恢复为改写前的内容。
-const Text kRestored = "\xD2\xD1\xBB\xD6\xB8\xB4\xCE\xAA\xB8\xC4\xD0\xB4\xC7\xB0\xB5\xC4\xC4\xDA\xC8\xDD\xA1\xA3";
+const Text kRestored =
+    "\xD2\xD1\xBB\xD6\xB8\xB4\xCE\xAA\xB8\xC4\xD0\xB4\xC7\xB0\xB5\xC4\xC4\xDA\xC8\xDD\xA1\xA3";
 
 void PutFile(const Path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -132,10 +134,12 @@ TEST_F(RewriteInPlace, FullDiskAtAnyStepPutsTheOldTextBackAndSaysSo) {
 TEST_F(RewriteInPlace, OldTextThatCannotGoBackIsNamedAndPutBackLater) {
     const auto& [oldText, newText] = kRewrites[0];
     PutLinked(oldText);
-    // The file fails every change: the write and then the putting back.
+    // The file fails every change: the write and then the putting back. By its name, as Windows
+    // gives the path in its own form.
     FileCallHookForTests() = [this](FileCall call, const Path& path) {
-        return call != FileCall::Lock && path == m_file ? std::make_error_code(std::errc::io_error)
-                                                         : std::error_code();
+        return call != FileCall::Lock && path.filename() == m_file.filename()
+                   ? std::make_error_code(std::errc::io_error)
+                   : std::error_code();
     };
     ScriptedServices services;
     EXPECT_FALSE(WriteConfigFile(services, m_folder, "Boss", newText, kDone));
@@ -265,11 +269,11 @@ TEST_F(KilledRewrite, AtEveryStepTheNextStartLeavesTheOldTextOrTheNew) {
                     } else {
                         PutLinked(oldText);
                     }
-                    const ProgramRun written = RunProgram(As(closedFolder, {"strace", "-f", "-qq", "-o", "/dev/null",
-                                                                  "--inject=" + std::string(call) +
-                                                                      ":signal=KILL:when=" + std::to_string(n),
-                                                                  MMG_REWRITE_ONCE, "write", m_folder.string(),
-                                                                  "Boss", newText}));
+                    const ProgramRun written = RunProgram(
+                        As(closedFolder,
+                           {"strace", "-f", "-qq", "-o", "/dev/null",
+                            "--inject=" + std::string(call) + ":signal=KILL:when=" + std::to_string(n),
+                            MMG_REWRITE_ONCE, "write", m_folder.string(), "Boss", newText}));
                     if (!written.killed) { // past its last call of this kind
                         EXPECT_EQ(written.exitCode, 0) << where << written.shown;
                         EXPECT_EQ(ReadFileForTest(m_file), newText) << where;
@@ -303,7 +307,8 @@ TEST_F(KilledRewrite, OldTextThatCouldNotGoBackIsPutBackAtTheNextStart) {
     const auto& [oldText, newText] = kRewrites[1];
     PutLinked(oldText);
     // From its second call on the file (the first is the lock), every one fails.
-    const ProgramRun written = RunProgram({MMG_REWRITE_ONCE, "fail", "2", m_folder.string(), "Boss", newText});
+    const ProgramRun written =
+        RunProgram({MMG_REWRITE_ONCE, "fail", "2", m_folder.string(), "Boss", newText});
     EXPECT_EQ(written.exitCode, 1);
     EXPECT_NE(written.shown.find(kOldTextAt), std::string::npos) << written.shown;
     const ProgramRun start = RunProgram({MMG_REWRITE_ONCE, "recover"});
@@ -316,7 +321,8 @@ TEST_F(KilledRewrite, OldTextThatCouldNotGoBackIsPutBackAtTheNextStart) {
 bool WaitsForALock(pid_t pid) {
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos && line.find(" " + std::to_string(pid) + " ") != std::string::npos)
+        if (line.find("->") != std::string::npos &&
+            line.find(" " + std::to_string(pid) + " ") != std::string::npos)
             return true;
     return false;
 }

@@ -200,15 +200,32 @@ bool IsOwnPrivateFolder(const Path& folder) {
            (info.st_mode & 022) == 0;
 }
 
-// The folder, created with its last two levels private when missing; only if it is this user's
-// alone: a journal in a folder that another user may change would tell the start-up what to write
-// where.
-bool UsableRecoveryFolder(const Path& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder.parent_path().parent_path(), ec);
-    ::mkdir(folder.parent_path().c_str(), 0700);
-    ::mkdir(folder.c_str(), 0700);
+// The folder, created with its last two levels private when missing and asked to; only if it is
+// this user's alone: a journal in a folder that another user may change would tell the start-up
+// what to write where.
+bool UsableRecoveryFolder(const Path& folder, bool create) {
+    if (create) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder.parent_path().parent_path(), ec);
+        ::mkdir(folder.parent_path().c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
+    }
     return IsOwnPrivateFolder(folder.parent_path()) && IsOwnPrivateFolder(folder);
+}
+
+// Where the recovery folder may be, first choice first.
+std::vector<Path> RecoveryFolders() {
+    std::vector<Path> candidates;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && Path(state).is_absolute()) candidates.push_back(Path(state) / "mobforge" / "recovery");
+    const char* home = std::getenv("HOME");
+    if (home && Path(home).is_absolute())
+        candidates.push_back(Path(home) / ".local" / "state" / "mobforge" / "recovery");
+    candidates.push_back(ProgramDirOfExecutable() / ".mobforge-recovery" / "recovery");
+    std::error_code ec;
+    const Path temporary = std::filesystem::temp_directory_path(ec);
+    if (!ec) candidates.push_back(temporary / ("mobforge-" + std::to_string(::geteuid())) / "recovery");
+    return candidates;
 }
 
 // A rewrite's own files in the recovery folder.
@@ -539,25 +556,14 @@ void RemoveStaleTemporaries(const Path& programDir) {
 }
 
 Path RecoveryFolder() {
-    std::vector<Path> candidates;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && Path(state).is_absolute()) candidates.push_back(Path(state) / "mobforge" / "recovery");
-    const char* home = std::getenv("HOME");
-    if (home && Path(home).is_absolute())
-        candidates.push_back(Path(home) / ".local" / "state" / "mobforge" / "recovery");
-    candidates.push_back(ProgramDirOfExecutable() / ".mobforge-recovery" / "recovery");
-    std::error_code ec;
-    const Path temporary = std::filesystem::temp_directory_path(ec);
-    if (!ec) candidates.push_back(temporary / ("mobforge-" + std::to_string(::geteuid())) / "recovery");
-    for (const Path& folder : candidates)
-        if (UsableRecoveryFolder(folder)) return folder;
+    for (const Path& folder : RecoveryFolders())
+        if (UsableRecoveryFolder(folder, true)) return folder;
     return {};
 }
 
-std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
-    std::vector<InterruptedRewrite> settled;
-    const Path folder = RecoveryFolder();
-    if (folder.empty()) return settled;
+namespace {
+
+void RecoverInterruptedRewrites(const Path& folder, std::vector<InterruptedRewrite>& settled) {
     for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kJournalSuffix)) {
         const RewriteFiles files = FilesOf(folder, stem);
         const std::optional<detail::RewriteJournal> j = ReadJournal(files.journal);
@@ -591,6 +597,16 @@ std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
         struct stat info {};
         if (::lstat(files.journal.c_str(), &info) != 0 && errno == ENOENT) ::unlink(files.copy.c_str());
     }
+}
+
+} // namespace
+
+std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
+    std::vector<InterruptedRewrite> settled;
+    // Each place a rewrite may have used, none created: a start leaves no trace where there was
+    // nothing to settle.
+    for (const Path& folder : RecoveryFolders())
+        if (UsableRecoveryFolder(folder, false)) RecoverInterruptedRewrites(folder, settled);
     return settled;
 }
 

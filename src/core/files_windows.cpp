@@ -468,12 +468,13 @@ std::error_code WriteInPlace(const Path& file, const std::string& bytes, Path& o
     if (std::error_code ec = KeepOldText(folder, h.get(), j, kept)) return ec;
 
     std::error_code ec;
-    // Reserve the space, so a full disk is met before the old text changes where the system can
-    // tell.
+    // Reserve the growth, so a full disk is met before the old text changes where the system can
+    // tell. Only growth: an allocation below the end would cut the file.
     LARGE_INTEGER length{};
     length.QuadPart = static_cast<LONGLONG>(bytes.size());
     FILE_ALLOCATION_INFO reserve{length};
-    if (!::SetFileInformationByHandle(h.get(), FileAllocationInfo, &reserve, sizeof reserve)) {
+    if (bytes.size() > j.oldLength &&
+        !::SetFileInformationByHandle(h.get(), FileAllocationInfo, &reserve, sizeof reserve)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ec = ErrorOf(error);
     }
@@ -652,7 +653,10 @@ void RemoveStaleTemporaries(const Path& programDir) {
     }
 }
 
-Path RecoveryFolder() {
+namespace {
+
+// Where the recovery folder may be, first choice first.
+std::vector<Path> RecoveryFolders() {
     std::vector<Path> candidates;
     std::wstring local(32768, L'\0');
     const DWORD length =
@@ -662,7 +666,13 @@ Path RecoveryFolder() {
         if (Path(local).is_absolute()) candidates.push_back(Path(local) / L"mobforge" / L"recovery");
     }
     candidates.push_back(ProgramDirOfExecutable() / L".mobforge-recovery" / L"recovery");
-    for (const Path& folder : candidates) {
+    return candidates;
+}
+
+} // namespace
+
+Path RecoveryFolder() {
+    for (const Path& folder : RecoveryFolders()) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (IsFolder(folder)) return folder;
@@ -670,10 +680,9 @@ Path RecoveryFolder() {
     return {};
 }
 
-std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
-    std::vector<InterruptedRewrite> settled;
-    const Path folder = RecoveryFolder();
-    if (folder.empty()) return settled;
+namespace {
+
+void RecoverInterruptedRewrites(const Path& folder, std::vector<InterruptedRewrite>& settled) {
     for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kJournalSuffix)) {
         const RewriteFiles files = FilesOf(folder, stem);
         const std::optional<detail::RewriteJournal> j = ReadJournal(files.journal);
@@ -704,6 +713,16 @@ std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
         if (::GetFileAttributesW(files.journal.c_str()) == INVALID_FILE_ATTRIBUTES)
             ::DeleteFileW(files.copy.c_str());
     }
+}
+
+} // namespace
+
+std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
+    std::vector<InterruptedRewrite> settled;
+    // Each place a rewrite may have used, none created: a start leaves no trace where there was
+    // nothing to settle.
+    for (const Path& folder : RecoveryFolders())
+        if (IsFolder(folder)) RecoverInterruptedRewrites(folder, settled);
     return settled;
 }
 

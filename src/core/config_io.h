@@ -12,7 +12,8 @@ namespace mmg {
 // Writes content (GBK) to folder/(code + ".yml"). Shows doneMessage only after a real write.
 // A refused code is told with its reason; a failed write (a file the user may not write among
 // them) is told in a message naming the file, which says the old file is unchanged only when
-// there was one. Nothing is written then. True when written.
+// there was one and it holds its old text; when a rewrite in place could not put the old text
+// back, the message names where it is kept. True when written.
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
                      const Text& doneMessage);
 

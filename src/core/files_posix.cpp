@@ -177,8 +177,12 @@ std::optional<Content> ContentOf(int fd) {
 // file, so every name of a hard-linked file shares it, and the system drops it when a writer dies.
 std::error_code LockWhole(int fd, const Path& file) {
     if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Lock, file)) return ec;
-    while (::flock(fd, LOCK_EX) != 0)
+    while (::flock(fd, LOCK_EX) != 0) {
+        // A file system without locks (some network mounts): the rewrite goes on unguarded
+        // rather than never.
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP || errno == ENOSYS) return {};
         if (errno != EINTR) return LastError();
+    }
     return {};
 }
 

@@ -692,6 +692,11 @@ void RecoverInterruptedRewrites(const Path& folder, std::vector<InterruptedRewri
             continue;
         }
         Handle target(OpenForRewrite(j->target));
+        // Held open by another program that shares no writing: the next start tries again.
+        if (!target.valid() && ::GetLastError() == ERROR_SHARING_VIOLATION) {
+            settled.push_back({j->target, InterruptedRewrite::Outcome::NotRestored, files.copy});
+            continue;
+        }
         if (target.valid() && ::GetFileType(target.get()) == FILE_TYPE_DISK &&
             IdentityOf(target.get()) == Identity{j->device, j->file} && !LockWhole(target.get(), j->target)) {
             // Another writer may have settled it while this one waited for the lock.

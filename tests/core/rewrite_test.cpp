@@ -280,6 +280,14 @@ TEST_F(KilledRewrite, AtEveryStepTheNextStartLeavesTheOldTextOrTheNew) {
                         break;
                     }
                     const std::string before = ReadFileForTest(m_file);
+                    // A start killed while it puts the old text back: the next start does it again.
+                    if (before != oldText && before != newText) {
+                        EXPECT_TRUE(RunProgram(As(closedFolder, {"strace", "-f", "-qq", "-o", "/dev/null",
+                                                                 "--inject=write:signal=KILL:when=1",
+                                                                 MMG_REWRITE_ONCE, "recover"}))
+                                        .killed)
+                            << where;
+                    }
                     const ProgramRun start = RunProgram(As(closedFolder, {MMG_REWRITE_ONCE, "recover"}));
                     EXPECT_EQ(start.exitCode, 0) << where;
                     const std::string after = ReadFileForTest(m_file);

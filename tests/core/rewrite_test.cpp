@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -225,6 +226,22 @@ ProgramRun RunProgram(std::vector<std::string> args) {
     return run;
 }
 
+// The program under strace, killed as inject says. The leak check of a sanitizer build cannot work
+// under a tracer, and would fail the program at its end.
+std::vector<std::string> Traced(const std::string& inject, std::vector<std::string> program) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> args = {"strace",
+                                     "-f",
+                                     "-qq",
+                                     "-o",
+                                     "/dev/null",
+                                     "-E",
+                                     "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0",
+                                     "--inject=" + inject};
+    args.insert(args.end(), program.begin(), program.end());
+    return args;
+}
+
 class KilledRewrite : public RewriteInPlace {
 protected:
     const bool m_root = ::geteuid() == 0;
@@ -271,9 +288,8 @@ TEST_F(KilledRewrite, AtEveryStepTheNextStartLeavesTheOldTextOrTheNew) {
                     }
                     const ProgramRun written = RunProgram(
                         As(closedFolder,
-                           {"strace", "-f", "-qq", "-o", "/dev/null",
-                            "--inject=" + std::string(call) + ":signal=KILL:when=" + std::to_string(n),
-                            MMG_REWRITE_ONCE, "write", m_folder.string(), "Boss", newText}));
+                           Traced(std::string(call) + ":signal=KILL:when=" + std::to_string(n),
+                                  {MMG_REWRITE_ONCE, "write", m_folder.string(), "Boss", newText})));
                     if (!written.killed) { // past its last call of this kind
                         EXPECT_EQ(written.exitCode, 0) << where << written.shown;
                         EXPECT_EQ(ReadFileForTest(m_file), newText) << where;
@@ -282,9 +298,8 @@ TEST_F(KilledRewrite, AtEveryStepTheNextStartLeavesTheOldTextOrTheNew) {
                     const std::string before = ReadFileForTest(m_file);
                     // A start killed while it puts the old text back: the next start does it again.
                     if (before != oldText && before != newText) {
-                        EXPECT_TRUE(RunProgram(As(closedFolder, {"strace", "-f", "-qq", "-o", "/dev/null",
-                                                                 "--inject=write:signal=KILL:when=1",
-                                                                 MMG_REWRITE_ONCE, "recover"}))
+                        EXPECT_TRUE(RunProgram(As(closedFolder, Traced("write:signal=KILL:when=1",
+                                                                       {MMG_REWRITE_ONCE, "recover"})))
                                         .killed)
                             << where;
                     }

@@ -116,16 +116,22 @@ Text ReasonForFailedWrite(const Path& file, const WriteResult& error, bool hadFi
     return {};
 }
 
-Text MessageForFailedWrite(const Path& file, const WriteResult& error, bool hadFile) {
+// oldTextAt: where the old text is when the file could not be put back.
+Text MessageForFailedWrite(const Path& file, const WriteResult& error, bool hadFile, const Path& oldTextAt) {
     static const Text before = Gbk("无法写入文件：");
     static const Text readOnly =
         Gbk("\r\n这个文件是只读的，或者你没有写入它的权限。文件没有生成，原有文件保持不变。");
     static const Text kept = Gbk("\r\n文件没有生成，原有文件保持不变。");
     static const Text none = Gbk("\r\n文件没有生成。");
+    const Text reason = ReasonForFailedWrite(file, error, hadFile);
+    const Text why = reason.empty() ? Text() : Gbk("\r\n原因：") + reason;
+    if (!oldTextAt.empty())
+        return before + PathForMessage(file) +
+               Gbk("\r\n文件没有完整写入，也没能放回原有内容。原有内容保存在：") + PathForMessage(oldTextAt) +
+               Gbk("\r\n下次启动时程序会再次尝试放回。") + why;
     // A refused link says nothing about the file's own permissions.
     const Text& after = !hadFile ? none : MayNotWrite(error) && !error.owner ? readOnly : kept;
-    const Text reason = ReasonForFailedWrite(file, error, hadFile);
-    return before + PathForMessage(file) + after + (reason.empty() ? Text() : Gbk("\r\n原因：") + reason);
+    return before + PathForMessage(file) + after + why;
 }
 
 } // namespace
@@ -141,8 +147,9 @@ bool WriteConfigFile(Services& services, const Path& folder, const Text& code, c
     std::error_code statusError;
     const bool hadFile = std::filesystem::is_regular_file(file.path, statusError);
     // No delete first: WriteWholeFile replaces the old file only once the new one is complete.
-    if (const WriteResult error = WriteWholeFile(file.path, BytesOfText(content))) {
-        services.showMessage(MessageForFailedWrite(file.path, error, hadFile));
+    Path oldTextAt;
+    if (const WriteResult error = WriteWholeFile(file.path, BytesOfText(content), oldTextAt)) {
+        services.showMessage(MessageForFailedWrite(file.path, error, hadFile, oldTextAt));
         return false;
     }
     services.showMessage(doneMessage);
@@ -230,6 +237,26 @@ std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog
         return std::nullopt;
     }
     return std::move(text.text);
+}
+
+Text MessageForInterruptedRewrites(const std::vector<InterruptedRewrite>& rewrites) {
+    if (rewrites.empty()) return {};
+    Text message = Gbk("上次运行时，程序在改写下面的文件时中断了：");
+    for (const InterruptedRewrite& r : rewrites) {
+        message += Gbk("\r\n") + PathForMessage(r.file);
+        switch (r.outcome) {
+        case InterruptedRewrite::Outcome::Restored:
+            message += Gbk("\r\n已恢复为改写前的内容。");
+            break;
+        case InterruptedRewrite::Outcome::Completed:
+            message += Gbk("\r\n新内容已经完整写入，保持新内容。");
+            break;
+        case InterruptedRewrite::Outcome::NotRestored:
+            message += Gbk("\r\n没能恢复，改写前的内容保存在：") + PathForMessage(r.oldText);
+            break;
+        }
+    }
+    return message;
 }
 
 } // namespace mmg

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace mmg {
 
@@ -96,10 +97,39 @@ struct WriteResult : std::error_code {
 //   keeps a read-only file (there: the read-only attribute, even for administrators).
 // - A file with several hard links is written in place, so that every name sees the new text;
 //   so is a writable file in a folder that forbids new files or lets none go (append-only), where
-//   a new file is written without a temporary name. In place, the new length is
-//   reserved first, so a full disk leaves the file as it was; only a device error in the middle
-//   of the write can leave it partly written.
+//   a new file is written without a temporary name. In place, the file is locked (a
+//   second writer waits), its old text is first copied, whole and flushed, into the recovery
+//   folder, and the copy is dropped only once the new text is whole and flushed; a write that
+//   fails half-way puts the old text back from the copy, and one that was killed is finished or
+//   undone at the next start (RecoverInterruptedRewrites).
 WriteResult WriteWholeFile(const Path& path, const std::string& bytes);
+// The same; when a failed rewrite in place could not even put the old text back, oldTextAt is
+// where the old text is kept (the next start tries again), otherwise it is left empty.
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes, Path& oldTextAt);
+
+// Where a rewrite in place keeps the old text: a private folder of this user, never one of the
+// plugin folders. On POSIX $XDG_STATE_HOME/mobforge/recovery, else
+// ~/.local/state/mobforge/recovery, else ".mobforge-recovery" next to the program, else
+// mobforge-<uid>/recovery in the temporary folder; on Windows %LOCALAPPDATA%\mobforge\recovery,
+// else ".mobforge-recovery" next to the program. The first that is this user's alone (created
+// if missing); empty when none is.
+Path RecoveryFolder();
+
+// A rewrite in place that was interrupted (killed, a power cut) and what start-up did with it.
+struct InterruptedRewrite {
+    enum class Outcome {
+        Restored,    // the file did not hold the whole new text: its old text is back
+        Completed,   // the file held the whole new text, which stays
+        NotRestored, // the file could not be put back (it changed since, or the write failed)
+    };
+    Path file;
+    Outcome outcome = Outcome::Restored;
+    Path oldText; // NotRestored: where the old text is
+};
+// Start-up: finishes or undoes each rewrite in place that a process of this user left in the
+// recovery folder when it ended before the rewrite did, so that the file holds its old text or
+// its new text, whole. Rewrites of running processes are left alone.
+std::vector<InterruptedRewrite> RecoverInterruptedRewrites();
 void DeleteFile(const Path& path);
 // One level; true when the folder exists afterwards.
 bool CreateFolder(const Path& path);

@@ -209,12 +209,13 @@ TEST(FilesKeep, ReplacedFileKeepsItsAccessListAndExtendedAttributes) {
     }
 }
 
-TEST(FilesKeep, FileWhoseAttributesCannotBeCopiedIsRewrittenInPlace) {
+// Root's file that the server's account may write but not read, so not read its note either: a
+// new file would lose the note and become the server's, and a rewrite in place could keep no copy
+// of the old text to put back. The write is refused; the file keeps its text, owner, list and note.
+TEST(FilesKeep, FileWhoseAttributesCannotBeCopiedIsLeftWhole) {
     if (!kRoot) GTEST_SKIP() << "a file of root's that nobody may write needs root";
     FolderWith folder(HoldsAccessListsAndAttributes);
     if (!folder.why().empty()) GTEST_SKIP() << "access lists and user attributes: " << folder.why();
-    // Root's file that the server's account may write but not read, so not read its note either:
-    // a new file would lose the note and become the server's.
     const Path file = folder.path() / "Boss.yml";
     PutFile(file, "an old and longer text");
     ::chmod(file.c_str(), 0600);
@@ -225,8 +226,8 @@ TEST(FilesKeep, FileWhoseAttributesCannotBeCopiedIsRewrittenInPlace) {
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     const std::string list = AccessListOf(file);
 
-    ASSERT_TRUE(WriteAs(Writer{"nobody", 65534}, folder.path(), "Boss", "new"));
-    EXPECT_EQ(ReadFileForTest(file), "new");
+    EXPECT_FALSE(WriteAs(Writer{"nobody", 65534}, folder.path(), "Boss", "new"));
+    EXPECT_EQ(ReadFileForTest(file), "an old and longer text");
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -84,12 +84,16 @@ std::vector<Writer> Writers() {
 
 // Writes folder/<code>.yml as the writer: in this process when it is who runs the tests, else
 // through write_as_user under setpriv. True when the file was written.
+// What the writer was told, "done" when the file was written.
+std::string ShownTo(const Writer& writer, const Path& folder, const std::string& code, const std::string& content) {
+    const std::string id = std::to_string(writer.uid);
+    return Output("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " MMG_WRITE_AS_USER " " +
+                  Quoted(folder) + " " + code + " '" + content + "'");
+}
+
 bool WriteAs(const Writer& writer, const Path& folder, const std::string& code, const std::string& content) {
     if (writer.uid == ::geteuid()) return !WriteWholeFile(folder / (code + ".yml"), content);
-    const std::string id = std::to_string(writer.uid);
-    const std::string shown =
-        Output("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " MMG_WRITE_AS_USER " " +
-               Quoted(folder) + " " + code + " '" + content + "'");
+    const std::string shown = ShownTo(writer, folder, code, content);
     EXPECT_EQ(shown, "done");
     return shown == "done";
 }
@@ -226,7 +230,7 @@ TEST(FilesKeep, FileWhoseAttributesCannotBeCopiedIsLeftWhole) {
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     const std::string list = AccessListOf(file);
 
-    EXPECT_FALSE(WriteAs(Writer{"nobody", 65534}, folder.path(), "Boss", "new"));
+    EXPECT_NE(ShownTo(Writer{"nobody", 65534}, folder.path(), "Boss", "new"), "done");
     EXPECT_EQ(ReadFileForTest(file), "an old and longer text");
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);

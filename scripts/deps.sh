@@ -15,9 +15,11 @@ mmg_install_missing() {
 }
 
 MMG_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n)
-# The file tests: access lists (setfacl, getfacl), a FAT image mounted through FUSE. The server's
-# YAML library and a Java to run it: what the server loads from the files is the reference.
-MMG_TEST_PACKAGES=(libgtest-dev googletest acl fusefat dosfstools default-jdk-headless libyaml-snake-java)
+# The file tests: access lists (setfacl, getfacl), a FAT image mounted through FUSE; strace for
+# the tests that kill a rewrite at a chosen system call. The server's YAML library and a Java to
+# run it: what the server loads from the files is the reference.
+MMG_TEST_PACKAGES=(libgtest-dev googletest acl fusefat dosfstools strace default-jdk-headless
+  libyaml-snake-java)
 # The Windows build (scripts/windows-qt.sh installs what building Qt needs; the build configures
 # GoogleTest from its source) and its tests under Wine: the CJK font that offscreen windows are
 # drawn with, and the locales, for the Chinese one that gives Wine the code page 936.

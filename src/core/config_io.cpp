@@ -4,6 +4,7 @@
 #include "core/gbk.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -54,14 +55,84 @@ bool MayNotWrite(const std::error_code& error) {
            error == std::errc::read_only_file_system;
 }
 
-Text MessageForFailedWrite(const Path& file, const std::error_code& error, bool hadFile) {
+// What stands in the way, as the user is told it.
+Text NameOfKind(FileKind kind) {
+    switch (kind) {
+    case FileKind::Missing:
+        return Gbk("不存在的文件");
+    case FileKind::Regular:
+        return Gbk("普通文件");
+    case FileKind::Folder:
+        return Gbk("文件夹");
+    case FileKind::Link:
+        return Gbk("符号链接");
+    case FileKind::Fifo:
+        return Gbk("命名管道（FIFO）");
+    case FileKind::Socket:
+        return Gbk("套接字");
+    case FileKind::Device:
+        return Gbk("设备");
+    case FileKind::Other:
+        break;
+    }
+    return Gbk("特殊文件");
+}
+
+Text Quoted(const Path& path) {
+    return Gbk("“") + PathForMessage(path) + Gbk("”");
+}
+
+// The account's name is the system's bytes (UTF-8), turned into GBK as a path is.
+Text OwnerForMessage(const WriteResult& error) {
+    const Text id = std::to_string(*error.owner);
+    return error.ownerName.empty()
+               ? Gbk("编号为 ") + id + Gbk(" 的用户")
+               : Gbk("用户 ") + PathForMessage(error.ownerName) + Gbk("（编号 ") + id + Gbk("）");
+}
+
+// Why the write failed, as far as it is known; empty when the reason has no words of its own.
+Text ReasonForFailedWrite(const Path& file, const WriteResult& error, bool hadFile) {
+    using std::errc;
+    if (error.owner) {
+        static const Text rule = Gbk("，而那里不属于这个用户。程序只跟随属于你、root 或所指文件主人的") +
+                                 Gbk("链接，以免别人放的链接把写入引到别处的文件。");
+        return Quoted(error.where) + Gbk("是属于") + OwnerForMessage(error) + Gbk("的链接，指向") +
+               Quoted(error.leadsTo) + rule;
+    }
+    if (error == errc::too_many_symbolic_link_levels)
+        return Gbk("路径经过的符号链接超过 40 个，或者链接绕成了圈。");
+    if (!error.where.empty()) {
+        if (error == errc::no_such_file_or_directory)
+            return Gbk("文件夹") + Quoted(error.where) + Gbk("不存在。");
+        if (error == errc::not_a_directory)
+            return Quoted(error.where) + Gbk("不是文件夹，而是") + NameOfKind(error.kind) + Gbk("。");
+        if (error == errc::permission_denied)
+            return Gbk("你没有进入文件夹") + Quoted(error.where) + Gbk("的权限。");
+        return Quoted(error.where) + Gbk("是") + NameOfKind(error.kind) +
+               Gbk("，不是普通文件，程序不会写入或替换它。");
+    }
+    if (error == errc::read_only_file_system) return Gbk("文件所在的文件系统是只读挂载的。");
+    if (!hadFile && MayNotWrite(error))
+        return Gbk("你没有在文件夹") + Quoted(file.parent_path()) + Gbk("中新建文件的权限。");
+    return {};
+}
+
+// oldTextAt: where the old text is when the file could not be put back.
+Text MessageForFailedWrite(const Path& file, const WriteResult& error, bool hadFile, const Path& oldTextAt) {
     static const Text before = Gbk("无法写入文件：");
     static const Text readOnly =
         Gbk("\r\n这个文件是只读的，或者你没有写入它的权限。文件没有生成，原有文件保持不变。");
     static const Text kept = Gbk("\r\n文件没有生成，原有文件保持不变。");
     static const Text none = Gbk("\r\n文件没有生成。");
-    const Text& after = !hadFile ? none : MayNotWrite(error) ? readOnly : kept;
-    return before + PathForMessage(file) + after;
+    const Text reason = ReasonForFailedWrite(file, error, hadFile);
+    const Text why = reason.empty() ? Text() : Gbk("\r\n原因：") + reason;
+    if (!oldTextAt.empty())
+        return before + PathForMessage(file) +
+               Gbk("\r\n文件没有完整写入，也没能放回原有内容。原有内容保存在：") + PathForMessage(oldTextAt) +
+               Gbk("\r\n下次启动时程序会再次尝试放回。") + why;
+    // A refused link says nothing about the file's own permissions.
+    const Text& after = !hadFile ? none : MayNotWrite(error) && !error.owner ? readOnly : kept;
+    return before + PathForMessage(file) + after + why;
 }
 
 } // namespace
@@ -114,8 +185,13 @@ Text LostLinesForMessage(const std::vector<Text>& lost) {
 // Whether the file that a write would replace is one the program could have written; when it is
 // not, the user says whether to replace it all the same.
 bool MayReplace(Services& services, const Path& file, FileEncoding choice, const Rewrite& rewrite) {
+    // Only a file the write would really reach is read: a link that the write refuses may lead to
+    // a file of someone else's, whose lines must not be shown. The write then says why not.
+    Path target;
+    std::error_code status;
+    if (TargetOfWrite(file, target) || !std::filesystem::is_regular_file(target, status)) return true;
     ReadFailure failure;
-    const std::optional<std::string> bytes = ReadWholeFile(file, failure);
+    const std::optional<std::string> bytes = ReadWholeFile(target, failure);
     if (!bytes && failure.error == std::errc::no_such_file_or_directory) return true;
     const FileText text = bytes ? PrepareFileText(*bytes, choice) : FileText{};
     Text what;
@@ -152,8 +228,9 @@ bool WriteConfigFile(Services& services, const Path& folder, const Text& code, c
     const bool hadFile = std::filesystem::is_regular_file(file.path, statusError);
     if (hadFile && rewrite && !MayReplace(services, file.path, encoding, rewrite)) return false;
     // No delete first: WriteWholeFile replaces the old file only once the new one is complete.
-    if (const std::error_code error = WriteWholeFile(file.path, *bytes)) {
-        services.showMessage(MessageForFailedWrite(file.path, error, hadFile));
+    Path oldTextAt;
+    if (const WriteResult error = WriteWholeFile(file.path, *bytes, oldTextAt)) {
+        services.showMessage(MessageForFailedWrite(file.path, error, hadFile, oldTextAt));
         return false;
     }
     services.showMessage(doneMessage);
@@ -265,6 +342,26 @@ void TellWhatIsNotKept(Services& services, const Text& fileText, const Text& for
     if (lost.empty()) return;
     services.showMessage(Gbk("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：") + kLineEnd +
                          LostLinesForMessage(lost));
+}
+
+Text MessageForInterruptedRewrites(const std::vector<InterruptedRewrite>& rewrites) {
+    if (rewrites.empty()) return {};
+    Text message = Gbk("上次运行时，程序在改写下面的文件时中断了：");
+    for (const InterruptedRewrite& r : rewrites) {
+        message += Gbk("\r\n") + PathForMessage(r.file);
+        switch (r.outcome) {
+        case InterruptedRewrite::Outcome::Restored:
+            message += Gbk("\r\n已恢复为改写前的内容。");
+            break;
+        case InterruptedRewrite::Outcome::Completed:
+            message += Gbk("\r\n新内容已经完整写入，保持新内容。");
+            break;
+        case InterruptedRewrite::Outcome::NotRestored:
+            message += Gbk("\r\n没能恢复，改写前的内容保存在：") + PathForMessage(r.oldText);
+            break;
+        }
+    }
+    return message;
 }
 
 } // namespace mmg

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace mmg {
 
@@ -21,7 +22,8 @@ using Rewrite = std::function<Text(const Text&)>;
 // once the user says 是 to a question that names what would be lost; 否 writes nothing.
 // A refused code is told with its reason; a failed write (a file the user may not write among
 // them) is told in a message naming the file, which says the old file is unchanged only when
-// there was one. Nothing is written then. True when written.
+// there was one and it holds its old text; when a rewrite in place could not put the old text
+// back, the message names where it is kept. True when written.
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
                      const Text& doneMessage, FileEncoding encoding = FileEncoding::Gbk,
                      const Rewrite& rewrite = {});
@@ -38,5 +40,9 @@ std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog
 // (formText), does not, tells the user what will not be kept (its first lines), before they
 // change anything.
 void TellWhatIsNotKept(Services& services, const Text& fileText, const Text& formText);
+
+// What start-up tells the user of the rewrites it finished or undid (RecoverInterruptedRewrites):
+// each file and what it now holds; empty when there were none.
+Text MessageForInterruptedRewrites(const std::vector<InterruptedRewrite>& rewrites);
 
 } // namespace mmg

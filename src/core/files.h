@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace mmg {
 
@@ -49,6 +50,28 @@ inline std::optional<std::string> ReadWholeFile(const Path& path) {
     return ReadWholeFile(path, failure);
 }
 
+// What stands at a path, as far as a write cares.
+enum class FileKind { Missing, Regular, Folder, Link, Fifo, Socket, Device, Other };
+
+// The outcome of WriteWholeFile: it is the reason itself (empty on success), and carries, where the
+// file layer knows it, what stopped the write, so that a message can say why.
+struct WriteResult : std::error_code {
+    using std::error_code::error_code;
+    WriteResult() = default;
+    // Implicit, so that a bare reason is a result: return LastError();
+    WriteResult(const std::error_code& reason) : std::error_code(reason) {}
+    // The part of the path that stopped the write: a folder that is missing or may not be entered,
+    // a part that should be a folder and is not, a target that is not a regular file, or a link
+    // that is not followed. Empty when the reason concerns the file itself.
+    Path where;
+    FileKind kind = FileKind::Missing; // what stands at where
+    // A link that is not followed: its owner (a user id and, where the system has one, the
+    // account's name) and what it leads to.
+    std::optional<std::uint32_t> owner;
+    std::string ownerName;
+    Path leadsTo;
+};
+
 // Writes the whole file; nothing on success, otherwise the reason, and then the disk is as it was
 // (no temporary left behind).
 // - A new or replaced file is written to a temporary in the same folder and renamed over the
@@ -58,15 +81,59 @@ inline std::optional<std::string> ReadWholeFile(const Path& path) {
 //   place. A file system without modes or owners gets the bytes all the same.
 // - A symbolic link stays a link: its final target (created if missing) gets the bytes. On Windows
 //   the system resolves the reparse points; the replacement keeps the old file's attributes.
+// - Only a regular file is written or replaced. A target that is a folder, a device, a named
+//   pipe or a socket is refused (where and kind say what it is) and left as it is.
+// - On POSIX the links are resolved by hand, in the folders of the path as well as at its end, at
+//   most 40 of them as Linux allows, and a link is followed only when it belongs to root, to the
+//   user the program runs as, or to the owner of what it leads to: for a link among the folders,
+//   the folder it ends at; for the file, the file at the end of its chain, and for a file still to
+//   be created, the folder it would be created in. Another user's link elsewhere is refused
+//   (permission_denied, with where, owner and leadsTo): run as root, a link that the server's
+//   account planted towards a file of root's is never followed. It is the kernel's rule for
+//   protected links, applied to every folder rather than only to sticky ones. The links are
+//   judged once, before the write goes to the path they resolved to; Windows has no owner rule.
 // - A file the user may not write is refused (permission_denied), not replaced: one the process
 //   has no write access to, and one without any write permission bit even for root, as Windows
 //   keeps a read-only file (there: the read-only attribute, even for administrators).
 // - A file with several hard links is written in place, so that every name sees the new text;
 //   so is a writable file in a folder that forbids new files or lets none go (append-only), where
-//   a new file is written without a temporary name. In place, the new length is
-//   reserved first, so a full disk leaves the file as it was; only a device error in the middle
-//   of the write can leave it partly written.
-std::error_code WriteWholeFile(const Path& path, const std::string& bytes);
+//   a new file is written without a temporary name. In place, the file is locked (a
+//   second writer waits), its old text is first copied, whole and flushed, into the recovery
+//   folder, and the copy is dropped only once the new text is whole and flushed; a write that
+//   fails half-way puts the old text back from the copy, and one that was killed is finished or
+//   undone at the next start (RecoverInterruptedRewrites).
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes);
+// The same; when a failed rewrite in place could not even put the old text back, oldTextAt is
+// where the old text is kept (the next start tries again), otherwise it is left empty.
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes, Path& oldTextAt);
+// The file that a write to path would change (the end of its links, which need not exist), the
+// links judged as WriteWholeFile judges them; the reason when the write would stop on the way.
+// Nothing is read or changed.
+WriteResult TargetOfWrite(const Path& path, Path& target);
+
+// Where a rewrite in place keeps the old text: a private folder of this user, never one of the
+// plugin folders. On POSIX $XDG_STATE_HOME/mobforge/recovery, else
+// ~/.local/state/mobforge/recovery, else ".mobforge-recovery" next to the program, else
+// mobforge-<uid>/recovery in the temporary folder; on Windows %LOCALAPPDATA%\mobforge\recovery,
+// else ".mobforge-recovery" next to the program. The first that is this user's alone (created
+// if missing); empty when none is.
+Path RecoveryFolder();
+
+// A rewrite in place that was interrupted (killed, a power cut) and what start-up did with it.
+struct InterruptedRewrite {
+    enum class Outcome {
+        Restored,    // the file did not hold the whole new text: its old text is back
+        Completed,   // the file held the whole new text, which stays
+        NotRestored, // the file could not be put back (it changed since, or the write failed)
+    };
+    Path file;
+    Outcome outcome = Outcome::Restored;
+    Path oldText; // NotRestored: where the old text is
+};
+// Start-up: finishes or undoes each rewrite in place that a process of this user left in the
+// recovery folder when it ended before the rewrite did, so that the file holds its old text or
+// its new text, whole. Rewrites of running processes are left alone.
+std::vector<InterruptedRewrite> RecoverInterruptedRewrites();
 void DeleteFile(const Path& path);
 // One level; true when the folder exists afterwards.
 bool CreateFolder(const Path& path);

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -107,6 +108,21 @@ std::optional<std::string> ReadBounded(std::int64_t reportedSize, ReadChunk read
         failure.error = std::make_error_code(std::errc::not_enough_memory);
         return std::nullopt;
     }
+}
+
+// The file layer's calls that change a file, each announced to a hook before it is made: a test
+// watches their order, or makes one fail as a full disk or a failing device would. The program
+// sets no hook.
+enum class FileCall { Lock, Write, Truncate, Flush, Rename };
+using FileCallHook = std::function<std::error_code(FileCall, const Path&)>;
+inline FileCallHook& FileCallHookForTests() {
+    static FileCallHook hook;
+    return hook;
+}
+// The error the call must fail with; none in the program.
+inline std::error_code BeforeFileCall(FileCall call, const Path& file) {
+    const FileCallHook& hook = FileCallHookForTests();
+    return hook ? hook(call, file) : std::error_code();
 }
 
 } // namespace mmg::detail

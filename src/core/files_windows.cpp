@@ -3,6 +3,7 @@
 
 #include "core/files.h"
 #include "core/files_system.h"
+#include "core/rewrite_journal.h"
 
 #include <windows.h>
 // windows.h names DeleteFileW "DeleteFile"; this file defines mmg::DeleteFile.
@@ -93,8 +94,10 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // WriteFile takes at most 4 GiB less one byte at a time.
 constexpr std::size_t kMaxChunk = 1u << 30;
 
-std::error_code WriteAll(HANDLE file, std::string_view bytes) {
+// path names the handle for the file layer's hook.
+std::error_code WriteAll(HANDLE file, std::string_view bytes, const Path& path) {
     while (!bytes.empty()) {
+        if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Write, path)) return ec;
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(bytes.size() < kMaxChunk ? bytes.size() : kMaxChunk);
         if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastError();
@@ -102,6 +105,22 @@ std::error_code WriteAll(HANDLE file, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return {};
+}
+
+std::error_code Flush(HANDLE file, const Path& path) {
+    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Flush, path)) return ec;
+    return ::FlushFileBuffers(file) ? std::error_code() : LastError();
+}
+
+bool Seek(HANDLE file, std::uint64_t at) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(at);
+    return ::SetFilePointerEx(file, to, nullptr, FILE_BEGIN);
+}
+
+std::error_code Truncate(HANDLE file, std::uint64_t length, const Path& path) {
+    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Truncate, path)) return ec;
+    return Seek(file, length) && ::SetEndOfFile(file) ? std::error_code() : LastError();
 }
 
 // What a write must know of the file that it would replace.
@@ -125,18 +144,60 @@ std::error_code Inspect(const Path& file, Existing& existing) {
     return {};
 }
 
+// A final path without the prefix that GetFinalPathNameByHandleW gives it, as a user writes it.
+Path ForMessage(const Path& final) {
+    const std::wstring& name = final.native();
+    if (name.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + name.substr(8);
+    if (name.starts_with(L"\\\\?\\")) return name.substr(4);
+    return final;
+}
+
+WriteResult Stopped(std::errc reason, const Path& where, FileKind kind) {
+    WriteResult result = std::make_error_code(reason);
+    result.where = where;
+    result.kind = kind;
+    return result;
+}
+
+// A folder of the path that is missing, or a part of it that is not a folder: the write could not
+// get to the file. Otherwise the error as it is.
+WriteResult WhyNotFound(const Path& file, const std::error_code& error) {
+    if (error != std::errc::no_such_file_or_directory) return error;
+    Path missing;
+    for (Path folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            missing = folder;
+        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return Stopped(std::errc::not_a_directory, folder, FileKind::Regular);
+        } else {
+            break;
+        }
+        if (folder == folder.parent_path()) break;
+    }
+    if (missing.empty()) return error;
+    return Stopped(std::errc::no_such_file_or_directory, missing, FileKind::Missing);
+}
+
 // The file that a write to path must change: path itself, or the final target of its reparse
-// points (symbolic links, and on Wine the host's links), as the system resolves them.
-std::error_code FinalTarget(const Path& path, Path& target) {
+// points (symbolic links, and on Wine the host's links), as the system resolves them. A device
+// (NUL, a console) or a pipe that path names or leads to is no file to write.
+WriteResult FinalTarget(const Path& path, Path& target) {
     Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.valid()) {
         const DWORD error = ::GetLastError();
+        // A pipe that serves someone else now.
+        if (error == ERROR_PIPE_BUSY)
+            return Stopped(std::errc::device_or_resource_busy, path, FileKind::Fifo);
         // Missing (or a link to a missing file, which WriteThroughDanglingLink creates): the path.
         if (error != ERROR_FILE_NOT_FOUND) return ErrorOf(error);
         target = path;
         return {};
     }
+    if (const DWORD type = ::GetFileType(h.get()); type != FILE_TYPE_DISK)
+        return Stopped(std::errc::invalid_argument, path,
+                       type == FILE_TYPE_PIPE ? FileKind::Fifo : FileKind::Device);
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
@@ -172,8 +233,8 @@ std::error_code WriteThroughDanglingLink(const Path& link, const std::string& by
     Handle h(::CreateFileW(link.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid()) return LastError();
-    std::error_code ec = WriteAll(h.get(), bytes);
-    if (!ec && !::FlushFileBuffers(h.get())) ec = LastError();
+    std::error_code ec = WriteAll(h.get(), bytes, link);
+    if (!ec) ec = Flush(h.get(), link);
     if (ec) {
         FILE_DISPOSITION_INFO gone{TRUE};
         ::SetFileInformationByHandle(h.get(), FileDispositionInfo, &gone, sizeof gone);
@@ -183,10 +244,14 @@ std::error_code WriteThroughDanglingLink(const Path& link, const std::string& by
     return {};
 }
 
-bool IsDanglingLink(const Path& path) {
-    // GetFileAttributesW does not follow the link, so a dangling one still answers.
+// GetFileAttributesW does not follow a link, so a dangling one still answers.
+bool IsLink(const Path& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsDanglingLink(const Path& path) {
+    return IsLink(path);
 }
 
 // A new, empty file next to the target with a name of its own, with the old file's attributes
@@ -207,33 +272,15 @@ HANDLE CreateTemporary(const Path& folder, DWORD attributes, Path& created) {
     return INVALID_HANDLE_VALUE;
 }
 
-// Overwrites an existing file: for several hard links, or when the folder lets no new file in.
-// The file stays the same file, so its attributes, security and other names stay as they are.
-std::error_code WriteInPlace(const Path& file, const std::string& bytes) {
-    Handle h(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.valid()) return LastError();
-    // Never a device or a pipe that took the file's place.
-    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::make_error_code(std::errc::invalid_argument);
-    LARGE_INTEGER length{};
-    length.QuadPart = static_cast<LONGLONG>(bytes.size());
-    // Reserve the space before changing a byte, so a full disk leaves the old text whole.
-    FILE_ALLOCATION_INFO reserve{length};
-    if (!::SetFileInformationByHandle(h.get(), FileAllocationInfo, &reserve, sizeof reserve)) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return ErrorOf(error);
-    }
-    if (std::error_code ec = WriteAll(h.get(), bytes)) return ec;
-    if (!::SetFilePointerEx(h.get(), length, nullptr, FILE_BEGIN) || !::SetEndOfFile(h.get()) ||
-        !::FlushFileBuffers(h.get()))
-        return LastError();
-    if (!h.close()) return LastError();
-    return {};
-}
-
-// The folder refuses a new name in it, or the replacement of the old one.
-bool FolderRefuses(DWORD error) {
-    return error == ERROR_ACCESS_DENIED;
+// Without WC_ERR_INVALID_CHARS, a surrogate without its pair becomes U+FFFD.
+std::string Utf8OfWide(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return {};
+    std::string out(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), length, nullptr, nullptr);
+    return out;
 }
 
 // Whether the old file could go now: no other program holds it without sharing its deletion,
@@ -270,15 +317,271 @@ bool HasEnded(DWORD pid) {
     return ended;
 }
 
-// Without WC_ERR_INVALID_CHARS, a surrogate without its pair becomes U+FFFD.
-std::string Utf8OfWide(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    const int size = static_cast<int>(wide.size());
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return {};
-    std::string out(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), length, nullptr, nullptr);
-    return out;
+// The whole content of a file from its start, given in chunks to f, which returns false to stop;
+// false on a read error or when f stopped.
+template <typename F> bool ReadFrom(HANDLE file, F f) {
+    if (!Seek(file, 0)) return false;
+    std::string buffer(std::size_t{1} << 16, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return false;
+        if (got == 0) return true;
+        if (!f(std::string_view(buffer.data(), got))) return false;
+    }
+}
+
+struct Content {
+    std::uint64_t length = 0;
+    std::uint64_t hash = 0;
+};
+
+std::optional<Content> ContentOf(HANDLE file) {
+    Content content;
+    detail::TextHash hash;
+    const bool read = ReadFrom(file, [&](std::string_view chunk) {
+        hash.add(chunk);
+        content.length += chunk.size();
+        return true;
+    });
+    if (!read) return std::nullopt;
+    content.hash = hash.value();
+    return content;
+}
+
+// The lock a second writer waits for: one byte far beyond any text, as byte-range locks on
+// Windows also keep others from reading the bytes they cover. Every name of a hard-linked file
+// shares it, and the system drops it when a writer dies.
+std::error_code LockWhole(HANDLE file, const Path& path) {
+    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Lock, path)) return ec;
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) ? std::error_code() : LastError();
+}
+
+// The volume and the file index: which file a handle is, whatever its name.
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> IdentityOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
+    return Identity{info.dwVolumeSerialNumber,
+                    (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+// Opened to be rewritten: shared for writing, so that a second writer gets as far as the lock and
+// waits there.
+HANDLE OpenForRewrite(const Path& file) {
+    return ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Puts text (the whole of from) back into the locked file: written, cut to its length, flushed.
+std::error_code WriteBack(HANDLE from, std::uint64_t length, HANDLE to, const Path& file) {
+    if (!Seek(to, 0)) return LastError();
+    std::error_code ec;
+    const bool read =
+        ReadFrom(from, [&](std::string_view chunk) { return !(ec = WriteAll(to, chunk, file)); });
+    if (ec) return ec;
+    if (!read) return LastError();
+    if (std::error_code truncated = Truncate(to, length, file)) return truncated;
+    return Flush(to, file);
+}
+
+bool IsFolder(const Path& folder) {
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A rewrite's own files in the recovery folder.
+struct RewriteFiles {
+    Path journal;
+    Path copy;
+    void remove() const {
+        // The journal first: without it, a copy means nothing to the next start.
+        ::DeleteFileW(journal.c_str());
+        ::DeleteFileW(copy.c_str());
+    }
+};
+
+RewriteFiles FilesOf(const Path& folder, std::string_view stem) {
+    return {folder / (std::string(stem) + std::string(detail::kJournalSuffix)),
+            folder / (std::string(stem) + std::string(detail::kCopySuffix))};
+}
+
+// Finishes or undoes an interrupted rewrite of the file open and locked as target. The file keeps
+// the new text only when it holds it whole; otherwise the copy goes back.
+InterruptedRewrite SettleRewrite(const RewriteFiles& files, const detail::RewriteJournal& j, HANDLE target) {
+    InterruptedRewrite result{j.target, InterruptedRewrite::Outcome::NotRestored, files.copy};
+    const std::optional<Content> now = ContentOf(target);
+    if (now && now->length == j.newLength && now->hash == j.newHash) {
+        result.outcome = InterruptedRewrite::Outcome::Completed;
+    } else {
+        Handle copy(::CreateFileW(files.copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!copy.valid()) return result;
+        const std::optional<Content> kept = ContentOf(copy.get());
+        // A damaged copy is not written over the file.
+        if (!kept || kept->length != j.oldLength || kept->hash != j.oldHash) return result;
+        if (WriteBack(copy.get(), j.oldLength, target, j.target)) return result;
+        result.outcome = InterruptedRewrite::Outcome::Restored;
+    }
+    result.oldText.clear();
+    files.remove();
+    return result;
+}
+
+// The files of that suffix in the recovery folder whose writer has ended, by their stem; with this
+// process's own when asked (a rewrite of its own that could not put the old text back).
+std::vector<std::string> JournalsOfEndedWriters(const Path& folder, std::string_view suffix,
+                                                bool own = false) {
+    std::vector<std::string> stems;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileW((folder / L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return stems;
+    do {
+        const std::string name = Utf8OfWide(entry.cFileName);
+        const std::optional<std::uint64_t> writer = detail::WriterOfRewriteFile(name, suffix);
+        if (writer && *writer <= 0xFFFFFFFFu &&
+            ((own && *writer == ::GetCurrentProcessId()) || HasEnded(static_cast<DWORD>(*writer))))
+            stems.push_back(name.substr(0, name.size() - suffix.size()));
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+    return stems;
+}
+
+std::optional<detail::RewriteJournal> ReadJournal(const Path& journal) {
+    const std::optional<std::string> bytes = ReadWholeFile(journal);
+    if (!bytes) return std::nullopt;
+    return detail::ParseJournal(*bytes);
+}
+
+// Before a rewrite: an earlier rewrite of the same file that was killed, or that could not put the
+// old text back, is settled first, so that the copy kept below is of a whole text.
+void SettleEarlierRewrites(const Path& folder, const Identity& file, HANDLE target) {
+    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kJournalSuffix, true)) {
+        const RewriteFiles files = FilesOf(folder, stem);
+        const std::optional<detail::RewriteJournal> j = ReadJournal(files.journal);
+        if (j && Identity{j->device, j->file} == file) SettleRewrite(files, *j, target);
+    }
+}
+
+// A new copy of a stem of its own, whose journal name is free too.
+HANDLE CreateCopy(const Path& folder, RewriteFiles& files) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        files = FilesOf(folder, detail::RewriteStem(::GetCurrentProcessId(), counter.fetch_add(1)));
+        if (::GetFileAttributesW(files.journal.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        const HANDLE h = ::CreateFileW(files.copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
+    }
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+// Keeps the old text of the locked file in the recovery folder: the copy, whole and flushed, then
+// the journal that names the file, flushed. Nothing is left on failure.
+std::error_code KeepOldText(const Path& folder, HANDLE target, detail::RewriteJournal& j,
+                            RewriteFiles& files) {
+    Handle copy(CreateCopy(folder, files));
+    if (!copy.valid()) return LastError();
+    detail::TextHash hash;
+    std::error_code ec;
+    const bool read = ReadFrom(target, [&](std::string_view chunk) {
+        hash.add(chunk);
+        j.oldLength += chunk.size();
+        return !(ec = WriteAll(copy.get(), chunk, files.copy));
+    });
+    if (!ec && !read) ec = LastError();
+    if (!ec) ec = Flush(copy.get(), files.copy);
+    if (!copy.close() && !ec) ec = LastError();
+    if (ec) {
+        ::DeleteFileW(files.copy.c_str());
+        return ec;
+    }
+    j.oldHash = hash.value();
+
+    Handle journal(::CreateFileW(files.journal.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!journal.valid()) ec = LastError();
+    if (!ec) ec = WriteAll(journal.get(), detail::JournalText(j), files.journal);
+    if (!ec) ec = Flush(journal.get(), files.journal);
+    if (!journal.close() && !ec) ec = LastError();
+    if (ec) files.remove();
+    return ec;
+}
+
+// Overwrites an existing file: for several hard links, or when the folder lets no new file in.
+// The file stays the same file, so its attributes, security and other names stay as they are.
+// Under the file's lock, the old text is kept in the recovery folder until the new one is whole
+// and flushed, and put back when the write fails.
+std::error_code WriteInPlace(const Path& file, const std::string& bytes, Path& oldTextAt) {
+    Handle h(OpenForRewrite(file));
+    if (!h.valid()) return LastError();
+    // Never a device or a pipe that took the file's place.
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::make_error_code(std::errc::invalid_argument);
+    if (std::error_code ec = LockWhole(h.get(), file)) return ec;
+    const std::optional<Identity> identity = IdentityOf(h.get());
+    if (!identity) return LastError();
+    // The writer that held the lock may have replaced the file meanwhile: this one is then no
+    // longer the file of that name.
+    {
+        Handle named(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!named.valid()) return LastError();
+        if (IdentityOf(named.get()) != identity)
+            return std::make_error_code(std::errc::device_or_resource_busy);
+    }
+
+    const Path folder = RecoveryFolder();
+    if (folder.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    SettleEarlierRewrites(folder, *identity, h.get());
+    detail::TextHash newHash;
+    newHash.add(bytes);
+    detail::RewriteJournal j{identity->device, identity->file, 0, 0, bytes.size(), newHash.value(), file};
+    RewriteFiles kept;
+    if (std::error_code ec = KeepOldText(folder, h.get(), j, kept)) return ec;
+
+    std::error_code ec;
+    // Reserve the growth, so a full disk is met before the old text changes where the system can
+    // tell. Only growth: an allocation below the end would cut the file.
+    LARGE_INTEGER length{};
+    length.QuadPart = static_cast<LONGLONG>(bytes.size());
+    FILE_ALLOCATION_INFO reserve{length};
+    if (bytes.size() > j.oldLength &&
+        !::SetFileInformationByHandle(h.get(), FileAllocationInfo, &reserve, sizeof reserve)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ec = ErrorOf(error);
+    }
+    if (!ec && !Seek(h.get(), 0)) ec = LastError();
+    if (!ec) ec = WriteAll(h.get(), bytes, file);
+    if (!ec) ec = Truncate(h.get(), bytes.size(), file);
+    if (!ec) ec = Flush(h.get(), file);
+    if (ec) {
+        Handle copy(::CreateFileW(kept.copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        const bool back = copy.valid() && !WriteBack(copy.get(), j.oldLength, h.get(), file);
+        copy.close(); // a file open here cannot be removed
+        if (back)
+            kept.remove();
+        else
+            oldTextAt = kept.copy; // the journal stays, so the next start tries again
+        return ec;
+    }
+    kept.remove();
+    if (!h.close()) return LastError();
+    return {};
+}
+
+// The folder refuses a new name in it, or the replacement of the old one.
+bool FolderRefuses(DWORD error) {
+    return error == ERROR_ACCESS_DENIED;
 }
 
 // A regular file of its own: no folder, and no link, neither one of Windows (a reparse point) nor
@@ -413,22 +716,31 @@ std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure)
         failure);
 }
 
-std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
+    Path oldTextAt;
+    return WriteWholeFile(path, bytes, oldTextAt);
+}
+
+WriteResult WriteWholeFile(const Path& path, const std::string& bytes, Path& oldTextAt) {
     if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
     Path target;
     // Every path below derives from the target, so that all of them may be long.
-    if (std::error_code ec = FinalTarget(detail::SystemPath(path), target)) return ec;
+    if (WriteResult refused = FinalTarget(detail::SystemPath(path), target))
+        return refused.where.empty() ? WhyNotFound(path, refused) : refused;
 
     Existing old;
-    if (std::error_code ec = Inspect(target, old)) return ec;
+    if (std::error_code ec = Inspect(target, old)) return WhyNotFound(target, ec);
     if (!old.exists && IsDanglingLink(target)) return WriteThroughDanglingLink(target, bytes);
     if (old.exists) {
-        if (old.attributes & FILE_ATTRIBUTE_DIRECTORY) return std::make_error_code(std::errc::is_a_directory);
+        // The name the user knows, unless a link led elsewhere.
+        if (old.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            return Stopped(std::errc::is_a_directory, IsLink(path) ? ForMessage(target) : path,
+                           FileKind::Folder);
         // Read-only is refused whoever writes: administrators could otherwise replace the file.
         if (old.attributes & FILE_ATTRIBUTE_READONLY)
             return std::make_error_code(std::errc::permission_denied);
         // A rename would split the names: the others would keep the old text.
-        if (old.links > 1) return WriteInPlace(target, bytes);
+        if (old.links > 1) return WriteInPlace(target, bytes, oldTextAt);
     }
 
     const Path folder = target.has_parent_path() ? target.parent_path() : Path(".");
@@ -441,12 +753,12 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
     Handle h(CreateTemporary(folder, attributes, temporary));
     if (!h.valid()) {
         const DWORD error = ::GetLastError();
-        if (old.exists && FolderRefuses(error)) return WriteInPlace(target, bytes);
+        if (old.exists && FolderRefuses(error)) return WriteInPlace(target, bytes, oldTextAt);
         return ErrorOf(error);
     }
 
-    std::error_code ec = WriteAll(h.get(), bytes);
-    if (!ec && !::FlushFileBuffers(h.get())) ec = LastError();
+    std::error_code ec = WriteAll(h.get(), bytes, temporary);
+    if (!ec) ec = Flush(h.get(), temporary);
     if (ec) {
         FILE_DISPOSITION_INFO gone{TRUE};
         ::SetFileInformationByHandle(h.get(), FileDispositionInfo, &gone, sizeof gone);
@@ -456,6 +768,10 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
         ec = LastError();
         ::DeleteFileW(temporary.c_str());
         return ec;
+    }
+    if (std::error_code refused = detail::BeforeFileCall(detail::FileCall::Rename, temporary)) {
+        ::DeleteFileW(temporary.c_str());
+        return refused;
     }
     if (old.exists) {
         // The system's replace gives the new file the old one's security descriptor, attributes,
@@ -474,7 +790,7 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
         }
         if (!ReplaceNotSupported(error)) {
             ::DeleteFileW(temporary.c_str());
-            if (ReplaceRefused(error)) return WriteInPlace(target, bytes);
+            if (ReplaceRefused(error)) return WriteInPlace(target, bytes, oldTextAt);
             return ErrorOf(error);
         }
     }
@@ -482,7 +798,7 @@ std::error_code WriteWholeFile(const Path& path, const std::string& bytes) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = ::GetLastError();
         ::DeleteFileW(temporary.c_str());
-        if (old.exists && FolderRefuses(error)) return WriteInPlace(target, bytes);
+        if (old.exists && FolderRefuses(error)) return WriteInPlace(target, bytes, oldTextAt);
         return ErrorOf(error);
     }
     return {};
@@ -519,6 +835,89 @@ void RemoveStaleTemporaries(const Path& programDir) {
         for (const std::wstring& name : stale)
             ::DeleteFileW((folder / name).c_str());
     }
+}
+
+namespace {
+
+// Where the recovery folder may be, first choice first.
+std::vector<Path> RecoveryFolders() {
+    std::vector<Path> candidates;
+    std::wstring local(32768, L'\0');
+    const DWORD length =
+        ::GetEnvironmentVariableW(L"LOCALAPPDATA", local.data(), static_cast<DWORD>(local.size()));
+    if (length > 0 && length < local.size()) {
+        local.resize(length);
+        if (Path(local).is_absolute()) candidates.push_back(Path(local) / L"mobforge" / L"recovery");
+    }
+    candidates.push_back(ProgramDirOfExecutable() / L".mobforge-recovery" / L"recovery");
+    return candidates;
+}
+
+} // namespace
+
+Path RecoveryFolder() {
+    for (const Path& folder : RecoveryFolders()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (IsFolder(folder)) return folder;
+    }
+    return {};
+}
+
+namespace {
+
+void RecoverInterruptedRewrites(const Path& folder, std::vector<InterruptedRewrite>& settled) {
+    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kJournalSuffix)) {
+        const RewriteFiles files = FilesOf(folder, stem);
+        const std::optional<detail::RewriteJournal> j = ReadJournal(files.journal);
+        // A journal cut short: the writer died before it changed a byte of the file.
+        if (!j) {
+            files.remove();
+            continue;
+        }
+        Handle target(OpenForRewrite(j->target));
+        // Held open by another program that shares no writing: the next start tries again.
+        if (!target.valid() && ::GetLastError() == ERROR_SHARING_VIOLATION) {
+            settled.push_back({j->target, InterruptedRewrite::Outcome::NotRestored, files.copy});
+            continue;
+        }
+        if (target.valid() && ::GetFileType(target.get()) == FILE_TYPE_DISK &&
+            IdentityOf(target.get()) == Identity{j->device, j->file} && !LockWhole(target.get(), j->target)) {
+            // Another writer may have settled it while this one waited for the lock.
+            if (::GetFileAttributesW(files.journal.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+            settled.push_back(SettleRewrite(files, *j, target.get()));
+            continue;
+        }
+        // The file is gone, or another file has its name: the old text stays where it is, under a
+        // name that no start removes.
+        const Path kept = folder / (stem + std::string(detail::kKeptSuffix));
+        if (!::MoveFileExW(files.copy.c_str(), kept.c_str(), 0)) continue;
+        ::DeleteFileW(files.journal.c_str());
+        settled.push_back({j->target, InterruptedRewrite::Outcome::NotRestored, kept});
+    }
+    // A copy without its journal: the writer died before it wrote the journal, or after the new
+    // text was whole and the journal gone.
+    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kCopySuffix)) {
+        const RewriteFiles files = FilesOf(folder, stem);
+        if (::GetFileAttributesW(files.journal.c_str()) == INVALID_FILE_ATTRIBUTES)
+            ::DeleteFileW(files.copy.c_str());
+    }
+}
+
+} // namespace
+
+std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
+    std::vector<InterruptedRewrite> settled;
+    // Each place a rewrite may have used, none created: a start leaves no trace where there was
+    // nothing to settle.
+    for (const Path& folder : RecoveryFolders())
+        if (IsFolder(folder)) RecoverInterruptedRewrites(folder, settled);
+    return settled;
+}
+
+WriteResult TargetOfWrite(const Path& path, Path& target) {
+    if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
+    return FinalTarget(detail::SystemPath(path), target);
 }
 
 } // namespace mmg

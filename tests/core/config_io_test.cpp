@@ -58,6 +58,27 @@ Text CannotWrite(const Path& file, const Text& why) {
     return kCannotWrite + file.string() + why;
 }
 
+// \r\n原因：
+const Text kReason = "\r\n\xD4\xAD\xD2\xF2\xA3\xBA";
+// 文件夹“<folder>”不存在。
+Text FolderMissing(const Path& folder) {
+    return kReason + "\xCE\xC4\xBC\xFE\xBC\xD0\xA1\xB0" + folder.string() +
+           "\xA1\xB1\xB2\xBB\xB4\xE6\xD4\xDA\xA1\xA3";
+}
+// “<path>”是文件夹，不是普通文件，程序不会写入或替换它。
+Text IsAFolder(const Path& path) {
+    return kReason + "\xA1\xB0" + path.string() +
+           "\xA1\xB1\xCA\xC7\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xAC\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"
+           "\xA3\xAC\xB3\xCC\xD0\xF2\xB2\xBB\xBB\xE1\xD0\xB4\xC8\xEB\xBB\xF2\xCC\xE6\xBB\xBB\xCB\xFC\xA1\xA3";
+}
+#ifndef _WIN32
+// 你没有在文件夹“<folder>”中新建文件的权限。
+Text MayNotCreateIn(const Path& folder) {
+    return kReason + "\xC4\xE3\xC3\xBB\xD3\xD0\xD4\xDA\xCE\xC4\xBC\xFE\xBC\xD0\xA1\xB0" + folder.string() +
+           "\xA1\xB1\xD6\xD0\xD0\xC2\xBD\xA8\xCE\xC4\xBC\xFE\xB5\xC4\xC8\xA8\xCF\xDE\xA1\xA3";
+}
+#endif
+
 #ifndef _WIN32
 // Writes past the given size fail (EFBIG), as on a full disk.
 class FileSizeLimit {
@@ -200,13 +221,15 @@ TEST_F(ConfigIoTest, CodeThatIsNotGbkIsRefusedWithItsOwnMessage) {
 TEST_F(ConfigIoTest, FailedWriteSaysTheOldFileIsKeptOnlyWhenThereWasOne) {
     const Path missing = m_tmp.path() / "missing";
     EXPECT_FALSE(WriteConfigFile(m_services, missing, "Boss", "x", kDone));
-    EXPECT_EQ(m_services.messages, std::vector<Text>{CannotWrite(missing / "Boss.yml", kNotWritten)});
+    EXPECT_EQ(m_services.messages,
+              std::vector<Text>{CannotWrite(missing / "Boss.yml", kNotWritten + FolderMissing(missing))});
     EXPECT_FALSE(fs::exists(missing));
 
     fs::create_directory(m_folder / "Boss.yml"); // a folder in the way of the file
     ScriptedServices inTheWay;
     EXPECT_FALSE(WriteConfigFile(inTheWay, m_folder, "Boss", "x", kDone));
-    EXPECT_EQ(inTheWay.messages, std::vector<Text>{CannotWrite(m_folder / "Boss.yml", kNotWritten)});
+    EXPECT_EQ(inTheWay.messages, std::vector<Text>{CannotWrite(
+                                     m_folder / "Boss.yml", kNotWritten + IsAFolder(m_folder / "Boss.yml"))});
     EXPECT_TRUE(fs::is_directory(m_folder / "Boss.yml"));
 
 #ifndef _WIN32
@@ -490,7 +513,7 @@ TEST_F(AsOrdinaryUser, WritableFileInAClosedFolderIsUpdatedInPlace) {
 
     const Result refused = Write("New", "new");
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.shown, CannotWrite(m_folder / "New.yml", kNotWritten));
+    EXPECT_EQ(refused.shown, CannotWrite(m_folder / "New.yml", kNotWritten + MayNotCreateIn(m_folder)));
     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"});
 }
 

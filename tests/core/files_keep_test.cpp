@@ -84,12 +84,17 @@ std::vector<Writer> Writers() {
 
 // Writes folder/<code>.yml as the writer: in this process when it is who runs the tests, else
 // through write_as_user under setpriv. True when the file was written.
+// What the writer was told, "done" when the file was written.
+std::string ShownTo(const Writer& writer, const Path& folder, const std::string& code,
+                    const std::string& content) {
+    const std::string id = std::to_string(writer.uid);
+    return Output("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " MMG_WRITE_AS_USER " " +
+                  Quoted(folder) + " " + code + " '" + content + "'");
+}
+
 bool WriteAs(const Writer& writer, const Path& folder, const std::string& code, const std::string& content) {
     if (writer.uid == ::geteuid()) return !WriteWholeFile(folder / (code + ".yml"), content);
-    const std::string id = std::to_string(writer.uid);
-    const std::string shown =
-        Output("setpriv --reuid=" + id + " --regid=" + id + " --clear-groups " MMG_WRITE_AS_USER " " +
-               Quoted(folder) + " " + code + " '" + content + "'");
+    const std::string shown = ShownTo(writer, folder, code, content);
     EXPECT_EQ(shown, "done");
     return shown == "done";
 }
@@ -209,12 +214,13 @@ TEST(FilesKeep, ReplacedFileKeepsItsAccessListAndExtendedAttributes) {
     }
 }
 
-TEST(FilesKeep, FileWhoseAttributesCannotBeCopiedIsRewrittenInPlace) {
+// Root's file that the server's account may write but not read, so not read its note either: a
+// new file would lose the note and become the server's, and a rewrite in place could keep no copy
+// of the old text to put back. The write is refused; the file keeps its text, owner, list and note.
+TEST(FilesKeep, FileWhoseAttributesCannotBeCopiedIsLeftWhole) {
     if (!kRoot) GTEST_SKIP() << "a file of root's that nobody may write needs root";
     FolderWith folder(HoldsAccessListsAndAttributes);
     if (!folder.why().empty()) GTEST_SKIP() << "access lists and user attributes: " << folder.why();
-    // Root's file that the server's account may write but not read, so not read its note either:
-    // a new file would lose the note and become the server's.
     const Path file = folder.path() / "Boss.yml";
     PutFile(file, "an old and longer text");
     ::chmod(file.c_str(), 0600);
@@ -225,8 +231,8 @@ TEST(FilesKeep, FileWhoseAttributesCannotBeCopiedIsRewrittenInPlace) {
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     const std::string list = AccessListOf(file);
 
-    ASSERT_TRUE(WriteAs(Writer{"nobody", 65534}, folder.path(), "Boss", "new"));
-    EXPECT_EQ(ReadFileForTest(file), "new");
+    EXPECT_NE(ShownTo(Writer{"nobody", 65534}, folder.path(), "Boss", "new"), "done");
+    EXPECT_EQ(ReadFileForTest(file), "an old and longer text");
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -306,10 +306,22 @@ TEST(WindowsFiles, DevicesAndPipesAreNeitherReadNorWritten) {
     const HANDLE server =
         ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    // Nor replaced by a file, nor written into, and the write says what they are: a pipe that
+    // waits for its client, and one that serves another.
+    for (int k = 0; k < 2; ++k) {
+        const WriteResult toPipe = WriteWholeFile(pipe, "x");
+        EXPECT_EQ(toPipe.kind, FileKind::Fifo) << k;
+        EXPECT_EQ(toPipe.where, pipe) << k;
+    }
     EXPECT_EQ(ReadWholeFile(pipe), std::nullopt);
     ::CloseHandle(server);
     for (const wchar_t* device : {L"NUL", L"\\\\.\\NUL", L"CON"})
         EXPECT_EQ(ReadWholeFile(device), std::nullopt) << device;
+    for (const wchar_t* device : {L"NUL", L"\\\\.\\NUL"}) {
+        const WriteResult got = WriteWholeFile(device, "x");
+        EXPECT_TRUE(got) << device;
+        EXPECT_EQ(got.kind, FileKind::Device) << device;
+    }
 }
 
 TEST(WindowsFiles, NamesAreTheirCharactersInUtf16) {

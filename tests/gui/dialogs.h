@@ -67,6 +67,8 @@ public:
     Dialogs& cancel() { return add(Kind::Prompt, {}, Leave::Cancel); }
     // A message box: press its button.
     Dialogs& acknowledge() { return add(Kind::Message, {}, Leave::Ok); }
+    // A question: the button of that text is clicked.
+    Dialogs& reply(const QString& button) { return add(Kind::Message, button, Leave::Ok); }
     // The file dialog: type this name over the one in its file name box, then press 打开.
     Dialogs& choose(const QString& path) { return add(Kind::File, path, Leave::Ok); }
     // Any dialog: close it with its close box.
@@ -195,7 +197,10 @@ private:
         } else if (step.how == Leave::CloseBox) {
             modal->close();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (QAbstractButton* button = box->buttons().value(0))
+            QAbstractButton* button = step.text.isEmpty() ? box->buttons().value(0) : nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (!step.text.isEmpty() && b->text() == step.text) button = b;
+            if (button)
                 Click(button);
             else
                 FailAt(Q("a message box without a button: ") + box->text(), Where::current());

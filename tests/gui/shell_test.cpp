@@ -1,16 +1,19 @@
 // Start-up as the user meets it: the plugin's folders created, the monster window first, each
 // window given its folder, and the program ending with its last window.
 
+#include "dialogs.h"
 #include "driver.h"
 #include "open_windows.h"
 
 #include "app/shell.h"
+#include "core/files_system.h"
 #include "core/gbk.h"
 #include "items/qt/item_window.h"
 #include "mobs/qt/mob_window.h"
 #include "qt/window_frame.h"
 #include "qt/window_registry.h"
 #include "spawns/qt/spawn_window.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 #include <QPointer>
@@ -87,9 +90,17 @@ class ShellTest : public QObject {
     Q_OBJECT
 
     RunningShell m_shell;
+    TempDir m_state; // the recovery folder's home, never the user's own
 
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase() {
+        InstallFontSubstitutions();
+#ifdef _WIN32
+        qputenv("LOCALAPPDATA", QByteArray(Str(m_state.path()).toLocal8Bit()));
+#else
+        qputenv("XDG_STATE_HOME", QByteArray(m_state.path().c_str()));
+#endif
+    }
 
     void init() {
         m_shell.start();
@@ -97,7 +108,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_shell.mob()));
     }
 
-    void cleanup() { m_shell.stop(); }
+    void cleanup() {
+        m_shell.stop();
+    }
 
     void startUpCreatesThePluginFoldersAndOpensTheMobWindow() {
         const Path root = m_shell.folder() / "MythicMobs";
@@ -227,6 +240,42 @@ private slots:
         if (planted == Q("folder")) QCOMPARE(EntriesOf(name), QStringList{Q("keep")});
     }
 #endif
+
+    void startUpPutsBackAFileLeftHalfRewrittenAndSaysWhich() {
+        m_shell.stop();
+        // A hard-linked file whose rewrite could not put its old text back, as if the program had
+        // then been killed: its copy and journal under the name of a process that has ended.
+        TempDir files;
+        const Path file = files.path() / "Boss.yml";
+        std::ofstream(file, std::ios::binary) << "old text\r\n";
+        std::filesystem::create_hard_link(file, files.path() / "server.yml");
+        mmg::detail::FileCallHookForTests() = [](mmg::detail::FileCall call, const Path& path) {
+            return call != mmg::detail::FileCall::Lock && path.filename() == "Boss.yml"
+                       ? std::make_error_code(std::errc::io_error)
+                       : std::error_code();
+        };
+        Path copy;
+        QVERIFY(WriteWholeFile(file, "new text\r\n", copy));
+        mmg::detail::FileCallHookForTests() = nullptr;
+        QVERIFY(!copy.empty());
+        const Path stem = copy.parent_path() / std::to_string(EndedProcessId()).append("-0");
+        std::filesystem::rename(copy, Path(stem).concat(".old"));
+        std::filesystem::rename(Path(copy).replace_extension(".journal"), Path(stem).concat(".journal"));
+
+        Dialogs dialogs;
+        dialogs.acknowledge();
+        m_shell.start();
+        QVERIFY(m_shell.mob());
+        // The message comes once events run, over the window.
+        QCoreApplication::processEvents();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q(" / "))));
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY2(dialogs.seen[0].contains(Q("Boss.yml")) &&
+                     dialogs.seen[0].contains(Q("已恢复为改写前的内容")),
+                 qPrintable(dialogs.seen[0]));
+        QCOMPARE(Str(ReadFileForTest(files.path() / "server.yml")), Q("old text\r\n"));
+        QVERIFY(std::filesystem::is_empty(copy.parent_path()));
+    }
 
     // Runs the real event loop, so it comes last.
     void theProgramEndsWhenItsLastWindowCloses() {

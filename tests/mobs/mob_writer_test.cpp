@@ -183,12 +183,21 @@ TEST_F(GenerateTest, AFailedWriteIsToldAndTheOldFileStays) {
     TempDir bare;
 
     f.编辑框_伤害.setText("99");
-    for (const Path& programDir : {dir.path(), bare.path()}) {
+    const struct {
+        Path programDir;
+        Text why;
+    } cases[] = {
+        {dir.path(), Gbk("“") + PathForMessage(mobs / "Blocked.yml") +
+                         Gbk("”是文件夹，不是普通文件，程序不会写入或替换它。")},
+        {bare.path(), Gbk("文件夹“") + PathForMessage(PluginRoot(bare.path())) + Gbk("”不存在。")},
+    };
+    for (const auto& c : cases) {
         ScriptedServices one;
-        GenerateMobFile(f.form, one, programDir);
-        EXPECT_EQ(one.messages, std::vector<Text>{Gbk("无法写入文件：") +
-                                                  PathForMessage(MobsFolder(programDir) / "Blocked.yml") +
-                                                  Gbk("\r\n文件没有生成。")}); // no old file there
+        GenerateMobFile(f.form, one, c.programDir);
+        EXPECT_EQ(one.messages,
+                  std::vector<Text>{Gbk("无法写入文件：") +
+                                    PathForMessage(MobsFolder(c.programDir) / "Blocked.yml") +
+                                    Gbk("\r\n文件没有生成。\r\n原因：") + c.why}); // no old file there
     }
     EXPECT_TRUE(std::filesystem::is_directory(mobs / "Blocked.yml"));
     EXPECT_EQ(ReadFileForTest(mobs / "Test.yml"), before);

@@ -1,0 +1,407 @@
+// A rewrite in place (a hard-linked file, or a writable file in a folder that lets no new file in)
+// and the replacement of a file, at each of their steps: a full disk, a failing device, a kill, a
+// second writer. After each, the file holds its old text or its new text, whole.
+
+#include "core/config_io.h"
+#include "core/files_system.h"
+
+#include "support/scripted_services.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <utility>
+#include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace mmg {
+namespace {
+
+namespace fs = std::filesystem;
+using detail::FileCall;
+using detail::FileCallHookForTests;
+using test::ReadFileForTest;
+using test::ScriptedServices;
+using test::TempDir;
+
+const Text kDone = "done";
+const Text kCannotWrite = "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xCE\xC4\xBC\xFE\xA3\xBA"; // 无法写入文件：
+// \r\n文件没有生成，原有文件保持不变。
+const Text kOldKept =
+    "\r\n\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xC9\xFA\xB3\xC9\xA3\xAC\xD4\xAD\xD3\xD0\xCE\xC4\xBC\xFE"
+    "\xB1\xA3\xB3\xD6\xB2\xBB\xB1\xE4\xA1\xA3";
+// \r\n文件没有完整写入，也没能放回原有内容。原有内容保存在：
+const Text kOldTextAt = "\r\n\xCE\xC4\xBC\xFE\xC3\xBB\xD3\xD0\xCD\xEA\xD5\xFB\xD0\xB4\xC8\xEB\xA3\xAC\xD2\xB2"
+                        "\xC3\xBB\xC4\xDC\xB7\xC5\xBB\xD8\xD4\xAD\xD3\xD0\xC4\xDA\xC8\xDD\xA1\xA3\xD4\xAD"
+                        "\xD3\xD0\xC4\xDA\xC8\xDD\xB1\xA3\xB4\xE6\xD4\xDA\xA3\xBA";
+// \r\n下次启动时程序会再次尝试放回。
+const Text kTriedAgain =
+    "\r\n\xCF\xC2\xB4\xCE\xC6\xF4\xB6\xAF\xCA\xB1\xB3\xCC\xD0\xF2\xBB\xE1\xD4\xD9\xB4\xCE"
+    "\xB3\xA2\xCA\xD4\xB7\xC5\xBB\xD8\xA1\xA3";
+// 已恢复为改写前的内容。
+const Text kRestored =
+    "\xD2\xD1\xBB\xD6\xB8\xB4\xCE\xAA\xB8\xC4\xD0\xB4\xC7\xB0\xB5\xC4\xC4\xDA\xC8\xDD\xA1\xA3";
+
+void PutFile(const Path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> NamesIn(const Path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// The texts a rewrite goes between: one that grows (its length is reserved first) and one that
+// shrinks (it is cut after the write).
+const std::pair<std::string, std::string> kRewrites[] = {
+    {"old text\r\n", "a new text, longer than the old one\r\n"},
+    {"an old text, longer than the new one\r\n", "new text\r\n"},
+};
+
+// The recovery folder of this test's own, through the variable the program reads.
+void SetStateHome(const Path& folder) {
+#ifdef _WIN32
+    ::SetEnvironmentVariableW(L"LOCALAPPDATA", folder.c_str());
+#else
+    ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+#endif
+}
+
+class RewriteInPlace : public ::testing::Test {
+protected:
+    TempDir m_tmp;
+    Path m_folder = m_tmp.path() / "Mobs";
+    Path m_file = m_folder / "Boss.yml";
+    Path m_other = m_tmp.path() / "server.yml"; // the same file, as the server reads it
+
+    void SetUp() override {
+        fs::create_directory(m_folder);
+        SetStateHome(m_tmp.path() / "state");
+    }
+    void TearDown() override { FileCallHookForTests() = nullptr; }
+
+    void PutLinked(const std::string& text) {
+        fs::remove(m_other);
+        PutFile(m_file, text);
+        fs::create_hard_link(m_file, m_other);
+    }
+    // Every name holds this text.
+    void ExpectText(const std::string& text, int step) const {
+        EXPECT_EQ(ReadFileForTest(m_file), text) << "step " << step;
+        EXPECT_EQ(ReadFileForTest(m_other), text) << "step " << step;
+    }
+};
+
+TEST_F(RewriteInPlace, FullDiskAtAnyStepPutsTheOldTextBackAndSaysSo) {
+    for (const auto& [oldText, newText] : kRewrites) {
+        for (int k = 1;; ++k) {
+            PutLinked(oldText);
+            int calls = 0;
+            FileCallHookForTests() = [&calls, k](FileCall, const Path&) {
+                return ++calls == k ? std::make_error_code(std::errc::no_space_on_device) : std::error_code();
+            };
+            ScriptedServices services;
+            const bool written = WriteConfigFile(services, m_folder, "Boss", newText, kDone);
+            FileCallHookForTests() = nullptr;
+            EXPECT_EQ(NamesIn(RecoveryFolder()), std::set<std::string>{}) << "step " << k;
+            if (calls < k) { // every step went through
+                EXPECT_TRUE(written);
+                ExpectText(newText, k);
+                break;
+            }
+            EXPECT_FALSE(written) << "step " << k;
+            EXPECT_EQ(services.messages, std::vector<Text>{kCannotWrite + m_file.string() + kOldKept})
+                << "step " << k;
+            ExpectText(oldText, k);
+        }
+    }
+}
+
+TEST_F(RewriteInPlace, OldTextThatCannotGoBackIsNamedAndPutBackLater) {
+    const auto& [oldText, newText] = kRewrites[0];
+    PutLinked(oldText);
+    // The file fails every change: the write and then the putting back. By its name, as Windows
+    // gives the path in its own form.
+    FileCallHookForTests() = [this](FileCall call, const Path& path) {
+        return call != FileCall::Lock && path.filename() == m_file.filename()
+                   ? std::make_error_code(std::errc::io_error)
+                   : std::error_code();
+    };
+    ScriptedServices services;
+    EXPECT_FALSE(WriteConfigFile(services, m_folder, "Boss", newText, kDone));
+    FileCallHookForTests() = nullptr;
+    const std::set<std::string> kept = NamesIn(RecoveryFolder());
+    ASSERT_EQ(kept.size(), 2u); // the copy and its journal
+    const Path copy = RecoveryFolder() / *kept.rbegin();
+    EXPECT_EQ(copy.extension(), ".old");
+    EXPECT_EQ(services.messages,
+              std::vector<Text>{kCannotWrite + m_file.string() + kOldTextAt + copy.string() + kTriedAgain});
+    EXPECT_EQ(ReadFileForTest(copy), oldText);
+
+    // The next rewrite of that file settles it first, and keeps nothing once it is done.
+    ASSERT_EQ(WriteWholeFile(m_other, newText), std::error_code());
+    ExpectText(newText, 0);
+    EXPECT_EQ(NamesIn(RecoveryFolder()), std::set<std::string>{});
+}
+
+// The replacement of a file: the temporary is flushed before it takes the old file's name, so that
+// a power cut after the rename cannot leave an empty or partial file under it.
+TEST(Files, NewTextIsFlushedBeforeItReplacesTheOldFile) {
+    TempDir tmp;
+    const Path file = tmp.path() / "Boss.yml";
+    for (const bool replaces : {false, true}) {
+        std::vector<std::pair<FileCall, Path>> calls;
+        FileCallHookForTests() = [&calls](FileCall call, const Path& path) {
+            calls.emplace_back(call, path);
+            return std::error_code();
+        };
+        ASSERT_EQ(WriteWholeFile(file, "new"), std::error_code());
+        FileCallHookForTests() = nullptr;
+        ASSERT_GE(calls.size(), 3u) << replaces;
+        const auto [renamed, temporary] = calls.back();
+        EXPECT_EQ(renamed, FileCall::Rename) << replaces;
+        EXPECT_NE(temporary, file);
+        EXPECT_EQ(calls[calls.size() - 2], std::make_pair(FileCall::Flush, temporary)) << replaces;
+        EXPECT_EQ(calls.front(), std::make_pair(FileCall::Write, temporary)) << replaces;
+    }
+    // A flush that fails keeps the old file and leaves no temporary.
+    FileCallHookForTests() = [](FileCall call, const Path&) {
+        return call == FileCall::Flush ? std::make_error_code(std::errc::io_error) : std::error_code();
+    };
+    EXPECT_EQ(WriteWholeFile(file, "newer"), std::errc::io_error);
+    FileCallHookForTests() = nullptr;
+    EXPECT_EQ(ReadFileForTest(file), "new");
+    EXPECT_EQ(NamesIn(tmp.path()), std::set<std::string>{"Boss.yml"});
+}
+
+#ifndef _WIN32
+// The writer and the start-up as programs of their own (rewrite_once), killed at a chosen system
+// call with strace, as root and as nobody.
+struct ProgramRun {
+    bool killed = false;
+    int exitCode = -1;
+    std::string shown;
+};
+
+ProgramRun RunProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ProgramRun run;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        run.shown.append(buffer, static_cast<std::size_t>(got));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+// The program under strace, killed as inject says. The leak check of a sanitizer build cannot work
+// under a tracer, and would fail the program at its end.
+std::vector<std::string> Traced(const std::string& inject, std::vector<std::string> program) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> args = {"strace",
+                                     "-f",
+                                     "-qq",
+                                     "-o",
+                                     "/dev/null",
+                                     "-E",
+                                     "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0",
+                                     "--inject=" + inject};
+    args.insert(args.end(), program.begin(), program.end());
+    return args;
+}
+
+class KilledRewrite : public RewriteInPlace {
+protected:
+    const bool m_root = ::geteuid() == 0;
+    Path m_state = m_tmp.path() / "state";
+
+    void SetUp() override {
+        RewriteInPlace::SetUp();
+        // mkdtemp makes the folder private; nobody must reach into it.
+        fs::permissions(m_tmp.path(), fs::perms(0755));
+        fs::create_directory(m_state);
+    }
+
+    // As nobody when root runs the tests: the folder that lets no file in binds only others.
+    std::vector<std::string> As(bool nobody, std::vector<std::string> args) const {
+        if (!nobody || !m_root) return args;
+        args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        return args;
+    }
+};
+
+// Each rewrite killed at each of its calls of each kind, then the next start: the file is old or
+// new, whole, and the user is told of a file that was put back. The calls a rewrite makes on the
+// file, the copy and the journal: reading the old text, locking, reserving, writing, cutting,
+// flushing, removing the copy.
+TEST_F(KilledRewrite, AtEveryStepTheNextStartLeavesTheOldTextOrTheNew) {
+    const char* const calls[] = {"pread64", "flock", "fallocate", "write", "ftruncate", "fsync", "unlink"};
+    // Several hard links, as anyone; a writable file in a folder that lets no file in, as nobody.
+    for (const bool closedFolder : {false, true}) {
+        const uid_t user = closedFolder && m_root ? 65534 : ::geteuid();
+        ASSERT_EQ(::chown(m_state.c_str(), user, static_cast<gid_t>(-1)), 0);
+        for (const auto& [oldText, newText] : kRewrites) {
+            int torn = 0; // kills that left the file neither old nor new, until the next start
+            for (const char* call : calls) {
+                for (int n = 1; n < 100; ++n) {
+                    const std::string where = std::string(call) + " #" + std::to_string(n);
+                    fs::permissions(m_folder, fs::perms::all);
+                    if (closedFolder) {
+                        fs::remove(m_other);
+                        PutFile(m_file, oldText);
+                        ASSERT_EQ(::chown(m_file.c_str(), user, static_cast<gid_t>(-1)), 0);
+                        fs::permissions(m_folder, fs::perms(0555));
+                    } else {
+                        PutLinked(oldText);
+                    }
+                    const ProgramRun written = RunProgram(
+                        As(closedFolder,
+                           Traced(std::string(call) + ":signal=KILL:when=" + std::to_string(n),
+                                  {MMG_REWRITE_ONCE, "write", m_folder.string(), "Boss", newText})));
+                    if (!written.killed) { // past its last call of this kind
+                        EXPECT_EQ(written.exitCode, 0) << where << written.shown;
+                        EXPECT_EQ(ReadFileForTest(m_file), newText) << where;
+                        break;
+                    }
+                    const std::string before = ReadFileForTest(m_file);
+                    // A start killed while it puts the old text back: the next start does it again.
+                    if (before != oldText && before != newText) {
+                        EXPECT_TRUE(RunProgram(As(closedFolder, Traced("write:signal=KILL:when=1",
+                                                                       {MMG_REWRITE_ONCE, "recover"})))
+                                        .killed)
+                            << where;
+                    }
+                    const ProgramRun start = RunProgram(As(closedFolder, {MMG_REWRITE_ONCE, "recover"}));
+                    EXPECT_EQ(start.exitCode, 0) << where;
+                    const std::string after = ReadFileForTest(m_file);
+                    EXPECT_TRUE(after == oldText || after == newText) << where << ": " << after;
+                    if (!closedFolder) {
+                        EXPECT_EQ(ReadFileForTest(m_other), after) << where;
+                    }
+                    if (before != oldText && before != newText) {
+                        ++torn;
+                        EXPECT_EQ(after, oldText) << where;
+                        EXPECT_NE(start.shown.find(m_file.string() + "\r\n" + kRestored), std::string::npos)
+                            << where << ": " << start.shown;
+                    }
+                    EXPECT_EQ(NamesIn(m_state / "mobforge" / "recovery"), std::set<std::string>{}) << where;
+                    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"}) << where;
+                }
+            }
+            EXPECT_GT(torn, 0) << "no kill met the file half rewritten";
+        }
+    }
+    fs::permissions(m_folder, fs::perms::all);
+}
+
+TEST_F(KilledRewrite, OldTextThatCouldNotGoBackIsPutBackAtTheNextStart) {
+    const auto& [oldText, newText] = kRewrites[1];
+    PutLinked(oldText);
+    // From its second call on the file (the first is the lock), every one fails.
+    const ProgramRun written =
+        RunProgram({MMG_REWRITE_ONCE, "fail", "2", m_folder.string(), "Boss", newText});
+    EXPECT_EQ(written.exitCode, 1);
+    EXPECT_NE(written.shown.find(kOldTextAt), std::string::npos) << written.shown;
+    const ProgramRun start = RunProgram({MMG_REWRITE_ONCE, "recover"});
+    EXPECT_NE(start.shown.find(m_file.string() + "\r\n" + kRestored), std::string::npos) << start.shown;
+    ExpectText(oldText, 0);
+    EXPECT_EQ(NamesIn(m_state / "mobforge" / "recovery"), std::set<std::string>{});
+}
+
+// The requests that wait in the kernel for a lock of this process.
+bool WaitsForALock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos &&
+            line.find(" " + std::to_string(pid) + " ") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Two copies of the program rewrite one hard-linked file, each through its own name: the second
+// waits, without a byte written, until the first is done, then writes its text whole.
+TEST_F(KilledRewrite, SecondWriterWaitsForTheFirst) {
+    PutLinked("the old text, longer than either new one\r\n");
+    int input[2], output[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    const pid_t first = ::fork();
+    if (first == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        for (const int fd : {input[0], input[1], output[0], output[1]})
+            ::close(fd);
+        ::execl(MMG_REWRITE_ONCE, MMG_REWRITE_ONCE, "pause", m_folder.c_str(), "Boss", "first\r\n", nullptr);
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    // The first holds the lock, its text written but the file not yet cut to its length.
+    char paused[7] = {};
+    ASSERT_EQ(::read(output[0], paused, 7), 7);
+    ASSERT_EQ(std::string(paused, 7), "paused\n");
+    const std::string halfWay = ReadFileForTest(m_file);
+
+    const pid_t second = ::fork();
+    if (second == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execl(MMG_REWRITE_ONCE, MMG_REWRITE_ONCE, "write", m_tmp.path().c_str(), "server", "second\r\n",
+                nullptr);
+        ::_exit(127);
+    }
+    // Either the second waits for the lock, as it must, or it has finished without waiting.
+    int status = 0;
+    pid_t ended = 0;
+    while (!WaitsForALock(second) && (ended = ::waitpid(second, &status, WNOHANG)) == 0)
+        ::usleep(1000);
+    EXPECT_EQ(ended, 0) << "the second writer did not wait";
+    EXPECT_EQ(ReadFileForTest(m_file), halfWay);
+
+    ::close(input[1]); // the first goes on
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (ended == 0) {
+        ASSERT_EQ(::waitpid(second, &status, 0), second);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(output[0]);
+    ExpectText("second\r\n", 0);
+    EXPECT_EQ(NamesIn(m_state / "mobforge" / "recovery"), std::set<std::string>{});
+}
+#endif
+
+} // namespace
+} // namespace mmg

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 
 namespace mmg::test {
 
@@ -102,6 +103,41 @@ private slots:
         // And back: GBK again, byte for byte.
         m_shell.user().choose("组合框_编码", 0);
         QCOMPARE(Bytes(writeEveryEditor().at(1)), Bytes(gbk[1]));
+    }
+
+    // A server's monster file, in UTF-8 with LF ends, that holds more than the form: the read
+    // says what will not be kept, and writing over it asks first; 否 leaves it byte for byte.
+    void aFileThatHoldsMoreThanTheFormIsToldAndAskedAbout() {
+        const Path file = MobsFolder(m_shell.folder()) / "Boss.yml";
+        const std::string servers = "Boss:\n"
+                                    "  Type: ZOMBIE\n"
+                                    "  Display: '&c\xE7\x8E\x8B'\n"
+                                    "  Faction: undead\n"
+                                    "  Skills:\n"
+                                    "  - damage{a=10} @target ~onAttack\n"
+                                    "Minion:\n"
+                                    "  Type: ZOMBIE\n";
+        std::ofstream(file, std::ios::binary) << servers;
+        {
+            Dialogs dialogs;
+            dialogs.choose(Str(file)).acknowledge();
+            m_shell.user().click("按钮_读取配置");
+            QVERIFY(dialogs.done());
+            QCOMPARE(dialogs.seen.size(), 2);
+            QCOMPARE(dialogs.seen[1], Q("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：\n"
+                                        "    Faction: undead\n    Skills:\n"
+                                        "    - damage{a=10} @target ~onAttack\n  ……共 4 行"));
+            QCOMPARE(m_shell.user().edit("编辑框_名称")->text(), Q("&c王"));
+        }
+        Dialogs dialogs;
+        dialogs.reply(Q("否"));
+        m_shell.user().click("按钮_生成");
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY2(dialogs.seen[0].endsWith(Q("仍然替换这个文件吗？")), qPrintable(dialogs.seen[0]));
+        QCOMPARE(dialogs.shown[0].buttons, QStringList({Q("是"), Q("否")}));
+        QCOMPARE(dialogs.shown[0].title, Q("请确认："));
+        QCOMPARE(Bytes(ReadFileForTest(file)), Bytes(servers));
     }
 };
 

@@ -1,0 +1,217 @@
+// Each editor's file in either encoding under either choice: read into the form and written
+// again, it gives the same lines in the chosen encoding. A UTF-8 file with a character GBK cannot
+// hold is not read. A file that holds more than a form: the read says what will not be kept, and
+// a write over it asks first.
+
+#include "core/encoding.h"
+#include "core/files.h"
+#include "core/gbk.h"
+#include "items/item_file.h"
+#include "items/item_handlers.h"
+#include "mobs/mob_entries.h"
+#include "mobs/mob_file.h"
+#include "mobs/mob_handlers.h"
+#include "spawns/spawn_file.h"
+#include "spawns/spawn_handlers.h"
+#include "support/item_fixture.h"
+#include "support/mob_fixture.h"
+#include "support/scripted_services.h"
+#include "support/spawn_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace mmg::test {
+namespace {
+
+constexpr FileEncoding kEncodings[] = {FileEncoding::Gbk, FileEncoding::Utf8};
+
+const char* NameOf(FileEncoding e) {
+    return e == FileEncoding::Gbk ? "GBK" : "UTF-8";
+}
+
+void Put(const Path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// One editor: its folder, a filled form's file text (GBK), and its read and generate handlers
+// over a fresh form of its window.
+struct Editor {
+    const char* name;
+    Path (*folder)(const Path&);
+    std::function<Text()> filledText;
+    // Reads `file` into a fresh form under the choice, then generates it under the choice; the
+    // messages the user saw.
+    std::function<std::vector<Text>(const Path& programDir, const Path& file, FileEncoding choice)> readAndWrite;
+};
+
+Text FilledMobText() {
+    MobFixture f;
+    f.编辑框_代号.setText(Gbk("僵尸王"));
+    f.组合框_种类.setSelection(0);
+    f.编辑框_名称.setText(Gbk("§c僵尸'王"));
+    f.列表框_技能.addItem(Gbk("燃烧 ~onAttack 0.5 "));
+    f.列表框_掉落物品.addItem(ExperienceDropEntry("10"));
+    f.列表框_装备.addItem(EquipmentEntry("DIAMOND_SWORD", f.组合框_装备.itemText(0)), 0);
+    f.列表框_属性.addItem("MovementSpeed: 0.3");
+    return MobFileText(f.form);
+}
+
+Text FilledItemText() {
+    ItemFixture f;
+    f.编辑框_代号.setText(Gbk("烈焰剑"));
+    f.编辑框_名称.setText(Gbk("§6烈焰'剑"));
+    f.列表框_描述.addItem(Gbk("第二行：火焰"));
+    return ItemFileText(f.form);
+}
+
+Text FilledSpawnText() {
+    SpawnFixture f;
+    f.编辑框_代号.setText(Gbk("夜晚刷怪"));
+    f.编辑框_怪物代号.setText(Gbk("僵尸王"));
+    f.列表框_条件.addItem("night");
+    return SpawnFileText(f.form);
+}
+
+template <typename Fixture, typename Read, typename Generate>
+std::vector<Text> ReadAndWrite(const Path& programDir, const Path& file, FileEncoding choice, Read read,
+                               Generate generate) {
+    Fixture f(programDir);
+    ScriptedServices s;
+    s.pick(file);
+    read(f.form, s, choice);
+    generate(f.form, s, programDir, choice);
+    return s.messages;
+}
+
+const Editor kEditors[] = {
+    {"monster", MobsFolder, FilledMobText,
+     [](const Path& dir, const Path& file, FileEncoding choice) {
+         return ReadAndWrite<MobFixture>(dir, file, choice, ReadMobConfig, GenerateMobFile);
+     }},
+    {"item", ItemsFolder, FilledItemText,
+     [](const Path& dir, const Path& file, FileEncoding choice) {
+         return ReadAndWrite<ItemFixture>(dir, file, choice, ReadItemConfig, GenerateItemFile);
+     }},
+    {"random spawn", SpawnsFolder, FilledSpawnText,
+     [](const Path& dir, const Path& file, FileEncoding choice) {
+         return ReadAndWrite<SpawnFixture>(dir, file, choice, ReadSpawnConfig, GenerateSpawnFile);
+     }},
+};
+
+// The one file in folder.
+std::string OnlyFileIn(const Path& folder) {
+    std::vector<Path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    return files.size() == 1 ? ReadFileForTest(files[0]) : "(" + std::to_string(files.size()) + " files)";
+}
+
+TEST(FileEncodings, EachEditorsFileComesBackInTheChosenEncodingFromEither) {
+    for (const Editor& editor : kEditors) {
+        const Text gbk = editor.filledText();
+        for (FileEncoding written : kEncodings) {
+            for (FileEncoding choice : kEncodings) {
+                SCOPED_TRACE(std::string(editor.name) + ", a " + NameOf(written) + " file under the choice " +
+                             NameOf(choice));
+                TempDir dir;
+                CreatePluginFolders(dir.path());
+                const Path file = dir.path() / "picked.yml";
+                Put(file, *EncodeFileText(gbk, written));
+                const std::vector<Text> messages = editor.readAndWrite(dir.path(), file, choice);
+                EXPECT_EQ(messages.size(), 1u); // 生成完毕！ alone: nothing was lost on the way
+                EXPECT_EQ(OnlyFileIn(editor.folder(dir.path())), *EncodeFileText(gbk, choice));
+            }
+        }
+    }
+}
+
+TEST(FileEncodings, AUtf8FileWithACharacterGbkCannotHoldIsNotRead) {
+    TempDir dir;
+    const Path file = dir.path() / "emoji.yml";
+    Put(file, "Boss:\n  Type: ZOMBIE\n  Display: '\xE5\x83\xB5\xF0\x9F\x98\x80'\n");
+    for (FileEncoding choice : kEncodings) {
+        MobFixture f;
+        ScriptedServices s;
+        s.pick(file);
+        ReadMobConfig(f.form, s, choice);
+        EXPECT_EQ(f.编辑框_代号.text(), "Test");
+        ASSERT_EQ(s.messages.size(), 1u);
+        EXPECT_EQ(s.messages[0], Gbk("无法读取文件：") + PathForMessage(file) +
+                                     Gbk("\r\n文件按 UTF-8 读入，第 3 行有 GBK 无法表示的字符 U+1F600，"
+                                         "表单无法显示和保存它。\r\n表单保持不变。"));
+    }
+}
+
+// A monster file as a server has it (UTF-8, LF ends): a comment, a faction, skills in today's
+// syntax, options as a map, and a second monster.
+const std::string kServersFile = "Boss:\n"
+                                 "  # \xE7\x8E\x8B\n"
+                                 "  Type: ZOMBIE\n"
+                                 "  Display: '&cBoss'\n"
+                                 "  Health: 200\n"
+                                 "  Damage: 10\n"
+                                 "  Faction: undead\n"
+                                 "  Skills:\n"
+                                 "  - damage{a=10} @target ~onAttack\n"
+                                 "  Options:\n"
+                                 "    MovementSpeed: 0.3\n"
+                                 "Minion:\n"
+                                 "  Type: ZOMBIE\n";
+
+TEST(FileEncodings, AFileThatHoldsMoreThanTheFormIsToldAtTheReadAndAskedAboutAtTheWrite) {
+    TempDir dir;
+    CreatePluginFolders(dir.path());
+    const Path file = MobsFolder(dir.path()) / "Boss.yml";
+    Put(file, kServersFile);
+    MobFixture f(dir.path());
+    ScriptedServices s;
+    s.pick(file).reply(false).reply(true);
+    ReadMobConfig(f.form, s, FileEncoding::Utf8);
+    EXPECT_EQ(f.编辑框_代号.text(), "Boss");
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_EQ(s.messages[0], Gbk("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：\r\n") +
+                                 "    # \xCD\xF5\r\n"
+                                 "    Faction: undead\r\n"
+                                 "    Skills:" +
+                                 Gbk("\r\n  ……共 7 行"));
+
+    // 否: nothing written, not a byte.
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Utf8);
+    ASSERT_EQ(s.questions.size(), 1u);
+    EXPECT_EQ(s.questions[0].substr(0, Gbk("文件“").size()), Gbk("文件“"));
+    EXPECT_NE(s.questions[0].find(Gbk("仍然替换这个文件吗？")), Text::npos);
+    EXPECT_EQ(ReadFileForTest(file), kServersFile);
+    EXPECT_EQ(s.messages.size(), 1u);
+
+    // 是: replaced with the form's lines.
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Utf8);
+    EXPECT_EQ(s.questions.size(), 2u);
+    EXPECT_EQ(ReadFileForTest(file), *EncodeFileText(MobFileText(f.form), FileEncoding::Utf8));
+    EXPECT_EQ(s.messages.back(), Gbk("生成完毕！"));
+
+    // Now it is the program's own: replaced without a question.
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Gbk);
+    EXPECT_EQ(s.questions.size(), 2u);
+    EXPECT_EQ(s.pendingAnswers(), 0u);
+}
+
+TEST(FileEncodings, AFileThatIsNoTextIsAskedAboutBeforeItIsReplaced) {
+    TempDir dir;
+    CreatePluginFolders(dir.path());
+    const Path file = MobsFolder(dir.path()) / "Test.yml";
+    Put(file, std::string("\xFF\xFE\0B\0", 5));
+    MobFixture f(dir.path());
+    ScriptedServices s;
+    s.reply(false);
+    GenerateMobFile(f.form, s, dir.path());
+    ASSERT_EQ(s.questions.size(), 1u);
+    EXPECT_NE(s.questions[0].find(Gbk("它不是本程序能读入的文本文件")), Text::npos);
+    EXPECT_EQ(ReadFileForTest(file), std::string("\xFF\xFE\0B\0", 5));
+}
+
+} // namespace
+} // namespace mmg::test

@@ -2,6 +2,7 @@
 // checked against a plain reference that follows the rules step by step (slow, but obviously right), and the
 // number conversions against the C library in the "C" locale.
 
+#include "core/encoding.h"
 #include "core/file_text.h"
 #include "core/numbers.h"
 #include "core/text.h"
@@ -237,21 +238,33 @@ void CheckNumbers(const TextInput& in) {
 }
 
 // A file's text as the rules say it, a byte at a time: refused with a UTF-16 mark or a NUL byte;
-// otherwise each CR LF, lone CR and lone LF becomes one CR LF.
+// otherwise decoded as its encoding is recognised (refused with a character GBK cannot hold), and
+// each CR LF, lone CR and lone LF becomes one CR LF.
 FileText RefPrepareFileText(std::string_view b) {
-    if (b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF')))
-        return {{}, FileTextRefusal::Utf16};
-    for (char c : b)
-        if (c == '\0') return {{}, FileTextRefusal::ZeroByte};
     FileText out;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        if (b[i] == '\r') {
+    if (b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'))) {
+        out.refusal = FileTextRefusal::Utf16;
+        return out;
+    }
+    for (char c : b)
+        if (c == '\0') {
+            out.refusal = FileTextRefusal::ZeroByte;
+            return out;
+        }
+    const DecodedFile decoded = DecodeFileBytes(b, FileEncoding::Gbk);
+    if (!decoded.text) {
+        out.refusal = decoded.malformed ? FileTextRefusal::Malformed : FileTextRefusal::NotGbk;
+        return out;
+    }
+    const std::string& t = *decoded.text;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\r') {
             out.text += "\r\n";
-            if (i + 1 < b.size() && b[i + 1] == '\n') ++i;
-        } else if (b[i] == '\n') {
+            if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
+        } else if (t[i] == '\n') {
             out.text += "\r\n";
         } else {
-            out.text += b[i];
+            out.text += t[i];
         }
     }
     return out;
@@ -261,8 +274,8 @@ void CheckFileText(std::string_view bytes) {
     const FileText got = PrepareFileText(bytes);
     const FileText want = RefPrepareFileText(bytes);
     Check(got.refusal == want.refusal && got.text == want.text, "PrepareFileText");
-    // Prepared text is prepared already.
-    if (got.refusal == FileTextRefusal::None) {
+    // Prepared GBK text is prepared already (unless its bytes read as UTF-8 too).
+    if (got.refusal == FileTextRefusal::None && RecogniseEncoding(got.text, FileEncoding::Gbk) == FileEncoding::Gbk) {
         const FileText again = PrepareFileText(got.text);
         Check(again.refusal == FileTextRefusal::None && again.text == got.text, "PrepareFileText twice");
     }

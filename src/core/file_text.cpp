@@ -13,14 +13,20 @@ bool IsLoneLineEnd(std::string_view bytes, std::size_t i) {
     return false;
 }
 
+FileText Refused(FileTextRefusal refusal) {
+    FileText refused;
+    refused.refusal = refusal;
+    return refused;
+}
+
 } // namespace
 
 FileText PrepareFileText(std::string_view raw, FileEncoding choice) {
-    if (raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF")) return {{}, FileTextRefusal::Utf16};
-    if (raw.find('\0') != std::string_view::npos) return {{}, FileTextRefusal::ZeroByte};
+    if (raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF")) return Refused(FileTextRefusal::Utf16);
+    if (raw.find('\0') != std::string_view::npos) return Refused(FileTextRefusal::ZeroByte);
     DecodedFile decoded = DecodeFileBytes(raw, choice);
     if (!decoded.text) {
-        FileText refused{{}, decoded.malformed ? FileTextRefusal::Malformed : FileTextRefusal::NotGbk};
+        FileText refused = Refused(decoded.malformed ? FileTextRefusal::Malformed : FileTextRefusal::NotGbk);
         refused.encoding = decoded.encoding;
         refused.refusedCharacter = std::move(decoded.refusedCharacter);
         refused.refusedCodePoint = decoded.refusedCodePoint;

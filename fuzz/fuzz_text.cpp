@@ -275,7 +275,8 @@ void CheckFileText(std::string_view bytes) {
     const FileText want = RefPrepareFileText(bytes);
     Check(got.refusal == want.refusal && got.text == want.text, "PrepareFileText");
     // Prepared GBK text is prepared already (unless its bytes read as UTF-8 too).
-    if (got.refusal == FileTextRefusal::None && RecogniseEncoding(got.text, FileEncoding::Gbk) == FileEncoding::Gbk) {
+    if (got.refusal == FileTextRefusal::None &&
+        RecogniseEncoding(got.text, FileEncoding::Gbk) == FileEncoding::Gbk) {
         const FileText again = PrepareFileText(got.text);
         Check(again.refusal == FileTextRefusal::None && again.text == got.text, "PrepareFileText twice");
     }

@@ -45,7 +45,8 @@ struct Editor {
     std::function<Text()> filledText;
     // Reads `file` into a fresh form under the choice, then generates it under the choice; the
     // messages the user saw.
-    std::function<std::vector<Text>(const Path& programDir, const Path& file, FileEncoding choice)> readAndWrite;
+    std::function<std::vector<Text>(const Path& programDir, const Path& file, FileEncoding choice)>
+        readAndWrite;
 };
 
 Text FilledMobText() {

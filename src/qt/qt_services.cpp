@@ -69,13 +69,22 @@ bool QtServices::askText(const Text& prompt, const Text& initial, InputMode mode
     return true;
 }
 
-void QtServices::showMessage(const Text& message) {
-    QMessageBox box;
-    box.setObjectName(QStringLiteral("message"));
-    box.setWindowTitle(QStringLiteral("信息："));
+namespace {
+
+// A message box of the program's: plain text, no icon, the text's CR LF as line breaks.
+void SetUpBox(QMessageBox& box, const char* name, const QString& title, const Text& text) {
+    box.setObjectName(QString::fromUtf8(name));
+    box.setWindowTitle(title);
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+} // namespace
+
+void QtServices::showMessage(const Text& message) {
+    QMessageBox box;
+    SetUpBox(box, "message", QStringLiteral("信息："), message);
     QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -85,11 +94,7 @@ void QtServices::showMessage(const Text& message) {
 
 bool QtServices::askYesNo(const Text& question) {
     QMessageBox box;
-    box.setObjectName(QStringLiteral("question"));
-    box.setWindowTitle(QStringLiteral("请确认："));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(ToQString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    SetUpBox(box, "question", QStringLiteral("请确认："), question);
     QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
     box.setDefaultButton(no);

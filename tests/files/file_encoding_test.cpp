@@ -108,7 +108,10 @@ std::string OnlyFileIn(const Path& folder) {
     std::vector<Path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         files.push_back(entry.path());
-    return files.size() == 1 ? ReadFileForTest(files[0]) : "(" + std::to_string(files.size()) + " files)";
+    if (files.size() == 1) return ReadFileForTest(files[0]);
+    std::string count = std::to_string(files.size());
+    count += " files";
+    return count;
 }
 
 TEST(FileEncodings, EachEditorsFileComesBackInTheChosenEncodingFromEither) {

@@ -112,9 +112,12 @@ private slots:
         const std::string servers = "Boss:\n"
                                     "  Type: ZOMBIE\n"
                                     "  Display: '&c\xE7\x8E\x8B'\n"
+                                    "  # a comment\n"
                                     "  Faction: undead\n"
                                     "  Skills:\n"
                                     "  - damage{a=10} @target ~onAttack\n"
+                                    "  Options:\n"
+                                    "    MovementSpeed: 0.3\n"
                                     "Minion:\n"
                                     "  Type: ZOMBIE\n";
         std::ofstream(file, std::ios::binary) << servers;
@@ -125,8 +128,7 @@ private slots:
             QVERIFY(dialogs.done());
             QCOMPARE(dialogs.seen.size(), 2);
             QCOMPARE(dialogs.seen[1], Q("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：\n"
-                                        "    Faction: undead\n    Skills:\n"
-                                        "    - damage{a=10} @target ~onAttack\n  ……共 4 行"));
+                                        "    # a comment\n    Faction: undead\n    Skills:\n  ……共 7 行"));
             QCOMPARE(m_shell.user().edit("编辑框_名称")->text(), Q("&c王"));
         }
         Dialogs dialogs;

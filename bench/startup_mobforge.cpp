@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     mmg::InstallFontSubstitutions();
     const mmg::Path programDir = mmg::ProgramDirOfExecutable();
     mmg::EncodingSetting encoding(programDir);
-    mmg::WindowRegistry registry;
+    mmg::WindowRegistry registry(mmg::kWindowKinds);
     mmg::bench::FirstPaint watcher;
     QWidget* first = mmg::StartShell(registry, programDir, encoding);
     first->installEventFilter(&watcher);

@@ -1,35 +1,49 @@
 #include "app/shell.h"
 
-#include "commands/qt/command_window.h"
 #include "core/config_io.h"
-#include "items/qt/item_window.h"
-#include "mobs/qt/mob_window.h"
+#include "qt/form_builder.h"
 #include "qt/qt_services.h"
-#include "spawns/qt/spawn_window.h"
 
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 
 namespace mmg {
 
+namespace {
+
+// The first window's buttons that open the other windows.
+void WireOpeners(QWidget* first, WindowRegistry& registry) {
+    for (const EditorRow& row : Editors()) {
+        if (row.button.empty()) continue;
+        auto* button = first->findChild<QPushButton*>(
+            QString::fromUtf8(row.button.data(), static_cast<qsizetype>(row.button.size())));
+        if (button) OnClick(button, first, [&registry, kind = row.kind](Services&) { registry.open(kind); });
+    }
+}
+
+} // namespace
+
 void RegisterWindows(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding) {
-    registry.setFactory(WindowKind::Mob, [&registry, &encoding, programDir] {
-        return new MobWindow(programDir, registry, encoding);
-    });
-    registry.setFactory(WindowKind::Item,
-                        [&encoding, programDir] { return new ItemWindow(programDir, encoding); });
-    registry.setFactory(WindowKind::Spawn,
-                        [&encoding, programDir] { return new SpawnWindow(programDir, encoding); });
-    registry.setFactory(WindowKind::Command, [] { return new CommandWindow; });
+    const WindowContext context{programDir, encoding};
+    for (const EditorRow& row : Editors()) {
+        const bool first = &row == &Editors().front();
+        registry.setFactory(row.kind, [&registry, context, &row, first] {
+            QWidget* window = row.factory(context);
+            if (first) WireOpeners(window, registry);
+            return window;
+        });
+    }
 }
 
 QWidget* StartShell(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding) {
     RegisterWindows(registry, programDir, encoding);
-    CreatePluginFolders(programDir);
-    RemoveStaleTemporaries(programDir);
+    const std::vector<Path> folders = PluginFolders(programDir);
+    CreatePluginFolders(programDir, folders);
+    RemoveStaleTemporaries(folders);
     // Before any window can write: a file left half rewritten is whole again first.
     const Text recovered = MessageForInterruptedRewrites(RecoverInterruptedRewrites());
-    QWidget* mob = registry.open(WindowKind::Mob);
+    QWidget* mob = registry.open(Editors().front().kind);
     // Told once the window is up, over it.
     if (!recovered.empty())
         QTimer::singleShot(0, mob, [mob = QPointer<QWidget>(mob), recovered] {

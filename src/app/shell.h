@@ -1,16 +1,18 @@
 #pragma once
-// Start-up's wiring of the four windows into the registry.
+// Start-up's wiring of the windows of the table of editors into the registry.
 
+#include "app/editors.h"
 #include "core/files.h"
 #include "core/settings.h"
 #include "qt/window_registry.h"
 
 namespace mmg {
 
-// Hands the registry a factory for each window; a window that opens another asks the registry.
-// The windows that write and read files share the encoding setting, which outlives them.
+// Hands the registry a factory for each row of the table; the first window's buttons of the rows
+// open their windows through the registry. The windows that write and read files share the
+// encoding setting, which outlives them.
 void RegisterWindows(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding);
-// Start-up: the folder tree under programDir, then MobWindow. Returns the monster window.
+// Start-up: the folder tree under programDir, then the first window, which it returns.
 QWidget* StartShell(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding);
 
 } // namespace mmg

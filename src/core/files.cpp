@@ -90,24 +90,17 @@ Path PathFromUtf8(std::string_view utf8) {
 Path PluginRoot(const Path& programDir) {
     return programDir / "MythicMobs";
 }
-Path MobsFolder(const Path& programDir) {
-    return PluginRoot(programDir) / "Mobs";
-}
-Path ItemsFolder(const Path& programDir) {
-    return PluginRoot(programDir) / "Items";
-}
-Path SpawnsFolder(const Path& programDir) {
-    return PluginRoot(programDir) / "RandomSpawns";
+Path PluginFolder(const Path& programDir, std::string_view name) {
+    return PluginRoot(programDir) / name;
 }
 Path JoinPath(const Path& folder, const Path& name) {
     return folder / name;
 }
 
-void CreatePluginFolders(const Path& programDir) {
+void CreatePluginFolders(const Path& programDir, const std::vector<Path>& folders) {
     CreateFolder(PluginRoot(programDir));
-    CreateFolder(MobsFolder(programDir));
-    CreateFolder(ItemsFolder(programDir));
-    CreateFolder(SpawnsFolder(programDir));
+    for (const Path& folder : folders)
+        CreateFolder(folder);
 }
 
 CodeFile FileForCode(const Path& folder, const Text& code, const std::string& extension) {

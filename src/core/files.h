@@ -27,9 +27,8 @@ inline constexpr std::int64_t kMaxFileBytes = std::int64_t{1} * 1024 * 1024;
 Path ProgramDirOfExecutable();
 // ProgramDir joined with "MythicMobs".
 Path PluginRoot(const Path& programDir);
-Path MobsFolder(const Path& programDir);
-Path ItemsFolder(const Path& programDir);
-Path SpawnsFolder(const Path& programDir);
+// A folder of the plugin tree: PluginRoot joined with name. The editors name their folders.
+Path PluginFolder(const Path& programDir, std::string_view name);
 Path JoinPath(const Path& folder, const Path& name);
 
 // Why ReadWholeFile gave no bytes: the system's reason; is_a_directory for a folder,
@@ -137,12 +136,13 @@ std::vector<InterruptedRewrite> RecoverInterruptedRewrites();
 void DeleteFile(const Path& path);
 // One level; true when the folder exists afterwards.
 bool CreateFolder(const Path& path);
-// Start-up: PluginRoot and its three sub-folders, parents first; failures are silent.
-void CreatePluginFolders(const Path& programDir);
-// Start-up: removes from the three plugin folders the temporaries that a write of this program
-// left behind when it was killed: regular files named as WriteWholeFile names them whose process
-// no longer runs. Nothing else is touched; failures are silent.
-void RemoveStaleTemporaries(const Path& programDir);
+// Start-up: PluginRoot, then each of folders (folders of PluginRoot), parents first; failures are
+// silent.
+void CreatePluginFolders(const Path& programDir, const std::vector<Path>& folders);
+// Start-up: removes from each of folders the temporaries that a write of this program left behind
+// when it was killed: regular files named as WriteWholeFile names them whose process no longer
+// runs. Nothing else is touched; failures are silent.
+void RemoveStaleTemporaries(const std::vector<Path>& folders);
 
 // Why a code cannot become a file name.
 enum class CodeRefusal {

@@ -795,8 +795,8 @@ bool CreateFolder(const Path& path) {
     return errno == EEXIST && std::filesystem::is_directory(path, ec);
 }
 
-void RemoveStaleTemporaries(const Path& programDir) {
-    for (const Path& folder : {MobsFolder(programDir), ItemsFolder(programDir), SpawnsFolder(programDir)}) {
+void RemoveStaleTemporaries(const std::vector<Path>& folders) {
+    for (const Path& folder : folders) {
         const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
         if (!dir) continue;
         // Collected first: removing entries while the folder is being read may skip others.

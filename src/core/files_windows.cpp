@@ -817,8 +817,8 @@ bool CreateFolder(const Path& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void RemoveStaleTemporaries(const Path& programDir) {
-    for (const Path& plain : {MobsFolder(programDir), ItemsFolder(programDir), SpawnsFolder(programDir)}) {
+void RemoveStaleTemporaries(const std::vector<Path>& folders) {
+    for (const Path& plain : folders) {
         const Path folder = detail::SystemPath(plain);
         WIN32_FIND_DATAW entry{};
         const HANDLE find = ::FindFirstFileW((folder / L"*").c_str(), &entry);

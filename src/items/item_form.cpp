@@ -1,5 +1,6 @@
 #include "items/item_form.h"
 
+#include "items/item_folder.h"
 #include "core/colour.h"
 #include "core/gbk.h"
 #include "core/services.h"

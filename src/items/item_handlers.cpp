@@ -1,5 +1,6 @@
 #include "items/item_handlers.h"
 
+#include "items/item_folder.h"
 #include "core/colour.h"
 #include "core/config_io.h"
 #include "core/gbk.h"

@@ -1,5 +1,6 @@
 #include "mobs/mob_form.h"
 
+#include "mobs/mob_folder.h"
 #include "core/colour.h"
 #include "core/gbk.h"
 #include "core/services.h"

@@ -1,5 +1,6 @@
 #include "mobs/mob_handlers.h"
 
+#include "mobs/mob_folder.h"
 #include "core/catalogue.h"
 #include "core/config_io.h"
 #include "core/gbk.h"

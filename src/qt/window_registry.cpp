@@ -7,45 +7,33 @@
 
 namespace mmg {
 
-namespace {
+WindowRegistry::WindowRegistry(std::size_t kinds) : m_factories(kinds), m_open(kinds) {}
 
-std::size_t Slot(WindowKind kind) {
-    return static_cast<std::size_t>(kind);
+void WindowRegistry::setFactory(std::size_t kind, Factory factory) {
+    if (kind >= m_factories.size()) return;
+    m_factories[kind] = std::move(factory);
 }
 
-// Count (or a value beyond it) names no window: nothing is opened or found for it.
-bool IsWindow(WindowKind kind) {
-    return Slot(kind) < kWindowKinds;
-}
-
-} // namespace
-
-void WindowRegistry::setFactory(WindowKind kind, Factory factory) {
-    if (!IsWindow(kind)) return;
-    m_factories[Slot(kind)] = std::move(factory);
-}
-
-QWidget* WindowRegistry::find(WindowKind kind) const {
-    if (!IsWindow(kind)) return nullptr;
-    QWidget* window = m_open[Slot(kind)];
+QWidget* WindowRegistry::find(std::size_t kind) const {
+    if (kind >= m_open.size()) return nullptr;
+    QWidget* window = m_open[kind];
     // A closed window lingers until its deferred deletion; it is no longer open.
     return (window && window->isVisible()) ? window : nullptr;
 }
 
-QWidget* WindowRegistry::open(WindowKind kind) {
-    if (!IsWindow(kind)) return nullptr;
+QWidget* WindowRegistry::open(std::size_t kind) {
     if (QWidget* window = find(kind)) {
         if (window->isMinimized()) window->showNormal();
         window->raise();
         window->activateWindow();
         return window;
     }
-    const Factory& factory = m_factories[Slot(kind)];
-    if (!factory) return nullptr;
+    if (kind >= m_factories.size() || !m_factories[kind]) return nullptr;
+    const Factory& factory = m_factories[kind];
     QWidget* window = factory();
     // Closing discards the window and its contents; the next open builds it anew.
     window->setAttribute(Qt::WA_DeleteOnClose);
-    m_open[Slot(kind)] = window;
+    m_open[kind] = window;
     CentreOnPrimaryScreen(window);
     window->show();
     window->activateWindow();

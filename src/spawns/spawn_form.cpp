@@ -1,5 +1,6 @@
 #include "spawns/spawn_form.h"
 
+#include "spawns/spawn_folder.h"
 #include "core/services.h"
 #include "spawns/spawn_catalogues.h"
 

@@ -1,5 +1,6 @@
 #include "spawns/spawn_handlers.h"
 
+#include "spawns/spawn_folder.h"
 #include "core/config_io.h"
 #include "core/gbk.h"
 #include "core/read_result.h"

@@ -45,14 +45,14 @@ struct stat StatOf(const Path& path) {
 
 // RemoveStaleTemporaries as an ordinary user, for whom process 1 is another user's (kill answers
 // EPERM, not ESRCH): nobody in a child process when the tests run as root.
-void RemoveStaleTemporariesAsOrdinaryUser(const Path& programDir) {
-    if (::geteuid() != 0) return RemoveStaleTemporaries(programDir);
+void RemoveStaleTemporariesAsOrdinaryUser(const std::vector<Path>& folders) {
+    if (::geteuid() != 0) return RemoveStaleTemporaries(folders);
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
             ::setresuid(65534, 65534, 65534) != 0)
             ::_exit(2);
-        RemoveStaleTemporaries(programDir);
+        RemoveStaleTemporaries(folders);
         ::_exit(0);
     }
     int status = -1;
@@ -61,8 +61,8 @@ void RemoveStaleTemporariesAsOrdinaryUser(const Path& programDir) {
 }
 #else
 // Windows has no other user's process that the tests could name.
-void RemoveStaleTemporariesAsOrdinaryUser(const Path& programDir) {
-    RemoveStaleTemporaries(programDir);
+void RemoveStaleTemporariesAsOrdinaryUser(const std::vector<Path>& folders) {
+    RemoveStaleTemporaries(folders);
 }
 #endif
 
@@ -351,36 +351,46 @@ TEST(Files, CreateFolderOneLevel) {
     EXPECT_FALSE(CreateFolder(tmp.path() / "file"));
 }
 
+namespace {
+
+// The core is given its folders; these stand for the editors' (the shell's table pins those).
+std::vector<Path> SomePluginFolders(const Path& dir) {
+    return {PluginFolder(dir, "Mobs"), PluginFolder(dir, "Items"), PluginFolder(dir, "RandomSpawns")};
+}
+
+} // namespace
+
 TEST(Files, PluginFoldersUnderProgramDir) {
     const Path dir = "/opt/gen";
     EXPECT_EQ(PluginRoot(dir), Path("/opt/gen/MythicMobs"));
-    EXPECT_EQ(MobsFolder(dir), Path("/opt/gen/MythicMobs/Mobs"));
-    EXPECT_EQ(ItemsFolder(dir), Path("/opt/gen/MythicMobs/Items"));
-    EXPECT_EQ(SpawnsFolder(dir), Path("/opt/gen/MythicMobs/RandomSpawns"));
+    EXPECT_EQ(PluginFolder(dir, "Mobs"), Path("/opt/gen/MythicMobs/Mobs"));
+    EXPECT_EQ(PluginFolder(dir, "RandomSpawns"), Path("/opt/gen/MythicMobs/RandomSpawns"));
     EXPECT_EQ(PluginRoot("/"), Path("/MythicMobs"));
 }
 
 TEST(Files, CreatePluginFoldersFreshPartialAndAgain) {
     const auto expectAll = [](const Path& dir) {
-        for (const Path& p : {PluginRoot(dir), MobsFolder(dir), ItemsFolder(dir), SpawnsFolder(dir)})
+        EXPECT_TRUE(fs::is_directory(PluginRoot(dir)));
+        for (const Path& p : SomePluginFolders(dir))
             EXPECT_TRUE(fs::is_directory(p)) << p;
     };
     TempDir fresh;
-    CreatePluginFolders(fresh.path());
+    CreatePluginFolders(fresh.path(), SomePluginFolders(fresh.path()));
     expectAll(fresh.path());
 
     TempDir partial;
     fs::create_directory(PluginRoot(partial.path()));
-    CreatePluginFolders(partial.path());
+    CreatePluginFolders(partial.path(), SomePluginFolders(partial.path()));
     expectAll(partial.path());
 
-    PutFile(MobsFolder(partial.path()) / "Boss.yml", "kept");
-    CreatePluginFolders(partial.path());
-    EXPECT_EQ(ReadFileForTest(MobsFolder(partial.path()) / "Boss.yml"), "kept");
-    EXPECT_EQ(NamesIn(MobsFolder(partial.path())), std::set<std::string>{"Boss.yml"});
+    const Path mobs = SomePluginFolders(partial.path()).front();
+    PutFile(mobs / "Boss.yml", "kept");
+    CreatePluginFolders(partial.path(), SomePluginFolders(partial.path()));
+    EXPECT_EQ(ReadFileForTest(mobs / "Boss.yml"), "kept");
+    EXPECT_EQ(NamesIn(mobs), std::set<std::string>{"Boss.yml"});
 
     TempDir missing; // the program folder itself is gone: nothing, silently
-    CreatePluginFolders(missing.path() / "gone");
+    CreatePluginFolders(missing.path() / "gone", SomePluginFolders(missing.path() / "gone"));
     EXPECT_FALSE(fs::exists(missing.path() / "gone"));
 }
 
@@ -532,7 +542,8 @@ TEST(Files, FileForCodeRefusesAnotherCaseOfAFileInTheFolder) {
 
 TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
     TempDir tmp;
-    CreatePluginFolders(tmp.path());
+    const std::vector<Path> folders = SomePluginFolders(tmp.path());
+    CreatePluginFolders(tmp.path(), folders);
     const std::string dead = std::to_string(EndedProcessId());
     const std::string live = std::to_string(test::CurrentProcessId());
     const Path outside = tmp.path() / "outside.yml";
@@ -554,7 +565,7 @@ TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
         "Boss.yml",
     };
     const std::set<std::string> stale = {".mobforge-" + dead + "-0.tmp", ".mobforge-" + dead + "-17.tmp"};
-    for (const Path& folder : {MobsFolder(tmp.path()), ItemsFolder(tmp.path()), SpawnsFolder(tmp.path())}) {
+    for (const Path& folder : folders) {
         for (const std::string& name : kept)
             PutFile(folder / name, "x");
         for (const std::string& name : stale)
@@ -565,20 +576,20 @@ TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
     }
     PutFile(PluginRoot(tmp.path()) / (".mobforge-" + dead + "-0.tmp"), "x"); // not a plugin folder
     fs::permissions(tmp.path(), fs::perms(0755));
-    for (const Path& folder : {MobsFolder(tmp.path()), ItemsFolder(tmp.path()), SpawnsFolder(tmp.path())})
+    for (const Path& folder : folders)
         fs::permissions(folder, fs::perms::all);
 
-    RemoveStaleTemporariesAsOrdinaryUser(tmp.path());
+    RemoveStaleTemporariesAsOrdinaryUser(folders);
 
     std::set<std::string> want = kept;
     want.insert({".mobforge-" + dead + "-5.tmp", ".mobforge-" + dead + "-6.tmp"});
-    for (const Path& folder : {MobsFolder(tmp.path()), ItemsFolder(tmp.path()), SpawnsFolder(tmp.path())}) {
+    for (const Path& folder : folders) {
         EXPECT_EQ(NamesIn(folder), want) << folder;
         EXPECT_TRUE(test::IsSymlink(folder / (".mobforge-" + dead + "-5.tmp")));
     }
     EXPECT_EQ(ReadFileForTest(outside), "kept");
     EXPECT_TRUE(fs::exists(PluginRoot(tmp.path()) / (".mobforge-" + dead + "-0.tmp")));
-    RemoveStaleTemporaries(tmp.path() / "gone"); // no plugin folders: nothing, silently
+    RemoveStaleTemporaries(SomePluginFolders(tmp.path() / "gone")); // none there: nothing, silently
 }
 
 TEST(Files, PathForMessageInGbk) {

@@ -330,12 +330,12 @@ TEST(WindowsFiles, NamesAreTheirCharactersInUtf16) {
     TempDir tmp;
     const Path folder = tmp.path() / L"测试 文件夹\U0001F600";
     ASSERT_TRUE(CreateFolder(folder));
-    CreatePluginFolders(folder);
+    CreatePluginFolders(folder, {PluginFolder(folder, "Mobs")});
     test::ScriptedServices services;
     EXPECT_TRUE(
-        WriteConfigFile(services, MobsFolder(folder), "\xC1\xD2\xD1\xE6\xC8\xCB \xA3\xB1", "x", "done"));
-    EXPECT_EQ(NamesIn(MobsFolder(folder)), std::set<std::wstring>{L"烈焰人 １.yml"});
-    EXPECT_EQ(ReadWholeFile(MobsFolder(folder) / L"烈焰人 １.yml"), "x");
+        WriteConfigFile(services, PluginFolder(folder, "Mobs"), "\xC1\xD2\xD1\xE6\xC8\xCB \xA3\xB1", "x", "done"));
+    EXPECT_EQ(NamesIn(PluginFolder(folder, "Mobs")), std::set<std::wstring>{L"烈焰人 １.yml"});
+    EXPECT_EQ(ReadWholeFile(PluginFolder(folder, "Mobs") / L"烈焰人 １.yml"), "x");
     EXPECT_EQ(NamesIn(tmp.path()), std::set<std::wstring>{L"测试 文件夹\U0001F600"});
     // A message names the folder as far as GBK can.
     EXPECT_EQ(PathForMessage(folder).substr(PathForMessage(tmp.path()).size()),
@@ -404,8 +404,8 @@ TEST(WindowsFiles, FilesInAFolderBeyondMaxPathAreWrittenAndRead) {
         ASSERT_TRUE(CreateFolder(folder));
     }
     ASSERT_GT(folder.native().size(), std::size_t{MAX_PATH});
-    CreatePluginFolders(folder);
-    const Path mobs = MobsFolder(folder);
+    CreatePluginFolders(folder, {PluginFolder(folder, "Mobs")});
+    const Path mobs = PluginFolder(folder, "Mobs");
     test::ScriptedServices services;
     ASSERT_TRUE(WriteConfigFile(services, mobs, "Boss", "old", "done"));
     ASSERT_TRUE(WriteConfigFile(services, mobs, "Boss", "new", "done"));

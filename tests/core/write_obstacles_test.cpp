@@ -143,7 +143,7 @@ TEST(WriteObstacles, TheMessageNamesThePartOfThePathThatStopsTheWrite) {
         else
 #endif
         PutFile(plugin, "not a folder");
-        const Path mobs = MobsFolder(tmp.path());
+        const Path mobs = PluginFolder(tmp.path(), "Mobs");
         const WriteResult got = WriteWholeFile(mobs / "Boss.yml", "new");
         EXPECT_EQ(got, std::errc::not_a_directory);
         EXPECT_EQ(got.where, plugin);
@@ -153,16 +153,16 @@ TEST(WriteObstacles, TheMessageNamesThePartOfThePathThatStopsTheWrite) {
 
     // Missing: the first folder that is not there. 文件夹“…”不存在。
     TempDir tmp;
-    const WriteResult missing = WriteWholeFile(MobsFolder(tmp.path()) / "Boss.yml", "new");
+    const WriteResult missing = WriteWholeFile(PluginFolder(tmp.path(), "Mobs") / "Boss.yml", "new");
     EXPECT_EQ(missing, std::errc::no_such_file_or_directory);
     EXPECT_EQ(missing.where, PluginRoot(tmp.path()));
 
 #ifndef _WIN32
 
     // A folder with mode 000, for an ordinary user (root may enter it). 你没有进入文件夹“…”的权限。
-    CreatePluginFolders(tmp.path());
+    CreatePluginFolders(tmp.path(), {PluginFolder(tmp.path(), "Mobs")});
     fs::permissions(tmp.path(), fs::perms(0755));
-    const Path mobs = MobsFolder(tmp.path());
+    const Path mobs = PluginFolder(tmp.path(), "Mobs");
     PutFile(mobs / "Boss.yml", "old");
     ::chmod(mobs.c_str(), 0);
     const std::string shown = InChild([&] { return MessageOfWrite(mobs, "Boss"); },

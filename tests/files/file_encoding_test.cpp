@@ -7,11 +7,14 @@
 #include "core/files.h"
 #include "core/gbk.h"
 #include "items/item_file.h"
+#include "items/item_folder.h"
 #include "items/item_handlers.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"
+#include "mobs/mob_folder.h"
 #include "mobs/mob_handlers.h"
 #include "spawns/spawn_file.h"
+#include "spawns/spawn_folder.h"
 #include "spawns/spawn_handlers.h"
 #include "support/item_fixture.h"
 #include "support/mob_fixture.h"
@@ -103,6 +106,13 @@ const Editor kEditors[] = {
      }},
 };
 
+std::vector<Path> EditorFolders(const Path& dir) {
+    std::vector<Path> folders;
+    for (const Editor& editor : kEditors)
+        folders.push_back(editor.folder(dir));
+    return folders;
+}
+
 // The one file in folder.
 std::string OnlyFileIn(const Path& folder) {
     std::vector<Path> files;
@@ -122,7 +132,7 @@ TEST(FileEncodings, EachEditorsFileComesBackInTheChosenEncodingFromEither) {
                 SCOPED_TRACE(std::string(editor.name) + ", a " + NameOf(written) + " file under the choice " +
                              NameOf(choice));
                 TempDir dir;
-                CreatePluginFolders(dir.path());
+                CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
                 const Path file = dir.path() / "picked.yml";
                 Put(file, *EncodeFileText(gbk, written));
                 const std::vector<Text> messages = editor.readAndWrite(dir.path(), file, choice);
@@ -168,7 +178,7 @@ const std::string kServersFile = "Boss:\n"
 
 TEST(FileEncodings, AFileThatHoldsMoreThanTheFormIsToldAtTheReadAndAskedAboutAtTheWrite) {
     TempDir dir;
-    CreatePluginFolders(dir.path());
+    CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
     const Path file = MobsFolder(dir.path()) / "Boss.yml";
     Put(file, kServersFile);
     MobFixture f(dir.path());
@@ -205,7 +215,7 @@ TEST(FileEncodings, AFileThatHoldsMoreThanTheFormIsToldAtTheReadAndAskedAboutAtT
 
 TEST(FileEncodings, AFileThatIsNoTextIsAskedAboutBeforeItIsReplaced) {
     TempDir dir;
-    CreatePluginFolders(dir.path());
+    CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
     const Path file = MobsFolder(dir.path()) / "Test.yml";
     Put(file, std::string("\xFF\xFE\0B\0", 5));
     MobFixture f(dir.path());

@@ -108,7 +108,7 @@ private slots:
         for (const Path& p : {dead, live, other})
             std::ofstream(p) << "half";
         EncodingSetting encoding(program.path());
-        WindowRegistry registry;
+        WindowRegistry registry(kWindowKinds);
         QPointer<QWidget> mob = StartShell(registry, program.path(), encoding);
         QVERIFY(!std::filesystem::exists(dead));
         QVERIFY(std::filesystem::exists(live));

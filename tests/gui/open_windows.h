@@ -86,7 +86,7 @@ public:
 private:
     void launch() {
         m_encoding = std::make_unique<EncodingSetting>(m_folder);
-        m_registry = std::make_unique<WindowRegistry>();
+        m_registry = std::make_unique<WindowRegistry>(kWindowKinds);
         m_mob = StartShell(*m_registry, m_folder, *m_encoding);
     }
 

@@ -3,6 +3,7 @@
 #include "core/gbk.h"
 #include "core/read_result.h"
 #include "items/item_file.h"
+#include "items/item_folder.h"
 #include "items/item_handlers.h"
 #include "support/item_fixture.h"
 #include "support/read_checks.h"
@@ -20,7 +21,7 @@ namespace {
 const Text kDone = "\xC9\xFA\xB3\xC9\xCD\xEA\xB1\xCF"; // 生成完毕
 
 struct ProgramFolder {
-    ProgramFolder() { CreatePluginFolders(dir.path()); }
+    ProgramFolder() { CreatePluginFolders(dir.path(), {ItemsFolder(dir.path())}); }
     Path items() const { return ItemsFolder(dir.path()); }
     TempDir dir;
 };

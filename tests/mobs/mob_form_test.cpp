@@ -1,3 +1,4 @@
+#include "mobs/mob_folder.h"
 #include "core/gbk.h"
 #include "core/services.h"
 #include "mobs/mob_catalogues.h"

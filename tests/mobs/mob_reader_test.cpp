@@ -1,3 +1,4 @@
+#include "mobs/mob_folder.h"
 #include "core/files.h"
 #include "core/gbk.h"
 #include "core/read_result.h"
@@ -217,7 +218,7 @@ void FillForm(MobFixture& f) {
 
 TEST(MobReader, AWrittenFileReadsBackAndWritesTheSameBytes) {
     TempDir dir;
-    CreatePluginFolders(dir.path());
+    CreatePluginFolders(dir.path(), {MobsFolder(dir.path())});
     MobFixture first(dir.path());
     FillForm(first);
     ScriptedServices s;
@@ -244,7 +245,7 @@ TEST(MobReader, AWrittenFileReadsBackAndWritesTheSameBytes) {
 
 TEST(ReadMobConfig, CancelOrAnUnreadableFileLeavesTheFormAsItWas) {
     TempDir dir;
-    CreatePluginFolders(dir.path());
+    CreatePluginFolders(dir.path(), {MobsFolder(dir.path())});
     FilledFixture f;
     f.编辑框_名称.setText("mine");
     f.组合框_种类.setSelection(3);

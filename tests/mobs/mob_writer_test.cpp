@@ -1,3 +1,4 @@
+#include "mobs/mob_folder.h"
 #include "core/files.h"
 #include "core/gbk.h"
 #include "mobs/mob_file.h"
@@ -127,7 +128,7 @@ struct GenerateTest : ::testing::Test {
     ScriptedServices s;
     Path mobs = MobsFolder(dir.path());
 
-    void SetUp() override { CreatePluginFolders(dir.path()); }
+    void SetUp() override { CreatePluginFolders(dir.path(), {mobs}); }
 };
 
 TEST_F(GenerateTest, WritesTheCodeNamedFileAndSaysDoneAfterwards) {

@@ -1,3 +1,4 @@
+#include "spawns/spawn_folder.h"
 #include "core/files.h"
 #include "core/gbk.h"
 #include "core/read_result.h"
@@ -27,7 +28,7 @@ void PutFile(const Path& path, const std::string& bytes) {
 }
 
 struct SpawnFolder {
-    SpawnFolder() { CreatePluginFolders(dir.path()); }
+    SpawnFolder() { CreatePluginFolders(dir.path(), {SpawnsFolder(dir.path())}); }
     Path file(const Path& name) const { return dir.path() / "MythicMobs" / "RandomSpawns" / name; }
     TempDir dir;
 };
@@ -86,7 +87,7 @@ TEST(GenerateSpawnFile, RefusedCodesAndFailedWritesAreToldAndNeverCalledDone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        if (c.createFolders) CreatePluginFolders(dir.path());
+        if (c.createFolders) CreatePluginFolders(dir.path(), {SpawnsFolder(dir.path())});
         const Path spawns = dir.path() / "MythicMobs" / "RandomSpawns";
         if (c.directoryAtTarget) fs::create_directory(spawns / "TestRandom.yml");
         SpawnFixture f(dir.path());

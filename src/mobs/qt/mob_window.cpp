@@ -8,7 +8,6 @@
 #include "qt/adapters.h"
 #include "qt/form_builder.h"
 #include "qt/window_frame.h"
-#include "qt/window_registry.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,8 +48,7 @@ MobForm& MobWindow::form() {
 
 MobWindow::~MobWindow() = default;
 
-MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, EncodingSetting& encoding,
-                     QWidget* parent)
+MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent)
     : QWidget(parent) {
     SetUpFrame(this, Gbk("VarnookV1.4.1"), 760, 516);
     const FormBuilder ui(this);
@@ -81,9 +79,9 @@ MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, EncodingS
     QListWidget* 列表框_装备 = ui.list("列表框_装备", {104, 336, 256, 88});
 
     const FormBuilder group = ui.inside(ui.group("分组框2", "其他功能", {384, 24, 368, 136}, kButtonFont));
-    QPushButton* 按钮1 = group.button("按钮1", "Tallowin", {48, 24, 144, 40}, kButtonFont);
-    QPushButton* 按钮2 = group.button("按钮2", "刷怪点生成", {192, 24, 144, 40}, kButtonFont);
-    QPushButton* 按钮3 = group.button("按钮3", "查看插件常用指令", {48, 64, 288, 24});
+    group.button("按钮1", "Tallowin", {48, 24, 144, 40}, kButtonFont);
+    group.button("按钮2", "刷怪点生成", {192, 24, 144, 40}, kButtonFont);
+    group.button("按钮3", "查看插件常用指令", {48, 64, 288, 24});
     group.label("标签10", "配置文件生成器", {88, 96, 200, 16}, 0);
 
     ui.label("标签8", "怪物属性:", {400, 176, 72, 24});
@@ -141,9 +139,6 @@ MobWindow::MobWindow(const Path& programDir, WindowRegistry& registry, EncodingS
     OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
         GenerateMobFile(form, s, programDir, encoding.current());
     });
-    OnClick(按钮1, this, [&registry](Services&) { registry.open(WindowKind::Item); });
-    OnClick(按钮2, this, [&registry](Services&) { registry.open(WindowKind::Spawn); });
-    OnClick(按钮3, this, [&registry](Services&) { registry.open(WindowKind::Command); });
 }
 
 } // namespace mmg

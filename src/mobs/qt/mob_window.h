@@ -1,5 +1,5 @@
 #pragma once
-// The monster editor: the program's first window and the hub that opens the other three.
+// The monster editor: the program's first window; the shell wires its buttons that open the others.
 
 #include "core/controls.h"
 #include "core/files.h"
@@ -11,14 +11,12 @@
 namespace mmg {
 
 class EncodingSetting;
-class WindowRegistry;
 struct MobForm;
 
 class MobWindow : public QWidget {
     Q_OBJECT
 public:
-    MobWindow(const Path& programDir, WindowRegistry& registry, EncodingSetting& encoding,
-              QWidget* parent = nullptr);
+    MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
     ~MobWindow() override;
     const FileDialog& fileDialog() const { return 通用对话框1; }
     // The form over this window's widgets, as its handlers see it.

@@ -1,0 +1,55 @@
+#include "app/editors.h"
+
+#include "commands/qt/command_window.h"
+#include "items/item_folder.h"
+#include "items/qt/item_window.h"
+#include "mobs/mob_folder.h"
+#include "mobs/qt/mob_window.h"
+#include "spawns/qt/spawn_window.h"
+#include "spawns/spawn_folder.h"
+
+#include <array>
+
+namespace mmg {
+
+namespace {
+
+constexpr std::array kEditors{
+    EditorRow{WindowKind::Mob, "VarnookV1.4.1", kMobsFolder,
+              [](const WindowContext& c) -> QWidget* { return new MobWindow(c.programDir, c.encoding); }, ""},
+    EditorRow{WindowKind::Item, "TallowinV1.2", kItemsFolder,
+              [](const WindowContext& c) -> QWidget* { return new ItemWindow(c.programDir, c.encoding); },
+              "按钮1"},
+    EditorRow{WindowKind::Spawn, "VarnookV1.0", kSpawnsFolder,
+              [](const WindowContext& c) -> QWidget* { return new SpawnWindow(c.programDir, c.encoding); },
+              "按钮2"},
+    EditorRow{WindowKind::Command, "指令查询(双击复制命令)", "",
+              [](const WindowContext&) -> QWidget* { return new CommandWindow; }, "按钮3"},
+};
+
+// Each kind names its own row, and every kind has one.
+constexpr bool RowsFollowKinds() {
+    for (std::size_t k = 0; k < kEditors.size(); ++k)
+        if (static_cast<std::size_t>(kEditors[k].kind) != k) return false;
+    return kEditors.size() == kWindowKinds;
+}
+static_assert(RowsFollowKinds(), "one row for each WindowKind, in its order");
+
+} // namespace
+
+std::span<const EditorRow> Editors() {
+    return kEditors;
+}
+
+const EditorRow& Editor(WindowKind kind) {
+    return kEditors.at(static_cast<std::size_t>(kind));
+}
+
+std::vector<Path> PluginFolders(const Path& programDir) {
+    std::vector<Path> folders;
+    for (const EditorRow& row : kEditors)
+        if (!row.folder.empty()) folders.push_back(PluginFolder(programDir, row.folder));
+    return folders;
+}
+
+} // namespace mmg

@@ -4,8 +4,8 @@
 #include "qt/form_builder.h"
 #include "qt/qt_services.h"
 
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace mmg {

@@ -1,10 +1,10 @@
 #include "items/item_form.h"
 
-#include "items/item_folder.h"
 #include "core/colour.h"
 #include "core/gbk.h"
 #include "core/services.h"
 #include "items/item_catalogues.h"
+#include "items/item_folder.h"
 
 namespace mmg {
 

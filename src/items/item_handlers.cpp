@@ -1,6 +1,5 @@
 #include "items/item_handlers.h"
 
-#include "items/item_folder.h"
 #include "core/colour.h"
 #include "core/config_io.h"
 #include "core/gbk.h"
@@ -9,6 +8,7 @@
 #include "core/read_result.h"
 #include "items/item_catalogues.h"
 #include "items/item_file.h"
+#include "items/item_folder.h"
 
 #include <cstdint>
 

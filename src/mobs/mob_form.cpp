@@ -1,10 +1,10 @@
 #include "mobs/mob_form.h"
 
-#include "mobs/mob_folder.h"
 #include "core/colour.h"
 #include "core/gbk.h"
 #include "core/services.h"
 #include "mobs/mob_catalogues.h"
+#include "mobs/mob_folder.h"
 
 namespace mmg {
 

@@ -1,6 +1,5 @@
 #include "mobs/mob_handlers.h"
 
-#include "mobs/mob_folder.h"
 #include "core/catalogue.h"
 #include "core/config_io.h"
 #include "core/gbk.h"
@@ -8,6 +7,7 @@
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"
+#include "mobs/mob_folder.h"
 
 #include <cstddef>
 

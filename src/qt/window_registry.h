@@ -30,18 +30,14 @@ public:
 
     // The same by a kind that names its windows.
     template <class Kind>
-        requires std::is_enum_v<Kind>
+    requires std::is_enum_v<Kind>
     void setFactory(Kind kind, Factory factory) {
         setFactory(static_cast<std::size_t>(kind), std::move(factory));
     }
     template <class Kind>
-        requires std::is_enum_v<Kind>
-    QWidget* open(Kind kind) {
-        return open(static_cast<std::size_t>(kind));
-    }
+    requires std::is_enum_v<Kind> QWidget* open(Kind kind) { return open(static_cast<std::size_t>(kind)); }
     template <class Kind>
-        requires std::is_enum_v<Kind>
-    QWidget* find(Kind kind) const {
+    requires std::is_enum_v<Kind> QWidget* find(Kind kind) const {
         return find(static_cast<std::size_t>(kind));
     }
 

@@ -1,8 +1,8 @@
 #include "spawns/spawn_form.h"
 
-#include "spawns/spawn_folder.h"
 #include "core/services.h"
 #include "spawns/spawn_catalogues.h"
+#include "spawns/spawn_folder.h"
 
 namespace mmg {
 

@@ -1,11 +1,11 @@
 #include "spawns/spawn_handlers.h"
 
-#include "spawns/spawn_folder.h"
 #include "core/config_io.h"
 #include "core/gbk.h"
 #include "core/read_result.h"
 #include "spawns/spawn_catalogues.h"
 #include "spawns/spawn_file.h"
+#include "spawns/spawn_folder.h"
 
 namespace mmg {
 

@@ -332,8 +332,8 @@ TEST(WindowsFiles, NamesAreTheirCharactersInUtf16) {
     ASSERT_TRUE(CreateFolder(folder));
     CreatePluginFolders(folder, {PluginFolder(folder, "Mobs")});
     test::ScriptedServices services;
-    EXPECT_TRUE(
-        WriteConfigFile(services, PluginFolder(folder, "Mobs"), "\xC1\xD2\xD1\xE6\xC8\xCB \xA3\xB1", "x", "done"));
+    EXPECT_TRUE(WriteConfigFile(services, PluginFolder(folder, "Mobs"), "\xC1\xD2\xD1\xE6\xC8\xCB \xA3\xB1",
+                                "x", "done"));
     EXPECT_EQ(NamesIn(PluginFolder(folder, "Mobs")), std::set<std::wstring>{L"烈焰人 １.yml"});
     EXPECT_EQ(ReadWholeFile(PluginFolder(folder, "Mobs") / L"烈焰人 １.yml"), "x");
     EXPECT_EQ(NamesIn(tmp.path()), std::set<std::wstring>{L"测试 文件夹\U0001F600"});

@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/gbk.h"
 #include "core/settings.h"
+#include "mobs/mob_folder.h"
 #include "qt/application.h"
 
 #include <QComboBox>
@@ -47,21 +48,19 @@ class FileEncodingTest : public QObject {
 
     RunningShell m_shell;
 
-    // Writes the open form of each editor (opening the item and spawn windows from the monster
-    // window) and gives the three files' bytes, removing the files.
+    // Writes the open form of each editor of the table that writes files (opening the others from
+    // the monster window), in the table's order, and gives the files' bytes, removing the files.
     std::vector<std::string> writeEveryEditor() {
         const Driver mob = m_shell.user();
-        mob.click("按钮1");
-        mob.click("按钮2");
         std::vector<std::string> bytes;
-        for (WindowKind kind : {WindowKind::Mob, WindowKind::Item, WindowKind::Spawn}) {
+        for (const EditorRow& row : Editors()) {
+            if (row.folder.empty()) continue;
+            if (!row.button.empty()) mob.click(row.button.data());
             Dialogs dialogs;
             dialogs.acknowledge();
-            m_shell.user(kind).click("按钮_生成");
+            m_shell.user(row.kind).click("按钮_生成");
             if (!dialogs.done()) return {};
-            const Path folder = kind == WindowKind::Mob    ? MobsFolder(m_shell.folder())
-                                : kind == WindowKind::Item ? ItemsFolder(m_shell.folder())
-                                                           : SpawnsFolder(m_shell.folder());
+            const Path folder = PluginFolder(m_shell.folder(), row.folder);
             const Path file = OnlyFile(folder);
             bytes.push_back(file.empty() ? std::string() : ReadFileForTest(file));
             std::filesystem::remove(file);
@@ -76,7 +75,7 @@ private slots:
 
     void anUntouchedRunWritesGbkAndNoSettingsFile() {
         const std::vector<std::string> files = writeEveryEditor();
-        QCOMPARE(files.size(), std::size_t{3});
+        QCOMPARE(files.size(), PluginFolders(m_shell.folder()).size());
         QVERIFY(files[0].find("\xC1\xD2\xD1\xE6\xC8\xCB") != std::string::npos);
         m_shell.restart();
         QVERIFY(!std::filesystem::exists(SettingsFile(m_shell.folder())));
@@ -85,15 +84,15 @@ private slots:
 
     void utf8WritesEveryEditorsLinesInUtf8AndIsKeptForTheNextStart() {
         const std::vector<std::string> gbk = writeEveryEditor();
-        QCOMPARE(gbk.size(), std::size_t{3});
+        QCOMPARE(gbk.size(), PluginFolders(m_shell.folder()).size());
         m_shell.user().choose("组合框_编码", 1);
         QCOMPARE(Bytes(ReadFileForTest(SettingsFile(m_shell.folder()))),
                  Bytes("[mobforge]\r\nEncoding=UTF-8\r\n"));
 
         const std::vector<std::string> utf8 = writeEveryEditor();
-        QCOMPARE(utf8.size(), std::size_t{3});
+        QCOMPARE(utf8.size(), gbk.size());
         QCOMPARE(Bytes(utf8[0]), Bytes(kInitialMobFileUtf8));
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0; k < gbk.size(); ++k)
             QCOMPARE(Bytes(utf8[k]), Bytes(*GbkToUtf8(gbk[k])));
 
         m_shell.restart();

@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/gbk.h"
 #include "core/text.h"
+#include "mobs/mob_folder.h"
 #include "qt/adapters.h"
 #include "qt/application.h"
 #include "qt/prompt_dialog.h"
@@ -76,6 +77,14 @@ QList<QLineEdit*> EditBoxesOf(QWidget* window) {
 
 } // namespace
 
+// The windows of the table that write files: they have the boxes whose texts go into a file.
+std::vector<EditorRow> FileEditors() {
+    std::vector<EditorRow> rows;
+    for (const EditorRow& row : Editors())
+        if (!row.folder.empty()) rows.push_back(row);
+    return rows;
+}
+
 class HostileUseTest : public QObject {
     Q_OBJECT
 
@@ -100,19 +109,28 @@ private slots:
     // A write killed half-way leaves its temporary; the next start removes it, and only it.
     void startUpRemovesTheTemporariesOfDeadWriters() {
         TempDir program;
-        CreatePluginFolders(program.path());
-        const Path items = ItemsFolder(program.path());
-        const Path dead = items / (".mobforge-" + std::to_string(EndedProcessId()) + "-0.tmp");
-        const Path live = items / (".mobforge-" + std::to_string(CurrentProcessId()) + "-0.tmp");
-        const Path other = items / ".mobforge-x.tmp";
-        for (const Path& p : {dead, live, other})
-            std::ofstream(p) << "half";
+        // In the folder of every editor of the table that writes files.
+        const std::vector<Path> folders = PluginFolders(program.path());
+        QVERIFY(!folders.empty());
+        CreatePluginFolders(program.path(), folders);
+        const auto dead = [](const Path& folder) {
+            return folder / (".mobforge-" + std::to_string(EndedProcessId()) + "-0.tmp");
+        };
+        const auto live = [](const Path& folder) {
+            return folder / (".mobforge-" + std::to_string(CurrentProcessId()) + "-0.tmp");
+        };
+        const auto other = [](const Path& folder) { return folder / ".mobforge-x.tmp"; };
+        for (const Path& folder : folders)
+            for (const Path& p : {dead(folder), live(folder), other(folder)})
+                std::ofstream(p) << "half";
         EncodingSetting encoding(program.path());
         WindowRegistry registry(kWindowKinds);
         QPointer<QWidget> mob = StartShell(registry, program.path(), encoding);
-        QVERIFY(!std::filesystem::exists(dead));
-        QVERIFY(std::filesystem::exists(live));
-        QVERIFY(std::filesystem::exists(other));
+        for (const Path& folder : folders) {
+            QVERIFY2(!std::filesystem::exists(dead(folder)), qPrintable(Str(folder)));
+            QVERIFY(std::filesystem::exists(live(folder)));
+            QVERIFY(std::filesystem::exists(other(folder)));
+        }
         mob->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -188,13 +206,9 @@ private slots:
             {"euro sign", Q("€'"), GbkRefusal("€", "U+20AC，欧元符号")},
             {"longer than a box holds", QString(kMaxBoxCharacters + 1, QLatin1Char('7')), TooLong()},
         };
-        const struct {
-            const char* name;
-            WindowKind kind;
-        } windows[] = {{"mob", WindowKind::Mob}, {"item", WindowKind::Item}, {"spawn", WindowKind::Spawn}};
-        for (const auto& w : windows)
+        for (const EditorRow& w : FileEditors())
             for (const auto& t : texts)
-                QTest::addRow("%s, %s", w.name, t.name) << w.kind << t.text << t.refusal;
+                QTest::addRow("%s, %s", w.folder.data(), t.name) << w.kind << t.text << t.refusal;
     }
     void everyEditBoxRefusesWhatAFileCannotHold() {
         QFETCH(WindowKind, kind);
@@ -223,12 +237,10 @@ private slots:
     void everyEditBoxTakesAPastedLineWithoutItsLineEnd_data() {
         QTest::addColumn<WindowKind>("kind");
         QTest::addColumn<QString>("lineEnd");
-        for (const auto& [name, kind] :
-             {std::pair{"mob", WindowKind::Mob}, std::pair{"item", WindowKind::Item},
-              std::pair{"spawn", WindowKind::Spawn}})
+        for (const EditorRow& w : FileEditors())
             for (const auto& [end, text] :
                  {std::pair{"CR LF", "\r\n"}, std::pair{"LF", "\n"}, std::pair{"CR", "\r"}})
-                QTest::addRow("%s, %s", name, end) << kind << Q(text);
+                QTest::addRow("%s, %s", w.folder.data(), end) << w.kind << Q(text);
     }
     void everyEditBoxTakesAPastedLineWithoutItsLineEnd() {
         QFETCH(WindowKind, kind);
@@ -309,8 +321,8 @@ private slots:
     // Qt cuts a line edit at 32,767 characters unless told otherwise; a name read from a file
     // and written again must come back whole, and so must a long answer to a prompt.
     void longTextsAreNeverCut() {
-        for (WindowKind kind : {WindowKind::Mob, WindowKind::Item, WindowKind::Spawn}) {
-            QWidget* window = open(kind);
+        for (const EditorRow& row : FileEditors()) {
+            QWidget* window = open(row.kind);
             QVERIFY(window);
             for (QLineEdit* edit : EditBoxesOf(window)) {
                 const QString text(40000, QLatin1Char('7'));

@@ -6,6 +6,7 @@
 #include "layout_rows.h"
 #include "open_windows.h"
 
+#include "items/item_folder.h"
 #include "items/qt/item_window.h"
 #include "qt/window_frame.h"
 #include "qt/window_registry.h"

@@ -7,6 +7,7 @@
 #include "open_windows.h"
 
 #include "core/files.h"
+#include "mobs/mob_folder.h"
 #include "qt/application.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"

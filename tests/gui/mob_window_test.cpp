@@ -8,9 +8,9 @@
 
 #include "core/files.h"
 #include "core/settings.h"
+#include "mobs/mob_folder.h"
 #include "mobs/qt/mob_window.h"
 #include "qt/window_frame.h"
-#include "qt/window_registry.h"
 #include "support/temp_dir.h"
 
 #include <QtTest>
@@ -25,7 +25,6 @@ class MobWindowTest : public QObject {
 
     std::unique_ptr<TempDir> m_dir;
     std::unique_ptr<EncodingSetting> m_encoding;
-    WindowRegistry m_registry;
     std::unique_ptr<MobWindow> m_window;
     Driver m_user;
 
@@ -33,7 +32,7 @@ class MobWindowTest : public QObject {
 
     void openWindow() {
         m_encoding = std::make_unique<EncodingSetting>(m_dir->path());
-        m_window = std::make_unique<MobWindow>(m_dir->path(), m_registry, *m_encoding);
+        m_window = std::make_unique<MobWindow>(m_dir->path(), *m_encoding);
         m_user = Driver(m_window.get());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -44,7 +43,7 @@ private slots:
 
     void init() {
         m_dir = std::make_unique<TempDir>();
-        CreatePluginFolders(m_dir->path());
+        CreatePluginFolders(m_dir->path(), PluginFolders(m_dir->path()));
         openWindow();
     }
 

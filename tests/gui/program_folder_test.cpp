@@ -7,8 +7,11 @@
 #include "open_windows.h"
 
 #include "core/files.h"
+#include "items/item_folder.h"
+#include "mobs/mob_folder.h"
 #include "mobs/qt/mob_window.h"
 #include "qt/application.h"
+#include "spawns/spawn_folder.h"
 
 #include <QtTest>
 
@@ -53,6 +56,15 @@ private slots:
         for (const Path& folder : {PluginRoot(m_shell.folder()), MobsFolder(m_shell.folder()),
                                    ItemsFolder(m_shell.folder()), SpawnsFolder(m_shell.folder())})
             QVERIFY2(std::filesystem::is_directory(folder), qPrintable(Str(folder)));
+        // The folder of every row of the table that has one, and those are the ones above.
+        for (const EditorRow& row : Editors())
+            if (!row.folder.empty()) {
+                const Path folder = PluginFolder(m_shell.folder(), row.folder);
+                QVERIFY2(std::filesystem::is_directory(folder), qPrintable(Str(folder)));
+            }
+        QVERIFY(PluginFolders(m_shell.folder()) ==
+                (std::vector<Path>{MobsFolder(m_shell.folder()), ItemsFolder(m_shell.folder()),
+                                   SpawnsFolder(m_shell.folder())}));
     }
 
     void theInitialFormIsWrittenByteForByte() {

@@ -116,6 +116,8 @@ private slots:
         const Path root = m_shell.folder() / "MythicMobs";
         for (const Path& folder : {root, root / "Mobs", root / "Items", root / "RandomSpawns"})
             QVERIFY2(std::filesystem::is_directory(folder), qPrintable(Str(folder)));
+        for (const Path& folder : PluginFolders(m_shell.folder()))
+            QVERIFY2(std::filesystem::is_directory(folder), qPrintable(Str(folder)));
         QVERIFY(qobject_cast<MobWindow*>(m_shell.mob()));
         QCOMPARE(m_shell.registry().find(WindowKind::Mob), m_shell.mob());
         QCOMPARE(QApplication::activeWindow(), m_shell.mob());

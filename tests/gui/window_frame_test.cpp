@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+
 namespace mmg::test {
 
 class WindowFrameTest : public QObject {
@@ -32,10 +35,25 @@ private slots:
         QTest::addColumn<WindowKind>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QSize>("outer");
-        QTest::newRow("mob") << WindowKind::Mob << Q("VarnookV1.4.1") << QSize(760, 516);
-        QTest::newRow("item") << WindowKind::Item << Q("TallowinV1.2") << QSize(380, 595);
-        QTest::newRow("spawn") << WindowKind::Spawn << Q("VarnookV1.0") << QSize(380, 404);
-        QTest::newRow("command") << WindowKind::Command << Q("指令查询(双击复制命令)") << QSize(681, 312);
+        // Each window of the table, with the caption and outer size of its layout.
+        const struct {
+            WindowKind kind;
+            QString caption;
+            QSize outer;
+        } frames[] = {
+            {WindowKind::Mob, Q("VarnookV1.4.1"), QSize(760, 516)},
+            {WindowKind::Item, Q("TallowinV1.2"), QSize(380, 595)},
+            {WindowKind::Spawn, Q("VarnookV1.0"), QSize(380, 404)},
+            {WindowKind::Command, Q("指令查询(双击复制命令)"), QSize(681, 312)},
+        };
+        for (const EditorRow& row : Editors()) {
+            const auto frame = std::find_if(std::begin(frames), std::end(frames),
+                                            [&row](const auto& f) { return f.kind == row.kind; });
+            // A row without its layout's frame here gets none, and fails.
+            const bool listed = frame != std::end(frames);
+            QTest::newRow(row.caption.data())
+                << row.kind << (listed ? frame->caption : QString()) << (listed ? frame->outer : QSize());
+        }
     }
     void everyWindowHasTheSharedFrame() {
         QFETCH(WindowKind, kind);
@@ -46,6 +64,7 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(Q(Editor(kind).caption.data()), caption);
         QVERIFY(!w->parentWidget());
         const Qt::WindowFlags flags = w->windowFlags();
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);

@@ -33,9 +33,9 @@ private slots:
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<WindowKind>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("item") << Q("按钮1") << WindowKind::Item << Q("TallowinV1.2");
-        QTest::newRow("spawn") << Q("按钮2") << WindowKind::Spawn << Q("VarnookV1.0");
-        QTest::newRow("command") << Q("按钮3") << WindowKind::Command << Q("指令查询(双击复制命令)");
+        // Every row of the table but the first window's own has its button there.
+        for (const EditorRow& row : Editors().subspan(1))
+            QTest::newRow(row.button.data()) << Q(row.button.data()) << row.kind << Q(row.caption.data());
     }
     void theButtonsOpenEachWindowOnce() {
         QFETCH(QString, buttonName);

@@ -1,8 +1,8 @@
 // The item form as the window opens it, the colour combos, lore lines, enchantments and deletes.
 
-#include "items/item_folder.h"
 #include "core/colour.h"
 #include "core/gbk.h"
+#include "items/item_folder.h"
 #include "items/item_handlers.h"
 #include "support/item_fixture.h"
 #include "support/scripted_services.h"

@@ -1,7 +1,7 @@
-#include "mobs/mob_folder.h"
 #include "core/gbk.h"
 #include "core/services.h"
 #include "mobs/mob_catalogues.h"
+#include "mobs/mob_folder.h"
 #include "support/mob_fixture.h"
 
 #include <gtest/gtest.h>

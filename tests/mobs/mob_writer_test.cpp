@@ -1,7 +1,7 @@
-#include "mobs/mob_folder.h"
 #include "core/files.h"
 #include "core/gbk.h"
 #include "mobs/mob_file.h"
+#include "mobs/mob_folder.h"
 #include "mobs/mob_handlers.h"
 #include "support/mob_fixture.h"
 #include "support/scripted_services.h"

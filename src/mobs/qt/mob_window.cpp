@@ -48,8 +48,7 @@ MobForm& MobWindow::form() {
 
 MobWindow::~MobWindow() = default;
 
-MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent)
-    : QWidget(parent) {
+MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent) : QWidget(parent) {
     SetUpFrame(this, Gbk("VarnookV1.4.1"), 760, 516);
     const FormBuilder ui(this);
     constexpr int kButtonFont = 14; // the add and delete buttons and the group

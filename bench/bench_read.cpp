@@ -13,10 +13,10 @@
 // - bound_one_entry: a single option line of the whole size.
 
 #include "core/files.h"
+#include "core/settings.h"
 #include "mobs/mob_file.h"
 #include "mobs/mob_handlers.h"
 #include "mobs/qt/mob_window.h"
-#include "qt/window_registry.h"
 #include "support/mob_fixture.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
@@ -91,8 +91,8 @@ void ReadAtBound(benchmark::State& state, const Text& text) {
     test::TempDir folder;
     const Path file = folder.path() / "bound.yml";
     std::ofstream(file, std::ios::binary) << text;
-    WindowRegistry registry;
-    MobWindow window(folder.path(), registry);
+    EncodingSetting encoding(folder.path());
+    MobWindow window(folder.path(), encoding);
     window.show();
     QCoreApplication::processEvents();
     test::ScriptedServices services;

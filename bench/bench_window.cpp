@@ -17,7 +17,6 @@
 #include "mobs/mob_file.h"
 #include "mobs/mob_form.h"
 #include "mobs/qt/mob_window.h"
-#include "qt/window_registry.h"
 #include "support/scripted_services.h"
 
 #include "core/text.h"
@@ -49,8 +48,7 @@ void Report(benchmark::State& state, int entries) {
 
 void LoadIntoMobWindow(benchmark::State& state) {
     EncodingSetting encoding("/nonexistent-program-dir");
-    WindowRegistry registry;
-    MobWindow window("/nonexistent-program-dir", registry, encoding);
+    MobWindow window("/nonexistent-program-dir", encoding);
     window.show();
     const int entries = static_cast<int>(state.range(0));
     const Text text = MobFileOf(entries);
@@ -63,8 +61,7 @@ void LoadIntoMobWindow(benchmark::State& state) {
 
 void ReadAtTheBound(benchmark::State& state) {
     EncodingSetting encoding("/nonexistent-program-dir");
-    WindowRegistry registry;
-    MobWindow window("/nonexistent-program-dir", registry, encoding);
+    MobWindow window("/nonexistent-program-dir", encoding);
     window.show();
     const Text text = MobFileOf(kMaxReadEntries);
     MobForm& form = window.form();
@@ -108,8 +105,8 @@ void FillBareListWidget(benchmark::State& state) {
 
 // The monster window, shown, with the caret in its name box.
 struct NameBox {
-    WindowRegistry registry;
-    MobWindow window{"/nonexistent-program-dir", registry};
+    EncodingSetting encoding{"/nonexistent-program-dir"};
+    MobWindow window{"/nonexistent-program-dir", encoding};
     QLineEdit* edit;
 
     NameBox() : edit(window.findChild<QLineEdit*>(QStringLiteral("编辑框_名称"))) {

@@ -118,6 +118,9 @@ private slots:
             QVERIFY2(std::filesystem::is_directory(folder), qPrintable(Str(folder)));
         for (const Path& folder : PluginFolders(m_shell.folder()))
             QVERIFY2(std::filesystem::is_directory(folder), qPrintable(Str(folder)));
+        // Each editor of the table that writes files is in MMG_FILE_EDITORS, which gives it its
+        // fuzz target and seeds.
+        QCOMPARE(PluginFolders(m_shell.folder()).size(), std::size_t{MMG_FILE_EDITOR_COUNT});
         QVERIFY(qobject_cast<MobWindow*>(m_shell.mob()));
         QCOMPARE(m_shell.registry().find(WindowKind::Mob), m_shell.mob());
         QCOMPARE(QApplication::activeWindow(), m_shell.mob());

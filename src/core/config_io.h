@@ -41,6 +41,44 @@ std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog
 // change anything.
 void TellWhatIsNotKept(Services& services, const Text& fileText, const Text& formText);
 
+// What an editor's generate and read buttons need of its file: how its form is written, and how
+// a file's text is taken apart without touching the form (parse), checked against the form's
+// bounds (fits: FitsForm over the content's boxes and lists, naming `file`), written again once
+// read (rewritten: the editor's <Editor>FileRewritten) and put into the form (apply). Every form
+// has its code in 编辑框_代号 and its file dialog in 通用对话框1.
+template <class Form, class Content> struct EditorFile {
+    Text (*write)(const Form& form);
+    Content (*parse)(const Text& text, const Form& form);
+    bool (*fits)(Services& services, const Path& file, const Content& content);
+    Text (*rewritten)(const Content& content, const Form& form);
+    void (*apply)(const Content& content, Form& form);
+};
+
+// The generate button: WriteConfigFile of the form's file into the folder, named by its code,
+// with the editor's rewrite.
+template <class Form, class Content>
+void GenerateEditorFile(const EditorFile<Form, Content>& file, const Form& form, Services& services,
+                        const Path& folder, const Text& doneMessage, FileEncoding encoding) {
+    WriteConfigFile(
+        services, folder, form.编辑框_代号.text(), file.write(form), doneMessage, encoding,
+        [&file, &form](const Text& text) { return file.rewritten(file.parse(text, form), form); });
+}
+
+// The read button: picks and reads a file; once it is taken apart and fits the form, tells what
+// will not be kept and then puts it into the form. Told before the form changes: once it has,
+// nothing may fail on the way. A cancel, an unreadable file or one beyond the bounds changes
+// nothing.
+template <class Form, class Content>
+void ReadEditorFile(const EditorFile<Form, Content>& file, Form& form, Services& services,
+                    FileEncoding choice) {
+    const std::optional<Text> text = PickAndReadConfigFile(services, form.通用对话框1, choice);
+    if (!text) return;
+    const Content content = file.parse(*text, form);
+    if (!file.fits(services, form.通用对话框1.fileName, content)) return;
+    TellWhatIsNotKept(services, *text, file.rewritten(content, form));
+    file.apply(content, form);
+}
+
 // What start-up tells the user of the rewrites it finished or undid (RecoverInterruptedRewrites):
 // each file and what it now holds; empty when there were none.
 Text MessageForInterruptedRewrites(const std::vector<InterruptedRewrite>& rewrites);

@@ -177,4 +177,30 @@ std::string BytesOfText(const Text& t) {
     return t;
 }
 
+std::string_view DropFront(std::string_view t, std::size_t n) {
+    return t.substr(std::min(n, t.size()));
+}
+
+std::string_view DropBack(std::string_view t, std::size_t n) {
+    return t.substr(0, t.size() - std::min(n, t.size()));
+}
+
+bool ConsumeFront(std::string_view& t, std::string_view s) {
+    if (t.substr(0, s.size()) != s) return false;
+    t.remove_prefix(s.size());
+    return true;
+}
+
+bool ConsumeBack(std::string_view& t, std::string_view s) {
+    if (t.size() < s.size() || t.substr(t.size() - s.size()) != s) return false;
+    t.remove_suffix(s.size());
+    return true;
+}
+
+std::optional<std::string_view> FromFirst(const Text& t, const Text& s) {
+    const int p = FindText(t, s);
+    if (p == -1) return std::nullopt;
+    return std::string_view(t).substr(static_cast<std::size_t>(p) - 1);
+}
+
 } // namespace mmg

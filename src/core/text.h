@@ -3,6 +3,8 @@
 // search that finds nothing gives -1. The searching operations walk character by character (a
 // lead byte 0x80-0xFF and the byte after it are one character); the cutting ones count bytes.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +44,17 @@ Text TextBetween(const Text& t, const Text& a, const Text& b);
 // The bytes up to, not including, the first zero byte.
 Text TextFromBytes(std::string_view bytes);
 std::string BytesOfText(const Text& t);
+
+// Cuts over a view of a text, of the kind LLVM's StringRef has. They count bytes and never walk
+// characters: they suit the fixed ASCII framing a writer puts around a text, whose length is the
+// length of the framing's own text. Cutting more than the view holds leaves it empty.
+std::string_view DropFront(std::string_view t, std::size_t n);
+std::string_view DropBack(std::string_view t, std::size_t n);
+// When t begins (ends) with s: drops it and gives true. Otherwise t stays as it is.
+bool ConsumeFront(std::string_view& t, std::string_view s);
+bool ConsumeBack(std::string_view& t, std::string_view s);
+// The bytes of t from its first s on, found as FindText finds it (where a character begins);
+// nothing when t holds no s.
+std::optional<std::string_view> FromFirst(const Text& t, const Text& s);
 
 } // namespace mmg

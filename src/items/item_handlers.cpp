@@ -76,24 +76,34 @@ void DeleteAttribute(ItemForm& form) {
     DeleteSelected(form.列表框_属性);
 }
 
+namespace {
+
+const EditorFile<ItemForm, ItemFileContent>& ItemFile() {
+    static const EditorFile<ItemForm, ItemFileContent> file{
+        ItemFileText,
+        [](const Text& text, const ItemForm&) { return ParseItemFile(text); },
+        [](Services& services, const Path& name, const ItemFileContent& c) {
+            return FitsForm(
+                services, name,
+                {{"物品代号", c.code}, {"物品ID", c.id}, {"物品数据值", c.data}, {"物品名称", c.name}},
+                {&c.lore, &c.enchantments, &c.attributes});
+        },
+        [](const ItemFileContent& c, const ItemForm&) { return ItemFileRewritten(c); },
+        ApplyItemFile,
+    };
+    return file;
+}
+
+} // namespace
+
 void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir,
                       FileEncoding encoding) {
     static const Text kDone = Gbk("生成完毕");
-    WriteConfigFile(services, ItemsFolder(programDir), form.编辑框_代号.text(), ItemFileText(form), kDone,
-                    encoding, [](const Text& text) { return ItemFileRewritten(text); });
+    GenerateEditorFile(ItemFile(), form, services, ItemsFolder(programDir), kDone, encoding);
 }
 
 void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice) {
-    const auto text = PickAndReadConfigFile(services, form.通用对话框1, choice);
-    if (!text) return;
-    const ItemFileContent c = ParseItemFile(*text);
-    if (!FitsForm(services, form.通用对话框1.fileName,
-                  {{"物品代号", c.code}, {"物品ID", c.id}, {"物品数据值", c.data}, {"物品名称", c.name}},
-                  {&c.lore, &c.enchantments, &c.attributes}))
-        return;
-    // Told before the form changes: once it has, nothing may fail on the way.
-    TellWhatIsNotKept(services, *text, ItemFileRewritten(c));
-    ApplyItemFile(c, form);
+    ReadEditorFile(ItemFile(), form, services, choice);
 }
 
 } // namespace mmg

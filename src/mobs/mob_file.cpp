@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "core/numbers.h"
 #include "core/quoting.h"
+#include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_memory_form.h"
 
@@ -16,8 +17,52 @@ namespace mmg {
 
 namespace {
 
+// The texts of the file, named once for the writer and the reader. A head line is the indent,
+// the key with its colon, a blank and the line end; a list line is the item start, the entry and
+// the item end.
+const Text kCodeEnd = ":";
+const Text kIndent = "  ";
+const Text kBlank = " ";
+const Text kTypeKey = "Type: ";
+const Text kDisplayKey = "Display: ";
+const Text kQuote = "'";
+const Text kHealthKey = "Health: ";
+const Text kDamageKey = "Damage: ";
+// The writer's head is "LegacySkills:"; the reader looks for its tail, so it reads a head
+// "Skills:" just as well.
+const Text kSkillsKey = "Skills:";
+const Text kLegacySkillsKey = "Legacy" + kSkillsKey;
+const Text kDropsKey = "Drops:";
+const Text kEquipmentKey = "Equipment:";
+const Text kOptionsKey = "Options:";
+const Text kItemStart = "  - ";
+const Text kItemEnd = kBlank + kLineEnd;
 // The end of one list line and the start of the next.
-const Text kSeparator = " \r\n  - ";
+const Text kSeparator = kItemEnd + kItemStart;
+// Between the fields of a drop line, and between an equipment's name and its slot.
+const Text kDropFieldSeparator = " ";
+const Text kSlotSeparator = ":";
+// The drop kinds whose line holds an amount and no chance.
+const Text kExperienceDrop = "exp";
+const Text kMoneyDrop = "money";
+
+void AppendHeadLine(Text& out, const Text& key) {
+    out += kIndent;
+    out += key;
+    out += kBlank;
+    out += kLineEnd;
+}
+
+// What a section's lines start after: the key and the rest of its head line, whose CR LF is part
+// of it, so an empty list gives an empty section.
+Text SectionStart(const Text& key) {
+    return key + kBlank + kLineEnd;
+}
+
+// What a section's lines end before: the CR LF of the last line and the next head, up to its key.
+Text SectionEnd(const Text& nextKey) {
+    return kLineEnd + kIndent + nextKey;
+}
 
 // The first N fields of an entry split at a one-byte delimiter, walking characters as SplitText
 // does; a missing field is empty, which is also what SplitText's dropped empty last part gives.
@@ -40,49 +85,49 @@ std::array<std::string_view, N> LeadingFields(std::string_view entry, char delim
 }
 
 void AppendListLine(Text& out, std::string_view entry) {
-    out += "  - ";
+    out += kItemStart;
     out += entry;
-    out += " \r\n";
+    out += kItemEnd;
 }
 
 void AppendDropLine(Text& out, std::string_view entry) {
     const auto f = LeadingFields<3>(entry, '|');
-    out += "  - ";
+    out += kItemStart;
     out += f[0];
-    out += ' ';
+    out += kDropFieldSeparator;
     out += f[1];
-    out += ' ';
-    if (f[0] != "exp" && f[0] != "money") {
+    out += kDropFieldSeparator;
+    if (f[0] != kExperienceDrop && f[0] != kMoneyDrop) {
         out += f[2];
-        out += ' ';
+        out += kDropFieldSeparator;
     }
     out += kLineEnd;
 }
 
 void AppendEquipmentLine(Text& out, std::string_view entry, std::int32_t slot) {
-    out += "  - ";
+    out += kItemStart;
     out += LeadingFields<1>(entry, '|')[0];
-    out += ':';
+    out += kSlotSeparator;
     out += NumberToText(slot);
-    out += " \r\n";
+    out += kItemEnd;
 }
 
-// The list lines of one section: the head's CR LF is part of the start marker, so an empty
-// list gives an empty section. Cuts the framing "  - " of the first line and the blank of the
-// last, then splits at the separators between lines.
-std::vector<Text> SectionParts(const Text& text, const Text& start, const Text& end) {
-    const Text section = TextBetween(text, start, end);
-    // Without the last byte, then without the first four: bytes 5 to length - 1.
-    return SplitText(MidText(section, 5, TextLength(section) - 5), kSeparator);
+// The list lines of the section of `key`, up to the head of `nextKey`. Cuts the item start of the
+// first line and the blank of the last (its CR LF begins the end), then splits at the separators
+// between lines. The framing is cut by its length, not compared.
+std::vector<Text> SectionParts(const Text& text, const Text& key, const Text& nextKey) {
+    const Text section = TextBetween(text, SectionStart(key), SectionEnd(nextKey));
+    return SplitText(Text(DropBack(DropFront(section, kItemStart.size()), kBlank.size())), kSeparator);
 }
 
 void ReadDrops(const Text& text, ListEntries& list) {
-    for (const Text& part : SectionParts(text, "Drops: \r\n", "\r\n  Equipment: ")) {
-        const std::vector<Text> f = SplitText(part, " ");
+    // The next head with the blank after its key: a head "Equipment:" without it ends no drops.
+    for (const Text& part : SectionParts(text, kDropsKey, kEquipmentKey + kBlank)) {
+        const std::vector<Text> f = SplitText(part, kDropFieldSeparator);
         if (f.empty()) continue;
-        if (f[0] == "exp" || f[0] == "money") {
+        if (f[0] == kExperienceDrop || f[0] == kMoneyDrop) {
             if (f.size() < 2) continue;
-            list.push_back({f[0] == "exp" ? ExperienceDropEntry(f[1]) : MoneyDropEntry(f[1])});
+            list.push_back({f[0] == kExperienceDrop ? ExperienceDropEntry(f[1]) : MoneyDropEntry(f[1])});
         } else if (f.size() >= 3) {
             // A plugin item cannot be told from a game item here; both come back as game items.
             list.push_back({GameItemDropEntry(f[0], f[1], f[2])});
@@ -91,23 +136,27 @@ void ReadDrops(const Text& text, ListEntries& list) {
 }
 
 void ReadOptions(const Text& text, ListEntries& list) {
-    const int p = FindText(text, "Options: ");
-    // Without the head there are no options; the cut below would take unrelated bytes.
-    if (p == -1) return;
-    // The last (length - p - 14) bytes, which follow "Options: ", its CR LF and the "  - " of the
-    // first line, then without the blank and the CR LF that end the last line.
-    const int length = TextLength(text) - p - 14 - 3;
-    for (Text& part : SplitText(MidText(text, p + 15, length), kSeparator))
+    // The options run to the end of the file. Without their head there are none; the cut below
+    // would take unrelated bytes.
+    const Text head = SectionStart(kOptionsKey);
+    const auto fromHead = FromFirst(text, kOptionsKey + kBlank);
+    if (!fromHead) return;
+    // Without the head line and the item start of the first line, and without the item end of the
+    // last; the framing is cut by its length, not compared.
+    const std::string_view lines =
+        DropBack(DropFront(*fromHead, head.size() + kItemStart.size()), kItemEnd.size());
+    for (Text& part : SplitText(Text(lines), kSeparator))
         list.push_back({std::move(part)});
 }
 
 void ReadEquipment(const Text& text, ListEntries& list, const ComboBox& slots) {
-    static const Text slotTexts[] = {"0", "1", "2", "3", "4"};
-    for (const Text& part : SectionParts(text, "Equipment: \r\n", "\r\n  Options:")) {
-        const std::vector<Text> f = SplitText(part, ":");
+    // The slots are the catalogue's, numbered by their place in it, as the writer numbers them.
+    const auto slotCount = static_cast<int>(EquipmentSlotItems().size());
+    for (const Text& part : SectionParts(text, kEquipmentKey, kOptionsKey)) {
+        const std::vector<Text> f = SplitText(part, kSlotSeparator);
         if (f.size() < 2) continue;
-        for (int slot = 0; slot < 5; ++slot) {
-            if (f[1] != slotTexts[slot]) continue;
+        for (int slot = 0; slot < slotCount; ++slot) {
+            if (f[1] != NumberToText(slot)) continue;
             list.push_back({EquipmentEntry(f[0], slots.itemText(slot)), slot});
             break;
         }
@@ -115,12 +164,12 @@ void ReadEquipment(const Text& text, ListEntries& list, const ComboBox& slots) {
 }
 
 void ReadSkills(const Text& text, ListEntries& list) {
-    for (Text& part : SectionParts(text, "Skills: \r\n", "\r\n  Drops:"))
+    for (Text& part : SectionParts(text, kSkillsKey, kDropsKey))
         list.push_back({std::move(part)});
 }
 
 int TypeOf(const Text& text, const ComboBox& types) {
-    const Text code = TextBetween(text, "Type: ", kLineEnd);
+    const Text code = TextBetween(text, kTypeKey, kLineEnd);
     for (int i = 0; i < types.count(); ++i)
         if (CodeOfChoice(types.itemText(i)) == code) return i;
     return -1;
@@ -139,22 +188,23 @@ Text MobFileText(const MobForm& form) {
                                                     options.count()));
 
     const Text typeItem = form.组合框_种类.itemText(form.组合框_种类.selection());
-    out += form.编辑框_代号.text() + ":\r\n";
-    out += "  Type: " + CodeOfChoice(typeItem) + kLineEnd;
-    out += "  Display: '" + DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Bytes) + "'\r\n";
-    out += "  Health: " + form.编辑框_血量.text() + kLineEnd;
-    out += "  Damage: " + form.编辑框_伤害.text() + kLineEnd;
+    out += form.编辑框_代号.text() + kCodeEnd + kLineEnd;
+    out += kIndent + kTypeKey + CodeOfChoice(typeItem) + kLineEnd;
+    out += kIndent + kDisplayKey + kQuote + DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Bytes) +
+           kQuote + kLineEnd;
+    out += kIndent + kHealthKey + form.编辑框_血量.text() + kLineEnd;
+    out += kIndent + kDamageKey + form.编辑框_伤害.text() + kLineEnd;
 
-    out += "  LegacySkills: \r\n";
+    AppendHeadLine(out, kLegacySkillsKey);
     for (int i = 0; i < skills.count(); ++i)
         AppendListLine(out, skills.itemText(i));
-    out += "  Drops: \r\n";
+    AppendHeadLine(out, kDropsKey);
     for (int i = 0; i < drops.count(); ++i)
         AppendDropLine(out, drops.itemText(i));
-    out += "  Equipment: \r\n";
+    AppendHeadLine(out, kEquipmentKey);
     for (int i = 0; i < equipment.count(); ++i)
         AppendEquipmentLine(out, equipment.itemText(i), equipment.itemValue(i));
-    out += "  Options: \r\n";
+    AppendHeadLine(out, kOptionsKey);
     for (int i = 0; i < options.count(); ++i)
         AppendListLine(out, options.itemText(i));
     return out;
@@ -162,11 +212,12 @@ Text MobFileText(const MobForm& form) {
 
 MobFileContent ParseMobFile(const Text& text, const MobForm& form) {
     MobFileContent c;
-    c.code = LeftText(text, FindText(text, ":") - 1);
+    c.code = LeftText(text, FindText(text, kCodeEnd) - 1);
     c.type = TypeOf(text, form.组合框_种类);
-    c.name = UndoubleSingleQuotes(TextBetween(text, "Display: '", "'\r\n"), QuoteWalk::Bytes);
-    c.health = TextBetween(text, "Health: ", kLineEnd);
-    c.damage = TextBetween(text, "Damage: ", kLineEnd);
+    c.name =
+        UndoubleSingleQuotes(TextBetween(text, kDisplayKey + kQuote, kQuote + kLineEnd), QuoteWalk::Bytes);
+    c.health = TextBetween(text, kHealthKey, kLineEnd);
+    c.damage = TextBetween(text, kDamageKey, kLineEnd);
     ReadDrops(text, c.drops);
     ReadOptions(text, c.options);
     ReadEquipment(text, c.equipment, form.组合框_装备);

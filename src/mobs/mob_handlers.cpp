@@ -142,24 +142,49 @@ void AddOption(MobForm& form, Services& services) {
     form.列表框_属性.addItem(CodeOfChoice(form.组合框_属性.itemText(k)) + ": " + answer);
 }
 
+void DeleteDrop(MobForm& form) {
+    DeleteSelected(form.列表框_掉落物品);
+}
+
+void DeleteEquipment(MobForm& form) {
+    DeleteSelected(form.列表框_装备);
+}
+
+void DeleteOption(MobForm& form) {
+    DeleteSelected(form.列表框_属性);
+}
+
+void DeleteSkill(MobForm& form) {
+    DeleteSelected(form.列表框_技能);
+}
+
+namespace {
+
+const EditorFile<MobForm, MobFileContent>& MobFile() {
+    static const EditorFile<MobForm, MobFileContent> file{
+        MobFileText,
+        ParseMobFile,
+        [](Services& services, const Path& name, const MobFileContent& c) {
+            return FitsForm(
+                services, name,
+                {{"怪物代号", c.code}, {"怪物名称", c.name}, {"怪物血量", c.health}, {"怪物伤害", c.damage}},
+                {&c.drops, &c.equipment, &c.options, &c.skills});
+        },
+        [](const MobFileContent& c, const MobForm& form) { return MobFileRewritten(c, form); },
+        ApplyMobFile,
+    };
+    return file;
+}
+
+} // namespace
+
 void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir, FileEncoding encoding) {
     static const Text done = Gbk("生成完毕！");
-    WriteConfigFile(services, MobsFolder(programDir), form.编辑框_代号.text(), MobFileText(form), done,
-                    encoding, [&form](const Text& text) { return MobFileRewritten(text, form); });
+    GenerateEditorFile(MobFile(), form, services, MobsFolder(programDir), done, encoding);
 }
 
 void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice) {
-    const auto text = PickAndReadConfigFile(services, form.通用对话框1, choice);
-    if (!text) return;
-    const MobFileContent c = ParseMobFile(*text, form);
-    if (!FitsForm(
-            services, form.通用对话框1.fileName,
-            {{"怪物代号", c.code}, {"怪物名称", c.name}, {"怪物血量", c.health}, {"怪物伤害", c.damage}},
-            {&c.drops, &c.equipment, &c.options, &c.skills}))
-        return;
-    // Told before the form changes: once it has, nothing may fail on the way.
-    TellWhatIsNotKept(services, *text, MobFileRewritten(c, form));
-    ApplyMobFile(c, form);
+    ReadEditorFile(MobFile(), form, services, choice);
 }
 
 } // namespace mmg

@@ -1,6 +1,5 @@
 #pragma once
-// The monster window's event handlers. The delete buttons use DeleteSelected and the colour
-// combo AppendColourCode directly.
+// The monster window's event handlers. The colour combo uses AppendColourCode directly.
 
 #include "core/encoding.h"
 #include "core/files.h"
@@ -17,6 +16,11 @@ void AddEquipment(MobForm& form, Services& services);
 void AddSkill(MobForm& form, Services& services);
 // 按钮_添加属性: the selected option's value; Cancel adds nothing.
 void AddOption(MobForm& form, Services& services);
+// The delete buttons: DeleteSelected on their list.
+void DeleteDrop(MobForm& form);
+void DeleteEquipment(MobForm& form);
+void DeleteOption(MobForm& form);
+void DeleteSkill(MobForm& form);
 // 按钮_生成: writes Mobs/<code>.yml and says whether it was written.
 void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir,
                      FileEncoding encoding = FileEncoding::Gbk);

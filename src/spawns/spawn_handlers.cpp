@@ -23,28 +23,37 @@ void DeleteCondition(SpawnForm& form) {
     DeleteSelected(form.列表框_条件);
 }
 
+namespace {
+
+const EditorFile<SpawnForm, SpawnFileContent>& SpawnFile() {
+    static const EditorFile<SpawnForm, SpawnFileContent> file{
+        SpawnFileText,
+        [](const Text& text, const SpawnForm&) { return ParseSpawnFile(text); },
+        [](Services& services, const Path& name, const SpawnFileContent& c) {
+            return FitsForm(services, name,
+                            {{"刷怪代号", c.code},
+                             {"怪物代号", c.mobName},
+                             {"世界名称", c.worlds},
+                             {"刷怪几率", c.chance},
+                             {"刷怪优先权", c.priority}},
+                            {&c.conditions});
+        },
+        [](const SpawnFileContent& c, const SpawnForm&) { return SpawnFileRewritten(c); },
+        ApplySpawnFile,
+    };
+    return file;
+}
+
+} // namespace
+
 void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir,
                        FileEncoding encoding) {
     static const Text done = Gbk("生成完毕");
-    WriteConfigFile(services, SpawnsFolder(programDir), form.编辑框_代号.text(), SpawnFileText(form), done,
-                    encoding, [](const Text& text) { return SpawnFileRewritten(text); });
+    GenerateEditorFile(SpawnFile(), form, services, SpawnsFolder(programDir), done, encoding);
 }
 
 void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice) {
-    const auto text = PickAndReadConfigFile(services, form.通用对话框1, choice);
-    if (!text) return;
-    const SpawnFileContent c = ParseSpawnFile(*text);
-    if (!FitsForm(services, form.通用对话框1.fileName,
-                  {{"刷怪代号", c.code},
-                   {"怪物代号", c.mobName},
-                   {"世界名称", c.worlds},
-                   {"刷怪几率", c.chance},
-                   {"刷怪优先权", c.priority}},
-                  {&c.conditions}))
-        return;
-    // Told before the form changes: once it has, nothing may fail on the way.
-    TellWhatIsNotKept(services, *text, SpawnFileRewritten(c));
-    ApplySpawnFile(c, form);
+    ReadEditorFile(SpawnFile(), form, services, choice);
 }
 
 } // namespace mmg

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -306,6 +308,37 @@ TEST(TextBytes, FromBytesStopsAtZero) {
     EXPECT_EQ(TextFromBytes(std::string("\0x", 2)), "");
     EXPECT_EQ(TextFromBytes("\xC1\xD2\r\n"), "\xC1\xD2\r\n");
     EXPECT_EQ(BytesOfText("\xC1\xD2\r\n"), "\xC1\xD2\r\n");
+}
+
+TEST(TextView, DropAndConsumeCountBytes) {
+    const std::string_view t = "  - a \r\n";
+    EXPECT_EQ(DropFront(t, 4), "a \r\n");
+    EXPECT_EQ(DropBack(t, 3), "  - a");
+    EXPECT_EQ(DropFront(t, 99), "");
+    EXPECT_EQ(DropBack(t, 99), "");
+    EXPECT_EQ(DropBack(DropFront("abc", 2), 1), "");
+    // A byte count: half of a two-byte character goes when told to.
+    EXPECT_EQ(DropFront("\xC1\xD2x", 1), "\xD2x");
+
+    std::string_view v = t;
+    EXPECT_FALSE(ConsumeFront(v, "- "));
+    EXPECT_EQ(v, t);
+    EXPECT_TRUE(ConsumeFront(v, "  - "));
+    EXPECT_FALSE(ConsumeBack(v, "\r\n "));
+    EXPECT_FALSE(ConsumeBack(v, "xa \r\n"));
+    EXPECT_TRUE(ConsumeBack(v, " \r\n"));
+    EXPECT_EQ(v, "a");
+    EXPECT_TRUE(ConsumeBack(v, "a"));
+    EXPECT_TRUE(ConsumeFront(v, ""));
+    EXPECT_EQ(v, "");
+}
+
+TEST(TextView, FromFirstFindsAsFindTextDoes) {
+    EXPECT_EQ(FromFirst("x: 1 Options: 2", "Options: "), "Options: 2");
+    EXPECT_EQ(FromFirst("ab", "c"), std::nullopt);
+    EXPECT_EQ(FromFirst("", "c"), std::nullopt);
+    // The second byte of a two-byte character starts no match.
+    EXPECT_EQ(FromFirst(kSecondBytePipe + "a|b", "|"), "|b");
 }
 
 } // namespace

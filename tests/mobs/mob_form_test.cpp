@@ -2,6 +2,7 @@
 #include "core/services.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_folder.h"
+#include "mobs/mob_handlers.h"
 #include "support/mob_fixture.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,36 @@ TEST(MobForm, DropKindsSlotsAndColoursAsBytes) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(f.组合框_装备.itemText(i), slots[i]) << i;
     EXPECT_EQ(f.组合框_颜色.itemText(12), "&c" + Gbk("珊瑚"));
+}
+
+TEST(MobHandlers, DeleteButtonsRemoveOnlyTheSelectedEntryOfTheirList) {
+    MobFixture f("/prog");
+    struct Case {
+        MemListBox& list;
+        void (*remove)(MobForm&);
+    };
+    const Case cases[] = {{f.列表框_掉落物品, DeleteDrop},
+                          {f.列表框_装备, DeleteEquipment},
+                          {f.列表框_属性, DeleteOption},
+                          {f.列表框_技能, DeleteSkill}};
+    for (const Case& c : cases) {
+        c.list.addItem("a");
+        c.list.addItem("b");
+    }
+    for (const Case& c : cases) {
+        c.remove(f.form); // nothing selected
+        EXPECT_EQ(c.list.count(), 2);
+        c.list.select(0);
+        c.remove(f.form);
+        ASSERT_EQ(c.list.count(), 1);
+        EXPECT_EQ(c.list.itemText(0), "b");
+        EXPECT_EQ(c.list.selection(), -1);
+        // The other lists keep theirs.
+        int entries = 0;
+        for (const Case& other : cases)
+            entries += other.list.count();
+        EXPECT_EQ(entries, 2 * 4 - 1 - static_cast<int>(&c - cases));
+    }
 }
 
 } // namespace

@@ -131,10 +131,10 @@ MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget*
     OnClick(按钮_添加技能, this, [&form](Services& s) { AddSkill(form, s); });
     OnClick(按钮_读取配置, this,
             [&form, &encoding](Services& s) { ReadMobConfig(form, s, encoding.current()); });
-    OnClick(按钮_删除掉落, this, [&form](Services&) { DeleteSelected(form.列表框_掉落物品); });
-    OnClick(按钮_删除装备, this, [&form](Services&) { DeleteSelected(form.列表框_装备); });
-    OnClick(按钮_删除属性, this, [&form](Services&) { DeleteSelected(form.列表框_属性); });
-    OnClick(按钮_删除技能, this, [&form](Services&) { DeleteSelected(form.列表框_技能); });
+    OnClick(按钮_删除掉落, this, [&form](Services&) { DeleteDrop(form); });
+    OnClick(按钮_删除装备, this, [&form](Services&) { DeleteEquipment(form); });
+    OnClick(按钮_删除属性, this, [&form](Services&) { DeleteOption(form); });
+    OnClick(按钮_删除技能, this, [&form](Services&) { DeleteSkill(form); });
     OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
         GenerateMobFile(form, s, programDir, encoding.current());
     });

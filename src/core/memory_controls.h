@@ -67,4 +67,15 @@ private:
     int m_selection = -1;
 };
 
+// The in-memory controls as a kit for a form's controls (MobControls and the like): each one
+// fresh, whatever its name.
+struct MemKit {
+    using EditBox = MemEditBox;
+    using ComboBox = MemComboBox;
+    using ListBox = MemListBox;
+    MemEditBox edit(const char*) const { return MemEditBox(); }
+    MemComboBox combo(const char*) const { return MemComboBox(); }
+    MemListBox list(const char*) const { return MemListBox(); }
+};
+
 } // namespace mmg

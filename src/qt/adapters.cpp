@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace mmg {
 
@@ -35,6 +37,12 @@ QColor ToQColor(Colour c) {
 
 Colour FromQColor(const QColor& c) {
     return RGB(c.red(), c.green(), c.blue());
+}
+
+template <class Widget> Widget* NamedWidget(QWidget* window, const char* name) {
+    if (auto* widget = window->findChild<Widget*>(QString::fromUtf8(name))) return widget;
+    std::fprintf(stderr, "mobforge: no control %s in the window\n", name);
+    std::abort();
 }
 
 } // namespace
@@ -201,6 +209,20 @@ void QtReportList::addRow(const std::vector<Text>& cells) {
         item->setData(c, kBytesRole, BytesOf(cells[column]));
     }
     m_tree->addTopLevelItem(item);
+}
+
+// --- QtKit -----------------------------------------------------------------------------------
+
+QtEditBox QtKit::edit(const char* name) const {
+    return QtEditBox(NamedWidget<QLineEdit>(m_window, name));
+}
+
+QtComboBox QtKit::combo(const char* name) const {
+    return QtComboBox(NamedWidget<QComboBox>(m_window, name));
+}
+
+QtListBox QtKit::list(const char* name) const {
+    return QtListBox(NamedWidget<QListWidget>(m_window, name));
 }
 
 } // namespace mmg

@@ -14,6 +14,7 @@ class QLineEdit;
 class QComboBox;
 class QListWidget;
 class QTreeWidget;
+class QWidget;
 
 namespace mmg {
 
@@ -68,6 +69,23 @@ public:
 
 private:
     QListWidget* m_list;
+};
+
+// The Qt adapters as a kit for a form's controls (MobControls and the like): each over the widget
+// of its name among the window's, as the FormBuilder named it. A name without its widget is a
+// programming error and aborts.
+class QtKit {
+public:
+    using EditBox = QtEditBox;
+    using ComboBox = QtComboBox;
+    using ListBox = QtListBox;
+    explicit QtKit(QWidget* window) : m_window(window) {}
+    QtEditBox edit(const char* name) const;
+    QtComboBox combo(const char* name) const;
+    QtListBox list(const char* name) const;
+
+private:
+    QWidget* m_window;
 };
 
 // A flat QTreeWidget as a report list: rows of cells, each keeping the bytes it was given.

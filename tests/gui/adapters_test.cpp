@@ -6,6 +6,7 @@
 
 #include "qt/adapters.h"
 
+#include <QLabel>
 #include <QtTest>
 
 namespace mmg::test {
@@ -98,6 +99,27 @@ private slots:
         QCOMPARE(box.selection(), -1);
         box.clear();
         QCOMPARE(box.count(), 0);
+    }
+
+    // A form's controls are made over the window's widgets by name and kind: a widget of another
+    // kind under the same name is not taken for the control.
+    void theKitMakesEachControlOverTheWidgetOfItsNameAndKind() {
+        QWidget window;
+        auto named = [&window](QWidget* w, const char* name) {
+            w->setParent(&window);
+            w->setObjectName(QString::fromUtf8(name));
+            return w;
+        };
+        named(new QLabel, "编辑框_名称");
+        QWidget* name = named(new QLineEdit, "编辑框_名称");
+        QWidget* code = named(new QLineEdit, "编辑框_代号");
+        QWidget* combo = named(new QComboBox, "编辑框_名称");
+        QWidget* list = named(new QListWidget, "编辑框_名称");
+        const QtKit kit(&window);
+        QCOMPARE(kit.edit("编辑框_名称").widget(), name);
+        QCOMPARE(kit.edit("编辑框_代号").widget(), code);
+        QCOMPARE(kit.combo("编辑框_名称").widget(), combo);
+        QCOMPARE(kit.list("编辑框_名称").widget(), list);
     }
 };
 

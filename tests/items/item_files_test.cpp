@@ -202,30 +202,11 @@ TEST(ItemFiles, AFalseFlagKeepsItsMeaningThroughAReadAndAWrite) {
 }
 
 // The item form over controls that mark its first change.
-struct MarkedItemForm {
+struct MarkedItemForm : MarkedControls<ItemControls> {
     MarkedItemForm() {
         InitItemForm(form, "/nowhere");
         mark.firstChange.reset();
     }
-    ChangeMark mark;
-    MarkingEditBox 编辑框_代号{mark}, 编辑框_物品ID{mark}, 编辑框_物品数据值{mark}, 编辑框_名称{mark},
-        编辑框_描述{mark};
-    MarkingComboBox 组合框_颜色a{mark}, 组合框_颜色b{mark}, 组合框_附魔{mark}, 组合框_属性{mark};
-    MarkingListBox 列表框_描述{mark}, 列表框_附魔{mark}, 列表框_属性{mark};
-    FileDialog 通用对话框1;
-    ItemForm form{.编辑框_代号 = 编辑框_代号,
-                  .编辑框_物品ID = 编辑框_物品ID,
-                  .编辑框_物品数据值 = 编辑框_物品数据值,
-                  .编辑框_名称 = 编辑框_名称,
-                  .组合框_颜色a = 组合框_颜色a,
-                  .编辑框_描述 = 编辑框_描述,
-                  .组合框_颜色b = 组合框_颜色b,
-                  .列表框_描述 = 列表框_描述,
-                  .组合框_附魔 = 组合框_附魔,
-                  .列表框_附魔 = 列表框_附魔,
-                  .组合框_属性 = 组合框_属性,
-                  .列表框_属性 = 列表框_属性,
-                  .通用对话框1 = 通用对话框1};
 };
 
 // A file with the given lore lines, enchantments and options, each line a list entry.

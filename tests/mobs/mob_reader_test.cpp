@@ -284,32 +284,11 @@ TEST(ReadMobConfig, AnEmptyFileEmptiesTheFormButKeepsTheType) {
 }
 
 // The monster form over controls that mark its first change.
-struct MarkedMobForm {
+struct MarkedMobForm : MarkedControls<MobControls> {
     MarkedMobForm() {
         InitMobForm(form, "/nonexistent-program-dir");
         mark.firstChange.reset();
     }
-    ChangeMark mark;
-    MarkingEditBox 编辑框_代号{mark}, 编辑框_名称{mark}, 编辑框_血量{mark}, 编辑框_伤害{mark};
-    MarkingComboBox 组合框_种类{mark}, 组合框_颜色{mark}, 组合框_掉落{mark}, 组合框_装备{mark},
-        组合框_属性{mark}, 组合框_技能{mark};
-    MarkingListBox 列表框_掉落物品{mark}, 列表框_装备{mark}, 列表框_属性{mark}, 列表框_技能{mark};
-    FileDialog 通用对话框1;
-    MobForm form{.编辑框_代号 = 编辑框_代号,
-                 .组合框_种类 = 组合框_种类,
-                 .编辑框_名称 = 编辑框_名称,
-                 .组合框_颜色 = 组合框_颜色,
-                 .编辑框_血量 = 编辑框_血量,
-                 .编辑框_伤害 = 编辑框_伤害,
-                 .组合框_掉落 = 组合框_掉落,
-                 .列表框_掉落物品 = 列表框_掉落物品,
-                 .组合框_装备 = 组合框_装备,
-                 .列表框_装备 = 列表框_装备,
-                 .组合框_属性 = 组合框_属性,
-                 .列表框_属性 = 列表框_属性,
-                 .组合框_技能 = 组合框_技能,
-                 .列表框_技能 = 列表框_技能,
-                 .通用对话框1 = 通用对话框1};
 };
 
 TEST(ReadMobConfig, TheFormChangesOnlyOnceTheWholeFileIsRead) {

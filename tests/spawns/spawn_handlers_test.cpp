@@ -176,25 +176,11 @@ TEST(ReadSpawnConfig, CancelOrAnUnreadableFileLeavesTheFormAsItWas) {
 }
 
 // The random-spawn form over controls that mark its first change.
-struct MarkedSpawnForm {
+struct MarkedSpawnForm : MarkedControls<SpawnControls> {
     MarkedSpawnForm() {
         InitSpawnForm(form, "/nowhere");
         mark.firstChange.reset();
     }
-    ChangeMark mark;
-    MarkingEditBox 编辑框_代号{mark}, 编辑框_怪物代号{mark}, 编辑框_世界名称{mark}, 编辑框_几率{mark},
-        编辑框_优先权{mark};
-    MarkingComboBox 组合框_条件{mark};
-    MarkingListBox 列表框_条件{mark};
-    FileDialog 通用对话框1;
-    SpawnForm form{.编辑框_代号 = 编辑框_代号,
-                   .编辑框_怪物代号 = 编辑框_怪物代号,
-                   .编辑框_世界名称 = 编辑框_世界名称,
-                   .编辑框_几率 = 编辑框_几率,
-                   .编辑框_优先权 = 编辑框_优先权,
-                   .组合框_条件 = 组合框_条件,
-                   .列表框_条件 = 列表框_条件,
-                   .通用对话框1 = 通用对话框1};
 };
 
 // A file with this many conditions.

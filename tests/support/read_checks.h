@@ -83,6 +83,28 @@ private:
     ChangeMark& m_mark;
 };
 
+// The marking controls as a kit for a form's controls (MobControls and the like), all sharing one
+// mark.
+struct MarkingKit {
+    using EditBox = MarkingEditBox;
+    using ComboBox = MarkingComboBox;
+    using ListBox = MarkingListBox;
+    ChangeMark& mark;
+    MarkingEditBox edit(const char*) const { return MarkingEditBox(mark); }
+    MarkingComboBox combo(const char*) const { return MarkingComboBox(mark); }
+    MarkingListBox list(const char*) const { return MarkingListBox(mark); }
+};
+
+// The mark, as a base of its own: made before the controls that refer to it.
+struct WithChangeMark {
+    ChangeMark mark;
+};
+
+// A form's controls (Controls: MobControls and the like) that mark its first change.
+template <template <class> class Controls> struct MarkedControls : WithChangeMark, Controls<MarkingKit> {
+    MarkedControls() : Controls<MarkingKit>(MarkingKit{mark}) {}
+};
+
 // Runs read on a fresh Form (a form of marking controls, its ChangeMark named mark) once whole
 // (after a first run that makes the texts kept for the program's lifetime), then again with each
 // of that run's allocations failing in turn. Whole, the form first changes

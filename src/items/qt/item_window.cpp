@@ -15,26 +15,14 @@
 
 namespace mmg {
 
-// The adapters over the widgets, and the form bound to them by name.
-struct ItemWindow::Controls {
-    QtEditBox 编辑框_代号, 编辑框_物品ID, 编辑框_物品数据值, 编辑框_名称, 编辑框_描述;
-    QtComboBox 组合框_颜色a, 组合框_颜色b, 组合框_附魔, 组合框_属性;
-    QtListBox 列表框_描述, 列表框_附魔, 列表框_属性;
-    FileDialog& 通用对话框1;
-    ItemForm form{.编辑框_代号 = 编辑框_代号,
-                  .编辑框_物品ID = 编辑框_物品ID,
-                  .编辑框_物品数据值 = 编辑框_物品数据值,
-                  .编辑框_名称 = 编辑框_名称,
-                  .组合框_颜色a = 组合框_颜色a,
-                  .编辑框_描述 = 编辑框_描述,
-                  .组合框_颜色b = 组合框_颜色b,
-                  .列表框_描述 = 列表框_描述,
-                  .组合框_附魔 = 组合框_附魔,
-                  .列表框_附魔 = 列表框_附魔,
-                  .组合框_属性 = 组合框_属性,
-                  .列表框_属性 = 列表框_属性,
-                  .通用对话框1 = 通用对话框1};
+// The form over the window's widgets.
+struct ItemWindow::Controls : ItemControls<QtKit> {
+    using ItemControls::ItemControls;
 };
+
+const FileDialog& ItemWindow::fileDialog() const {
+    return m_controls->通用对话框1;
+}
 
 ItemWindow::ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent) : QWidget(parent) {
     SetUpFrame(this, Gbk("TallowinV1.2"), 380, 595);
@@ -43,47 +31,35 @@ ItemWindow::ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidge
 
     // clang-format off
     ui.label("标签1", "物品代号:", {16, 16, 72, 24});
-    QLineEdit* 编辑框_代号 = ui.edit("编辑框_代号", {104, 16, 256, 24});
+    ui.edit("编辑框_代号", {104, 16, 256, 24});
     ui.label("标签2", "物品ID:", {16, 48, 72, 24});
-    QLineEdit* 编辑框_物品ID = ui.edit("编辑框_物品ID", {104, 48, 120, 24}, InputFilter::IntegerCharacters);
+    ui.edit("编辑框_物品ID", {104, 48, 120, 24}, InputFilter::IntegerCharacters);
     ui.label("标签3", "：", {224, 48, 16, 24});
-    QLineEdit* 编辑框_物品数据值 = ui.edit("编辑框_物品数据值", {240, 48, 120, 24}, InputFilter::IntegerCharacters);
+    ui.edit("编辑框_物品数据值", {240, 48, 120, 24}, InputFilter::IntegerCharacters);
     ui.label("标签4", "物品名称:", {16, 80, 72, 24});
-    QLineEdit* 编辑框_名称 = ui.edit("编辑框_名称", {104, 80, 176, 24});
+    ui.edit("编辑框_名称", {104, 80, 176, 24});
     QComboBox* 组合框_颜色a = ui.combo("组合框_颜色a", {280, 80, 80, 25});
     ui.label("物品描述", "物品描述:", {16, 112, 72, 24});
-    QLineEdit* 编辑框_描述 = ui.edit("编辑框_描述", {104, 112, 176, 24});
+    ui.edit("编辑框_描述", {104, 112, 176, 24});
     QComboBox* 组合框_颜色b = ui.combo("组合框_颜色b", {280, 112, 80, 25});
     QPushButton* 按钮_添加描述 = ui.button("按钮_添加描述", "添加", {8, 152, 88, 32}, kButtonFont);
     QPushButton* 按钮_删除描述 = ui.button("按钮_删除描述", "删除", {8, 192, 88, 32}, kButtonFont);
-    QListWidget* 列表框_描述 = ui.list("列表框_描述", {104, 144, 256, 88});
+    ui.list("列表框_描述", {104, 144, 256, 88});
     ui.label("标签5", "物品附魔:", {16, 240, 72, 24});
-    QComboBox* 组合框_附魔 = ui.combo("组合框_附魔", {104, 240, 256, 25});
+    ui.combo("组合框_附魔", {104, 240, 256, 25});
     QPushButton* 按钮_添加附魔 = ui.button("按钮_添加附魔", "添加", {8, 280, 88, 32}, kButtonFont);
     QPushButton* 按钮_删除附魔 = ui.button("按钮_删除附魔", "删除", {8, 320, 88, 32}, kButtonFont);
-    QListWidget* 列表框_附魔 = ui.list("列表框_附魔", {104, 272, 256, 88});
+    ui.list("列表框_附魔", {104, 272, 256, 88});
     ui.label("标签6", "物品属性:", {16, 368, 72, 24});
-    QComboBox* 组合框_属性 = ui.combo("组合框_属性", {104, 368, 256, 25});
+    ui.combo("组合框_属性", {104, 368, 256, 25});
     QPushButton* 按钮_添加属性 = ui.button("按钮_添加属性", "添加", {8, 408, 88, 32}, kButtonFont);
     QPushButton* 按钮_删除属性 = ui.button("按钮_删除属性", "删除", {8, 448, 88, 32}, kButtonFont);
-    QListWidget* 列表框_属性 = ui.list("列表框_属性", {104, 400, 256, 88});
+    ui.list("列表框_属性", {104, 400, 256, 88});
     QPushButton* 按钮_生成 = ui.button("按钮_生成", "生存配置文件到根目录", {56, 504, 192, 48});
     QPushButton* 按钮_读入配置 = ui.button("按钮_读入配置", "读入配置", {248, 504, 72, 48});
     // clang-format on
 
-    m_controls.reset(new Controls{.编辑框_代号 = QtEditBox(编辑框_代号),
-                                  .编辑框_物品ID = QtEditBox(编辑框_物品ID),
-                                  .编辑框_物品数据值 = QtEditBox(编辑框_物品数据值),
-                                  .编辑框_名称 = QtEditBox(编辑框_名称),
-                                  .编辑框_描述 = QtEditBox(编辑框_描述),
-                                  .组合框_颜色a = QtComboBox(组合框_颜色a),
-                                  .组合框_颜色b = QtComboBox(组合框_颜色b),
-                                  .组合框_附魔 = QtComboBox(组合框_附魔),
-                                  .组合框_属性 = QtComboBox(组合框_属性),
-                                  .列表框_描述 = QtListBox(列表框_描述),
-                                  .列表框_附魔 = QtListBox(列表框_附魔),
-                                  .列表框_属性 = QtListBox(列表框_属性),
-                                  .通用对话框1 = 通用对话框1});
+    m_controls.reset(new Controls(QtKit(this)));
     ItemForm& form = m_controls->form;
     InitItemForm(form, programDir);
 

@@ -17,11 +17,10 @@ class ItemWindow : public QWidget {
 public:
     ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
     ~ItemWindow() override;
-    const FileDialog& fileDialog() const { return 通用对话框1; }
+    const FileDialog& fileDialog() const;
 
 private:
     struct Controls; // the adapters over the widgets, bound into the form
-    FileDialog 通用对话框1;
     std::unique_ptr<Controls> m_controls;
 };
 

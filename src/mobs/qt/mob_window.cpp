@@ -17,33 +17,19 @@
 
 namespace mmg {
 
-// The adapters over the widgets, and the form bound to them by name.
-struct MobWindow::Controls {
-    QtEditBox 编辑框_代号, 编辑框_名称, 编辑框_血量, 编辑框_伤害;
-    QtComboBox 组合框_种类, 组合框_颜色, 组合框_掉落, 组合框_装备, 组合框_属性, 组合框_技能;
-    QtListBox 列表框_掉落物品, 列表框_装备, 列表框_属性, 列表框_技能;
-    FileDialog& 通用对话框1;
+// The form over the window's widgets, and the one control of the window outside it.
+struct MobWindow::Controls : MobControls<QtKit> {
+    explicit Controls(QtKit kit) : MobControls(kit), 组合框_编码(kit.combo("组合框_编码")) {}
     // Not part of the form: the choice belongs to all three editors.
     QtComboBox 组合框_编码;
-    MobForm form{.编辑框_代号 = 编辑框_代号,
-                 .组合框_种类 = 组合框_种类,
-                 .编辑框_名称 = 编辑框_名称,
-                 .组合框_颜色 = 组合框_颜色,
-                 .编辑框_血量 = 编辑框_血量,
-                 .编辑框_伤害 = 编辑框_伤害,
-                 .组合框_掉落 = 组合框_掉落,
-                 .列表框_掉落物品 = 列表框_掉落物品,
-                 .组合框_装备 = 组合框_装备,
-                 .列表框_装备 = 列表框_装备,
-                 .组合框_属性 = 组合框_属性,
-                 .列表框_属性 = 列表框_属性,
-                 .组合框_技能 = 组合框_技能,
-                 .列表框_技能 = 列表框_技能,
-                 .通用对话框1 = 通用对话框1};
 };
 
 MobForm& MobWindow::form() {
     return m_controls->form;
+}
+
+const FileDialog& MobWindow::fileDialog() const {
+    return m_controls->通用对话框1;
 }
 
 MobWindow::~MobWindow() = default;
@@ -55,27 +41,27 @@ MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget*
 
     // clang-format off
     ui.label("标签1", "怪物代号:", {16, 16, 72, 24});
-    QLineEdit* 编辑框_代号 = ui.edit("编辑框_代号", {104, 16, 256, 24});
+    ui.edit("编辑框_代号", {104, 16, 256, 24});
     ui.label("标签5", "怪物种类:", {16, 48, 72, 24});
-    QComboBox* 组合框_种类 = ui.combo("组合框_种类", {104, 48, 256, 25});
+    ui.combo("组合框_种类", {104, 48, 256, 25});
     ui.label("标签2", "怪物名称:", {16, 80, 72, 24});
-    QLineEdit* 编辑框_名称 = ui.edit("编辑框_名称", {104, 80, 176, 24});
+    ui.edit("编辑框_名称", {104, 80, 176, 24});
     QComboBox* 组合框_颜色 = ui.combo("组合框_颜色", {280, 80, 80, 25});
     ui.label("标签3", "怪物血量:", {16, 112, 72, 24});
     // Only typing is limited to nine characters; text that the program sets is never cut.
-    QLineEdit* 编辑框_血量 = ui.edit("编辑框_血量", {104, 112, 256, 24}, InputFilter::IntegerCharacters, 9);
+    ui.edit("编辑框_血量", {104, 112, 256, 24}, InputFilter::IntegerCharacters, 9);
     ui.label("标签4", "怪物伤害:", {16, 144, 72, 24});
-    QLineEdit* 编辑框_伤害 = ui.edit("编辑框_伤害", {104, 144, 256, 24}, InputFilter::IntegerCharacters, 9);
+    ui.edit("编辑框_伤害", {104, 144, 256, 24}, InputFilter::IntegerCharacters, 9);
     ui.label("标签6", "怪物掉落:", {16, 176, 72, 24});
-    QComboBox* 组合框_掉落 = ui.combo("组合框_掉落", {104, 176, 256, 25});
+    ui.combo("组合框_掉落", {104, 176, 256, 25});
     QPushButton* 按钮_添加掉落 = ui.button("按钮_添加掉落", "添加", {8, 208, 88, 32}, kButtonFont);
     QPushButton* 按钮_删除掉落 = ui.button("按钮_删除掉落", "删除", {8, 256, 88, 32}, kButtonFont);
-    QListWidget* 列表框_掉落物品 = ui.list("列表框_掉落物品", {104, 208, 256, 88});
+    ui.list("列表框_掉落物品", {104, 208, 256, 88});
     ui.label("标签7", "怪物装备:", {16, 304, 72, 24});
-    QComboBox* 组合框_装备 = ui.combo("组合框_装备", {104, 304, 256, 25});
+    ui.combo("组合框_装备", {104, 304, 256, 25});
     QPushButton* 按钮_添加装备 = ui.button("按钮_添加装备", "添加", {8, 336, 88, 32}, kButtonFont);
     QPushButton* 按钮_删除装备 = ui.button("按钮_删除装备", "删除", {8, 384, 88, 32}, kButtonFont);
-    QListWidget* 列表框_装备 = ui.list("列表框_装备", {104, 336, 256, 88});
+    ui.list("列表框_装备", {104, 336, 256, 88});
 
     const FormBuilder group = ui.inside(ui.group("分组框2", "其他功能", {384, 24, 368, 136}, kButtonFont));
     group.button("按钮1", "Tallowin", {48, 24, 144, 40}, kButtonFont);
@@ -84,15 +70,15 @@ MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget*
     group.label("标签10", "配置文件生成器", {88, 96, 200, 16}, 0);
 
     ui.label("标签8", "怪物属性:", {400, 176, 72, 24});
-    QComboBox* 组合框_属性 = ui.combo("组合框_属性", {488, 176, 256, 25});
+    ui.combo("组合框_属性", {488, 176, 256, 25});
     QPushButton* 按钮_添加属性 = ui.button("按钮_添加属性", "添加", {392, 208, 88, 32}, kButtonFont);
     QPushButton* 按钮_删除属性 = ui.button("按钮_删除属性", "删除", {392, 256, 88, 32}, kButtonFont);
-    QListWidget* 列表框_属性 = ui.list("列表框_属性", {488, 208, 256, 88});
+    ui.list("列表框_属性", {488, 208, 256, 88});
     ui.label("标签9", "怪物技能:", {400, 304, 72, 24});
-    QComboBox* 组合框_技能 = ui.combo("组合框_技能", {488, 304, 256, 25});
+    ui.combo("组合框_技能", {488, 304, 256, 25});
     QPushButton* 按钮_添加技能 = ui.button("按钮_添加技能", "添加", {392, 336, 88, 32}, kButtonFont);
     QPushButton* 按钮_删除技能 = ui.button("按钮_删除技能", "删除", {392, 384, 88, 32}, kButtonFont);
-    QListWidget* 列表框_技能 = ui.list("列表框_技能", {488, 336, 256, 88});
+    ui.list("列表框_技能", {488, 336, 256, 88});
     QPushButton* 按钮_生成 = ui.button("按钮_生成", "生存配置文件", {144, 432, 360, 48});
     QPushButton* 按钮_读取配置 = ui.button("按钮_读取配置", "读入配置", {504, 432, 72, 48});
     ui.label("标签_编码", "文件编码:", {584, 432, 60, 22});
@@ -101,22 +87,7 @@ MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget*
     组合框_编码->setToolTip(QString::fromUtf8("GBK：1.8 及以前、在中文 Windows 上运行的服务器；UTF-8：1.9 "
                                               "及以后的服务器（现在的服务器大多是这种）"));
 
-    m_controls.reset(new Controls{.编辑框_代号 = QtEditBox(编辑框_代号),
-                                  .编辑框_名称 = QtEditBox(编辑框_名称),
-                                  .编辑框_血量 = QtEditBox(编辑框_血量),
-                                  .编辑框_伤害 = QtEditBox(编辑框_伤害),
-                                  .组合框_种类 = QtComboBox(组合框_种类),
-                                  .组合框_颜色 = QtComboBox(组合框_颜色),
-                                  .组合框_掉落 = QtComboBox(组合框_掉落),
-                                  .组合框_装备 = QtComboBox(组合框_装备),
-                                  .组合框_属性 = QtComboBox(组合框_属性),
-                                  .组合框_技能 = QtComboBox(组合框_技能),
-                                  .列表框_掉落物品 = QtListBox(列表框_掉落物品),
-                                  .列表框_装备 = QtListBox(列表框_装备),
-                                  .列表框_属性 = QtListBox(列表框_属性),
-                                  .列表框_技能 = QtListBox(列表框_技能),
-                                  .通用对话框1 = 通用对话框1,
-                                  .组合框_编码 = QtComboBox(组合框_编码)});
+    m_controls.reset(new Controls(QtKit(this)));
     MobForm& form = m_controls->form;
     InitMobForm(form, programDir);
 

@@ -18,13 +18,12 @@ class MobWindow : public QWidget {
 public:
     MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
     ~MobWindow() override;
-    const FileDialog& fileDialog() const { return 通用对话框1; }
+    const FileDialog& fileDialog() const;
     // The form over this window's widgets, as its handlers see it.
     MobForm& form();
 
 private:
     struct Controls; // the adapters over the widgets and the form bound to them
-    FileDialog 通用对话框1;
     std::unique_ptr<Controls> m_controls;
 };
 

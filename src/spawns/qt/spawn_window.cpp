@@ -15,21 +15,14 @@
 
 namespace mmg {
 
-// The adapters over the widgets, and the form bound to them by name.
-struct SpawnWindow::Controls {
-    QtEditBox 编辑框_代号, 编辑框_怪物代号, 编辑框_世界名称, 编辑框_几率, 编辑框_优先权;
-    QtComboBox 组合框_条件;
-    QtListBox 列表框_条件;
-    FileDialog& 通用对话框1;
-    SpawnForm form{.编辑框_代号 = 编辑框_代号,
-                   .编辑框_怪物代号 = 编辑框_怪物代号,
-                   .编辑框_世界名称 = 编辑框_世界名称,
-                   .编辑框_几率 = 编辑框_几率,
-                   .编辑框_优先权 = 编辑框_优先权,
-                   .组合框_条件 = 组合框_条件,
-                   .列表框_条件 = 列表框_条件,
-                   .通用对话框1 = 通用对话框1};
+// The form over the window's widgets.
+struct SpawnWindow::Controls : SpawnControls<QtKit> {
+    using SpawnControls::SpawnControls;
 };
+
+const FileDialog& SpawnWindow::fileDialog() const {
+    return m_controls->通用对话框1;
+}
 
 SpawnWindow::SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent)
     : QWidget(parent) {
@@ -38,32 +31,25 @@ SpawnWindow::SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWid
 
     // clang-format off
     ui.label("标签1", "刷怪代号:", {16, 16, 72, 24});
-    QLineEdit* 编辑框_代号 = ui.edit("编辑框_代号", {104, 16, 256, 24});
+    ui.edit("编辑框_代号", {104, 16, 256, 24});
     ui.label("标签2", "怪物代号:", {16, 48, 72, 24});
-    QLineEdit* 编辑框_怪物代号 = ui.edit("编辑框_怪物代号", {104, 48, 256, 24});
+    ui.edit("编辑框_怪物代号", {104, 48, 256, 24});
     ui.label("标签4", "世界名称:", {16, 80, 72, 24});
-    QLineEdit* 编辑框_世界名称 = ui.edit("编辑框_世界名称", {104, 80, 256, 24});
+    ui.edit("编辑框_世界名称", {104, 80, 256, 24});
     ui.label("物品描述", "刷怪几率:", {16, 112, 72, 24});
-    QLineEdit* 编辑框_几率 = ui.edit("编辑框_几率", {104, 112, 256, 24}, InputFilter::DecimalCharacters);
+    ui.edit("编辑框_几率", {104, 112, 256, 24}, InputFilter::DecimalCharacters);
     ui.label("物品描述1", "刷怪优先权:", {16, 144, 72, 24});
-    QLineEdit* 编辑框_优先权 = ui.edit("编辑框_优先权", {104, 144, 256, 24}, InputFilter::DecimalCharacters);
+    ui.edit("编辑框_优先权", {104, 144, 256, 24}, InputFilter::DecimalCharacters);
     ui.label("标签5", "生成条件:", {16, 176, 72, 24});
-    QComboBox* 组合框_条件 = ui.combo("组合框_条件", {104, 176, 256, 25});
-    QListWidget* 列表框_条件 = ui.list("列表框_条件", {104, 208, 256, 88});
+    ui.combo("组合框_条件", {104, 176, 256, 25});
+    ui.list("列表框_条件", {104, 208, 256, 88});
     QPushButton* 按钮_添加条件 = ui.button("按钮_添加条件", "添加", {8, 216, 88, 32}, 14);
     QPushButton* 按钮_删除条件 = ui.button("按钮_删除条件", "删除", {8, 256, 88, 32}, 14);
     QPushButton* 按钮_生成 = ui.button("按钮_生成", "生存配置文件到根目录", {48, 320, 192, 48});
     QPushButton* 按钮_读入配置 = ui.button("按钮_读入配置", "读入配置", {240, 320, 72, 48});
     // clang-format on
 
-    m_controls.reset(new Controls{.编辑框_代号 = QtEditBox(编辑框_代号),
-                                  .编辑框_怪物代号 = QtEditBox(编辑框_怪物代号),
-                                  .编辑框_世界名称 = QtEditBox(编辑框_世界名称),
-                                  .编辑框_几率 = QtEditBox(编辑框_几率),
-                                  .编辑框_优先权 = QtEditBox(编辑框_优先权),
-                                  .组合框_条件 = QtComboBox(组合框_条件),
-                                  .列表框_条件 = QtListBox(列表框_条件),
-                                  .通用对话框1 = 通用对话框1});
+    m_controls.reset(new Controls(QtKit(this)));
     SpawnForm& form = m_controls->form;
     InitSpawnForm(form, programDir);
 

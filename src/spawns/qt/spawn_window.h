@@ -17,11 +17,10 @@ class SpawnWindow : public QWidget {
 public:
     SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
     ~SpawnWindow() override;
-    const FileDialog& fileDialog() const { return 通用对话框1; }
+    const FileDialog& fileDialog() const;
 
 private:
     struct Controls;
-    FileDialog 通用对话框1;
     std::unique_ptr<Controls> m_controls;
 };
 

@@ -172,7 +172,7 @@ Text LostLinesForMessage(const std::vector<Text>& lost) {
         int characters = 0;
         // Whole characters, as the text rules walk them.
         while (cut < line.size() && characters < kCharacters) {
-            cut += static_cast<unsigned char>(line[cut]) >= 0x80 ? 2 : 1;
+            cut += static_cast<unsigned char>(line[cut]) >= 0x80 ? 2u : 1u;
             ++characters;
         }
         if (k > 0) out += kLineEnd;

@@ -269,13 +269,13 @@ constexpr ReadReason kReadReasons[] = {
 };
 
 // The bound is told in whole MiB.
-static_assert(kMaxFileBytes % (1024 * 1024) == 0);
+constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
+static_assert(kMaxFileBytes % kMiB == 0);
 
 Text ReasonOfFailedRead(const ReadFailure& failure) {
     if (failure.error == std::errc::file_too_large) {
-        static const Text limit = Gbk("，超过了读入文件的上限 ") +
-                                  GroupedNumber(kMaxFileBytes / (1024 * 1024)) + " MiB" + Gbk("（") +
-                                  GroupedNumber(kMaxFileBytes) + Gbk(" 字节）");
+        static const Text limit = Gbk("，超过了读入文件的上限 ") + GroupedNumber(kMaxFileBytes / kMiB) +
+                                  " MiB" + Gbk("（") + GroupedNumber(kMaxFileBytes) + Gbk(" 字节）");
         return Gbk("文件有 ") + GroupedNumber(failure.size) + Gbk(" 字节") + limit;
     }
     for (const ReadReason& r : kReadReasons)

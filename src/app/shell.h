@@ -1,5 +1,5 @@
 #pragma once
-// Start-up's wiring of the four windows into the registry.
+// Start-up's wiring of every window into the registry.
 
 #include "core/files.h"
 #include "core/settings.h"

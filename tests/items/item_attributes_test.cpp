@@ -1,4 +1,4 @@
-// The nine attributes: prompts asked, answers given, the entry added.
+// The attributes: prompts asked, answers given, the entry added.
 
 #include "core/gbk.h"
 #include "items/item_handlers.h"

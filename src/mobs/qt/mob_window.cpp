@@ -24,7 +24,7 @@ struct MobWindow::Controls {
     QtComboBox 组合框_种类, 组合框_颜色, 组合框_掉落, 组合框_装备, 组合框_属性, 组合框_技能;
     QtListBox 列表框_掉落物品, 列表框_装备, 列表框_属性, 列表框_技能;
     FileDialog& 通用对话框1;
-    // Not part of the form: the choice belongs to all three editors.
+    // Not part of the form: the choice belongs to every editor that reads a file.
     QtComboBox 组合框_编码;
     MobForm form{.编辑框_代号 = 编辑框_代号,
                  .组合框_种类 = 组合框_种类,

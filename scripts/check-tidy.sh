@@ -3,7 +3,7 @@
 # over the program's own sources: each .cpp under src/ that the ci build compiles for this system,
 # with that build's flags (build/ci/compile_commands.json), in parallel. The headers under src/
 # are checked where those files include them. The tests, GoogleTest and moc's output are left out.
-# Usage: bash scripts/check-tidy.sh [JOBS]   (after the ci build: its generated headers are used)
+# Usage: bash scripts/check-tidy.sh [JOBS, default one per core]   (configures ci when not yet)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-mmg_install_missing clang-format-14
+mmg_install_missing "${MMG_CHECK_PACKAGES[@]}"
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = "--fix" ]; then
   clang-format-14 -i "${sources[@]}"

@@ -26,6 +26,8 @@ MMG_TEST_PACKAGES=(libgtest-dev googletest acl fusefat dosfstools strace default
 MMG_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip
   qt6-translations-l10n googletest)
 MMG_WINDOWS_TEST_PACKAGES=(wine64 locales fonts-wqy-microhei)
+# The format check and clang-tidy, of one version: another formats and finds differently.
+MMG_CHECK_PACKAGES=(clang-format-14 clang-tidy-14)
 
 # The locale zh_CN.UTF-8, generated when missing, so that Wine's ANSI code page is 936.
 mmg_chinese_locale() {

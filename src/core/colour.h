@@ -7,7 +7,7 @@
 
 namespace mmg {
 
-// The 15 items of every colour combo, "&0黑色" to "&e柠檬", as GBK.
+// The items of every colour combo, "&0黑色" to "&e柠檬", as GBK.
 const std::vector<Text>& ColourItems();
 // The display colour of a code character 0-9, a-e; black for any other.
 Colour CodeColour(char code);

@@ -172,7 +172,7 @@ Text LostLinesForMessage(const std::vector<Text>& lost) {
         int characters = 0;
         // Whole characters, as the text rules walk them.
         while (cut < line.size() && characters < kCharacters) {
-            cut += static_cast<unsigned char>(line[cut]) >= 0x80 ? 2 : 1;
+            cut += static_cast<unsigned char>(line[cut]) >= 0x80 ? 2u : 1u;
             ++characters;
         }
         if (k > 0) out += kLineEnd;
@@ -269,13 +269,13 @@ constexpr ReadReason kReadReasons[] = {
 };
 
 // The bound is told in whole MiB.
-static_assert(kMaxFileBytes % (1024 * 1024) == 0);
+constexpr std::int64_t kMiB = std::int64_t{1024} * 1024;
+static_assert(kMaxFileBytes % kMiB == 0);
 
 Text ReasonOfFailedRead(const ReadFailure& failure) {
     if (failure.error == std::errc::file_too_large) {
-        static const Text limit = Gbk("，超过了读入文件的上限 ") +
-                                  GroupedNumber(kMaxFileBytes / (1024 * 1024)) + " MiB" + Gbk("（") +
-                                  GroupedNumber(kMaxFileBytes) + Gbk(" 字节）");
+        static const Text limit = Gbk("，超过了读入文件的上限 ") + GroupedNumber(kMaxFileBytes / kMiB) +
+                                  " MiB" + Gbk("（") + GroupedNumber(kMaxFileBytes) + Gbk(" 字节）");
         return Gbk("文件有 ") + GroupedNumber(failure.size) + Gbk(" 字节") + limit;
     }
     for (const ReadReason& r : kReadReasons)

@@ -37,7 +37,7 @@ FileText PrepareFileText(std::string_view raw, FileEncoding choice) {
     // The length first, so that the text is allocated once.
     std::size_t length = bytes.size();
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        length += IsLoneLineEnd(bytes, i) ? 1 : 0;
+        length += IsLoneLineEnd(bytes, i) ? 1u : 0u;
     FileText result;
     result.encoding = decoded.encoding;
     result.text.reserve(length);

@@ -701,9 +701,9 @@ std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure)
     }
     return detail::ReadBounded(
         size.QuadPart,
-        [&h](char* buffer, std::size_t size, std::error_code& error) -> std::int64_t {
+        [&h](char* buffer, std::size_t wanted, std::error_code& error) -> std::int64_t {
             DWORD got = 0;
-            if (!::ReadFile(h.get(), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+            if (!::ReadFile(h.get(), buffer, static_cast<DWORD>(wanted), &got, nullptr)) {
                 error = LastError();
                 return -1;
             }

@@ -40,7 +40,7 @@ public:
     }
     void next() {
         if (atEnd()) return;
-        m_i += static_cast<unsigned char>((*m_t)[m_i]) < 0x80 ? 1 : 2;
+        m_i += static_cast<unsigned char>((*m_t)[m_i]) < 0x80 ? 1u : 2u;
     }
 
 private:

@@ -18,7 +18,7 @@ InputFilter FilterOfMode(InputMode mode) {
         return InputFilter::IntegerCharacters;
     case InputMode::Decimal:
         return InputFilter::DecimalCharacters;
-    case InputMode::Text:
+    case InputMode::AnyText:
         break;
     }
     return InputFilter::None;

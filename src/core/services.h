@@ -12,7 +12,7 @@ namespace mmg {
 enum class InputFilter { None, IntegerCharacters, DecimalCharacters };
 
 // The prompt's input modes: 1 any text, 2 integer characters, 3 decimal characters.
-enum class InputMode { Text = 1, Integer = 2, Decimal = 3 };
+enum class InputMode { AnyText = 1, Integer = 2, Decimal = 3 };
 
 InputFilter FilterOfMode(InputMode mode);
 // Whether one typed character (UTF-8 bytes of one code point) passes the filter.

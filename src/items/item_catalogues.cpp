@@ -69,7 +69,7 @@ Text EnchantmentEntry(const Text& item, const Text& level) {
 const std::vector<AttributeRow>& AttributeRows() {
     static const std::vector<AttributeRow> rows = [] {
         constexpr InputMode kInt = InputMode::Integer;
-        constexpr InputMode kText = InputMode::Text;
+        constexpr InputMode kText = InputMode::AnyText;
         // clang-format off
         const RowSource sources[] = {
             // combo item, prompts, fixed value, quoted, label, percent

@@ -8,7 +8,7 @@
 
 namespace mmg {
 
-// The 22 items of 组合框_附魔, "name|label" (the name goes into the file), as GBK.
+// The items of 组合框_附魔, "name|label" (the name goes into the file), as GBK.
 const std::vector<Text>& EnchantmentItems();
 // The label of the item whose name is exactly this one; empty when the catalogue has none.
 Text EnchantmentLabel(const Text& name);
@@ -35,7 +35,7 @@ struct AttributeRow {
     bool percent;
 };
 
-// The 9 rows, in the order of 组合框_属性.
+// The rows, in the order of 组合框_属性.
 const std::vector<AttributeRow>& AttributeRows();
 std::vector<Text> AttributeItems();
 // The row whose key is exactly this one (case included), or null.

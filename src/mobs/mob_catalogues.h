@@ -10,9 +10,9 @@
 
 namespace mmg {
 
-// The 41 entity types as "CODE|label".
+// The entity types as "CODE|label".
 const std::vector<Text>& MonsterTypeItems();
-// The 5 equipment slots; the index is the slot number written into the file.
+// The equipment slots; the index is the slot number written into the file.
 const std::vector<Text>& EquipmentSlotItems();
 
 // Drops. One click on the add button asks the prompts of the chosen kind; each answer goes into
@@ -33,7 +33,7 @@ struct DropKind {
     std::vector<DropPrompt> prompts;   // asked in order; any Cancel ends the click
     Text (*entry)(const DropAnswers&); // the entry once every prompt was confirmed
 };
-// The 4 drop kinds: experience, money, plugin item, game item.
+// The drop kinds: experience, money, plugin item, game item.
 const std::vector<DropKind>& DropKinds();
 std::vector<Text> DropKindItems();
 

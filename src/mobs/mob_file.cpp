@@ -254,6 +254,7 @@ Text MobFileRewritten(const Text& text, const MobForm& like) {
 Text MobFileRewritten(const MobFileContent& content, const MobForm& like) {
     MobMemoryForm scratch;
     std::vector<Text> types;
+    types.reserve(static_cast<std::size_t>(like.组合框_种类.count()));
     for (int i = 0; i < like.组合框_种类.count(); ++i)
         types.push_back(like.组合框_种类.itemText(i));
     scratch.组合框_种类.setItems(types);

@@ -18,7 +18,7 @@ namespace {
 // A fresh answer at every call, so a cancelled prompt gives the empty text.
 Text AskShared(Services& services, const Text& prompt) {
     Text answer;
-    services.askText(prompt, {}, InputMode::Text, answer);
+    services.askText(prompt, {}, InputMode::AnyText, answer);
     return answer;
 }
 
@@ -87,7 +87,7 @@ void AddEquipment(MobForm& form, Services& services) {
     const int slot = form.组合框_装备.selection();
     if (slot < 0) return;
     Text name;
-    if (!services.askText(prompt, {}, InputMode::Text, name)) return;
+    if (!services.askText(prompt, {}, InputMode::AnyText, name)) return;
     form.列表框_装备.addItem(EquipmentEntry(name, form.组合框_装备.itemText(slot)), slot);
 }
 
@@ -113,10 +113,10 @@ void AddSkill(MobForm& form, Services& services) {
             duration = AskDuration(services);
             break;
         case StepKind::Parameter:
-            services.askText(step.prompt, {}, InputMode::Text, direct);
+            services.askText(step.prompt, {}, InputMode::AnyText, direct);
             break;
         case StepKind::Own:
-            services.askText(step.prompt, step.initial, InputMode::Text, shared);
+            services.askText(step.prompt, step.initial, InputMode::AnyText, shared);
             own.push_back(shared);
             break;
         }
@@ -138,7 +138,7 @@ void AddOption(MobForm& form, Services& services) {
     if (k < 0 || k >= static_cast<int>(rows.size())) return;
     const OptionRow& row = rows[static_cast<std::size_t>(k)];
     Text answer;
-    if (!services.askText(row.prompt, row.initial, InputMode::Text, answer)) return;
+    if (!services.askText(row.prompt, row.initial, InputMode::AnyText, answer)) return;
     form.列表框_属性.addItem(CodeOfChoice(form.组合框_属性.itemText(k)) + ": " + answer);
 }
 

@@ -39,6 +39,7 @@ QString NowhereFolder() {
 void KeepClipboardAfterExit() {}
 
 UserRegistryOutOfReach::UserRegistryOutOfReach() = default;
-UserRegistryOutOfReach::~UserRegistryOutOfReach() = default;
+// Not defaulted: on Windows the destructor gives the registry back, so it is not trivial there.
+UserRegistryOutOfReach::~UserRegistryOutOfReach() {}
 
 } // namespace mmg

@@ -15,7 +15,7 @@ void AddCondition(SpawnForm& form, Services& services) {
     if (i < 0 || i >= static_cast<int>(catalogue.size())) return;
     const ConditionRow& row = catalogue[static_cast<std::size_t>(i)];
     Text answer;
-    if (!services.askText(row.prompt, Text{}, InputMode::Text, answer)) return;
+    if (!services.askText(row.prompt, Text{}, InputMode::AnyText, answer)) return;
     form.列表框_条件.addItem(row.code + " " + answer);
 }
 

@@ -448,7 +448,7 @@ TEST_F(AsOrdinaryUser, ReadOnlyFileIsRefusedToldAndKept) {
     Own(m_folder, m_user, 0755); // the folder would let the file be replaced
     const Path file = m_folder / "Boss.yml";
     // Without write bits, and with them for others only.
-    for (const mode_t mode : {0444, 0400, 0555, 0466}) {
+    for (const mode_t mode : {0444u, 0400u, 0555u, 0466u}) {
         std::ofstream(file) << "old";
         Own(file, m_user, mode);
         const Result got = Write("Boss", "new");

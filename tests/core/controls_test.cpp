@@ -69,17 +69,17 @@ TEST(AskInteger, OkGivesIntegerAnswerCancelKeepsTheAnswer) {
     EXPECT_EQ(answer, 12);
     EXPECT_TRUE(services.askInteger("p2", "", InputMode::Integer, answer));
     EXPECT_EQ(answer, 0);
-    EXPECT_TRUE(services.askInteger("p3", "-7", InputMode::Text, answer));
+    EXPECT_TRUE(services.askInteger("p3", "-7", InputMode::AnyText, answer));
     EXPECT_EQ(answer, -7);
     answer = 5;
     EXPECT_FALSE(services.askInteger("p4", "9", InputMode::Integer, answer));
     EXPECT_EQ(answer, 5);
-    EXPECT_EQ(services.prompts[2], (test::Prompt{"p3", "-7", InputMode::Text}));
+    EXPECT_EQ(services.prompts[2], (test::Prompt{"p3", "-7", InputMode::AnyText}));
     EXPECT_EQ(services.prompts[3], (test::Prompt{"p4", "9", InputMode::Integer}));
 }
 
 TEST(InputFilter, ModesAndTypedCharacters) {
-    EXPECT_EQ(FilterOfMode(InputMode::Text), InputFilter::None);
+    EXPECT_EQ(FilterOfMode(InputMode::AnyText), InputFilter::None);
     EXPECT_EQ(FilterOfMode(InputMode::Integer), InputFilter::IntegerCharacters);
     EXPECT_EQ(FilterOfMode(InputMode::Decimal), InputFilter::DecimalCharacters);
 

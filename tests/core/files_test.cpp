@@ -118,7 +118,7 @@ TEST(Files, WriteKeepsPermissionsOfReplacedFile) {
 TEST(Files, WriteKeepsOwnerGroupAndModeOfReplacedFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can own a file as another user";
     // The server's account; set-id bits too, which a change of owner clears.
-    for (const mode_t mode : {0640, 04750, 02750}) {
+    for (const mode_t mode : {0640u, 04750u, 02750u}) {
         TempDir tmp;
         const Path file = tmp.path() / "a.yml";
         PutFile(file, "old");
@@ -134,7 +134,7 @@ TEST(Files, WriteKeepsOwnerGroupAndModeOfReplacedFile) {
 }
 
 TEST(Files, WriteRefusesFileWithoutWriteBitsEvenForRoot) {
-    for (const mode_t mode : {0444, 0500, 0000}) {
+    for (const mode_t mode : {0444u, 0500u, 0000u}) {
         TempDir tmp;
         const Path file = tmp.path() / "a.yml";
         PutFile(file, "old");

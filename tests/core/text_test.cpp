@@ -97,7 +97,7 @@ TEST(TextFind, PositionsAndMisses) {
 // The simplest form of the walk, to check the real search on every small text.
 int WalkFind(const Text& t, const Text& s, int p) {
     std::size_t i = p < 1 ? 0 : static_cast<std::size_t>(p - 1);
-    for (; i < t.size(); i += static_cast<unsigned char>(t[i]) >= 0x80 ? 2 : 1)
+    for (; i < t.size(); i += static_cast<unsigned char>(t[i]) >= 0x80 ? 2u : 1u)
         if (t.compare(i, s.size(), s) == 0) return static_cast<int>(i) + 1;
     return -1;
 }
@@ -111,7 +111,7 @@ Parts WalkSplit(const Text& t, const Text& s) {
             i += s.size();
             start = i;
         } else {
-            i += static_cast<unsigned char>(t[i]) >= 0x80 ? 2 : 1;
+            i += static_cast<unsigned char>(t[i]) >= 0x80 ? 2u : 1u;
         }
     }
     if (start < t.size()) parts.push_back(t.substr(start));

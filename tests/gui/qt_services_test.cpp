@@ -115,7 +115,8 @@ private slots:
         dialogs.type(Q("新 x "), how);
         QtServices services(m_owner.get());
         Text holder = "kept";
-        const bool result = services.askText(Gbk("第一行\r\n第二行"), Gbk("烈焰人"), InputMode::Text, holder);
+        const bool result =
+            services.askText(Gbk("第一行\r\n第二行"), Gbk("烈焰人"), InputMode::AnyText, holder);
 
         QVERIFY(dialogs.done());
         QCOMPARE(dialogs.shown.size(), 1);
@@ -138,7 +139,7 @@ private slots:
     void thePromptFiltersTypingByItsMode_data() {
         QTest::addColumn<InputMode>("mode");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("text") << InputMode::Text << Q("-1a2.5");
+        QTest::newRow("text") << InputMode::AnyText << Q("-1a2.5");
         QTest::newRow("integer") << InputMode::Integer << Q("-125");
         QTest::newRow("decimal") << InputMode::Decimal << Q("-12.5");
     }
@@ -160,7 +161,7 @@ private slots:
         QtServices services(nullptr);
         const Text notGbk = "\x81\x20\xFF";
         Text holder;
-        QVERIFY(services.askText("p", notGbk, InputMode::Text, holder));
+        QVERIFY(services.askText("p", notGbk, InputMode::AnyText, holder));
         QVERIFY(dialogs.done());
         QCOMPARE(Bytes(holder), Bytes(notGbk));
     }

@@ -1,4 +1,4 @@
-// The nine attributes: prompts asked, answers given, the entry added.
+// The attributes: prompts asked, answers given, the entry added.
 
 #include "core/gbk.h"
 #include "items/item_handlers.h"
@@ -13,7 +13,7 @@ namespace mmg::test {
 namespace {
 
 constexpr InputMode kInt = InputMode::Integer;
-constexpr InputMode kText = InputMode::Text;
+constexpr InputMode kText = InputMode::AnyText;
 
 enum Row { Damage, Health, Knockback, Movement, Color, Player, Unbreakable, HideFlags, Lore };
 

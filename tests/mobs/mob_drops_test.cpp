@@ -12,9 +12,9 @@ namespace {
 
 const Prompt kExperience{Gbk("掉落经验的数量"), "5", InputMode::Integer};
 const Prompt kMoney{Gbk("掉落钱的数量"), "5", InputMode::Integer};
-const Prompt kPluginName{Gbk("请输入掉落物品的名称(必须是本插件生成的武器！)"), "", InputMode::Text};
+const Prompt kPluginName{Gbk("请输入掉落物品的名称(必须是本插件生成的武器！)"), "", InputMode::AnyText};
 const Prompt kGameId{Gbk("请输入掉落物品的物品ID以及数据值，如276、35:15等(冒号是半角的不要输入错)"), "276",
-                     InputMode::Text};
+                     InputMode::AnyText};
 const Prompt kGameAmount{Gbk("请输入掉落物品的数量，如1、1-3等"), "1", InputMode::Decimal};
 const Prompt kChance{Gbk("请输入掉落物品的几率，例如：0.1就是10%的几率掉落"), "0.1", InputMode::Decimal};
 
@@ -142,7 +142,7 @@ TEST(AddDrop, NoSelectionAsksNothingAndEntriesAppendInOrder) {
 }
 
 TEST(AddEquipment, TheSlotNumberIsTheValueAndCancelAddsNothing) {
-    const Prompt name{Gbk("请输入装备的名称(只能使用此插件定制的装备)"), "", InputMode::Text};
+    const Prompt name{Gbk("请输入装备的名称(只能使用此插件定制的装备)"), "", InputMode::AnyText};
     MobFixture f;
     ScriptedServices s;
     AddEquipment(f.form, s);

@@ -61,7 +61,7 @@ TEST(OptionCatalogue, EveryRowOffersItsInitialTextAndAppendsCodeColonAnswer) {
         f.组合框_属性.setSelection(row);
         AddOption(f.form, s);
         AddOption(f.form, s);
-        EXPECT_EQ(s.prompts, (std::vector<Prompt>(2, {Gbk(c.prompt), Gbk(c.initial), InputMode::Text})));
+        EXPECT_EQ(s.prompts, (std::vector<Prompt>(2, {Gbk(c.prompt), Gbk(c.initial), InputMode::AnyText})));
         EXPECT_EQ(f.列表框_属性.items(),
                   (std::vector<MemListBox::Item>{{Text(c.code) + ": " + c.initial, 0},
                                                  {Text(c.code) + ": typed value", 0}}));

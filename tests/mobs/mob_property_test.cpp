@@ -181,7 +181,7 @@ private:
         }
     }
 
-    // One of the four kinds, with random answers.
+    // One of the kinds, with random answers.
     Text drop() {
         for (;;) {
             Text entry;

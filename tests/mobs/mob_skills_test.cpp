@@ -20,19 +20,19 @@ const Text kHealthTriggerPrompt =
     "10%\xCA\xB1\xB4\xA5\xB7\xA2   =0   \xD1\xAA\xC1\xBF\xCB\xC0\xCD\xF6\xBA\xF3\xB4\xA5\xB7\xA2";
 
 Prompt R() {
-    return {Gbk("请输入多少格范围内会被技能影响"), "", InputMode::Text};
+    return {Gbk("请输入多少格范围内会被技能影响"), "", InputMode::AnyText};
 }
 Prompt D() {
-    return {Gbk("请输入技能的时长(s)"), "", InputMode::Text};
+    return {Gbk("请输入技能的时长(s)"), "", InputMode::AnyText};
 }
 Prompt H() {
-    return {kHealthTriggerPrompt, "", InputMode::Text};
+    return {kHealthTriggerPrompt, "", InputMode::AnyText};
 }
 Prompt C() {
-    return {Gbk("请输入触发概率，1为百分百触发"), "", InputMode::Text};
+    return {Gbk("请输入触发概率，1为百分百触发"), "", InputMode::AnyText};
 }
 Prompt Own(const char* text, const char* initial = "") {
-    return {Gbk(text), initial, InputMode::Text};
+    return {Gbk(text), initial, InputMode::AnyText};
 }
 
 struct SkillClick {

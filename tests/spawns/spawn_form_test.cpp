@@ -61,7 +61,7 @@ TEST(SpawnForm, EachConditionAsksItsPromptWithAnEmptyLineAndAppendsCodeBlankAnsw
         ScriptedServices s;
         s.answer(Gbk(c.answer));
         AddCondition(f.form, s);
-        EXPECT_EQ(s.prompts, (std::vector<Prompt>{{Gbk(c.prompt), "", InputMode::Text}}));
+        EXPECT_EQ(s.prompts, (std::vector<Prompt>{{Gbk(c.prompt), "", InputMode::AnyText}}));
         EXPECT_EQ(f.列表框_条件.items(), (std::vector<MemListBox::Item>{{Gbk(c.entry), 0}}));
         EXPECT_EQ(f.列表框_条件.selection(), -1);
         EXPECT_EQ(f.组合框_条件.selection(), c.index);

@@ -20,7 +20,7 @@ namespace mmg {
 // The form over the window's widgets, and the one control of the window outside it.
 struct MobWindow::Controls : MobControls<QtKit> {
     explicit Controls(QtKit kit) : MobControls(kit), 组合框_编码(kit.combo("组合框_编码")) {}
-    // Not part of the form: the choice belongs to all three editors.
+    // Not part of the form: the choice belongs to every editor that reads a file.
     QtComboBox 组合框_编码;
 };
 

@@ -3,6 +3,7 @@
 // benchmarks. Entries are spread over the editor's lists in turn.
 
 #include "support/item_fixture.h"
+#include "support/memory_controls.h"
 #include "support/mob_fixture.h"
 #include "support/spawn_fixture.h"
 

@@ -23,5 +23,5 @@ wineserver=/usr/lib/wine/wineserver
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 sh -c '"$1" -p; "$2" wineboot --init' sh "$wineserver" "$wine" </dev/null >/dev/null 2>&1
 # Wine now and then fails to start a program at all (no output, a failure in a hundredth of a
-# second; seen twice in several hundred runs, never twice in a row): such a test is run once more.
+# second, and the same test passing on every run after): such a test is run once more.
 ctest --preset windows --repeat until-pass:2

@@ -56,7 +56,7 @@ Text FilledMobText() {
     MobFixture f;
     f.编辑框_代号.setText(Gbk("僵尸王"));
     f.组合框_种类.setSelection(0);
-    f.编辑框_名称.setText(Gbk("§c僵尸'王"));
+    f.编辑框_名称.setText(Gbk("&c僵尸'王"));
     f.列表框_技能.addItem(Gbk("燃烧 ~onAttack 0.5 "));
     f.列表框_掉落物品.addItem(ExperienceDropEntry("10"));
     f.列表框_装备.addItem(EquipmentEntry("DIAMOND_SWORD", f.组合框_装备.itemText(0)), 0);
@@ -67,7 +67,7 @@ Text FilledMobText() {
 Text FilledItemText() {
     ItemFixture f;
     f.编辑框_代号.setText(Gbk("烈焰剑"));
-    f.编辑框_名称.setText(Gbk("§6烈焰'剑"));
+    f.编辑框_名称.setText(Gbk("&6烈焰'剑"));
     f.列表框_描述.addItem(Gbk("第二行：火焰"));
     return ItemFileText(f.form);
 }

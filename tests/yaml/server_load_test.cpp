@@ -38,7 +38,7 @@ Text MobText() {
     f.编辑框_代号.setText(Gbk("僵尸王"));
     for (int i = 0; i < f.组合框_种类.count(); ++i)
         if (f.组合框_种类.itemText(i).starts_with("ZOMBIE|")) f.组合框_种类.setSelection(i);
-    f.编辑框_名称.setText(Gbk("§c僵尸'王"));
+    f.编辑框_名称.setText(Gbk("&c僵尸'王"));
     f.编辑框_血量.setText("200");
     f.编辑框_伤害.setText("10");
     f.列表框_技能.addItem(Gbk("燃烧 ~onAttack 0.5 "));
@@ -54,9 +54,9 @@ Text ItemText() {
     f.编辑框_代号.setText(Gbk("烈焰剑"));
     f.编辑框_物品ID.setText("276");
     f.编辑框_物品数据值.setText("0");
-    f.编辑框_名称.setText(Gbk("§6烈焰'剑"));
+    f.编辑框_名称.setText(Gbk("&6烈焰'剑"));
     f.列表框_描述.clear();
-    f.列表框_描述.addItem(Gbk("§7第一行：火焰"));
+    f.列表框_描述.addItem(Gbk("&7第一行：火焰"));
     f.列表框_描述.addItem(Gbk("第二行"));
     f.列表框_属性.addItem("Unbreakable|true|" + Gbk("无法破坏"));
     return ItemFileText(f.form);
@@ -77,7 +77,7 @@ const EditorFile kFiles[] = {
     {"monster",
      MobText,
      {{"僵尸王.Type", S("ZOMBIE")},
-      {"僵尸王.Display", S("§c僵尸'王")},
+      {"僵尸王.Display", S("&c僵尸'王")},
       {"僵尸王.Health", {"Integer", "200"}},
       {"僵尸王.Damage", {"Integer", "10"}},
       {"僵尸王.LegacySkills[0]", S("燃烧 ~onAttack 0.5")},
@@ -89,8 +89,8 @@ const EditorFile kFiles[] = {
      ItemText,
      {{"烈焰剑.Id", {"Integer", "276"}},
       {"烈焰剑.Data", {"Integer", "0"}},
-      {"烈焰剑.Display", S("§6烈焰'剑")},
-      {"烈焰剑.Lore[0]", S("§7第一行：火焰")},
+      {"烈焰剑.Display", S("&6烈焰'剑")},
+      {"烈焰剑.Lore[0]", S("&7第一行：火焰")},
       {"烈焰剑.Lore[1]", S("第二行")},
       {"烈焰剑.Enchantments", {"null", ""}},
       {"烈焰剑.Options.Unbreakable", {"Boolean", "true"}}}},

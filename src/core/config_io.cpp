@@ -135,10 +135,6 @@ Text MessageForFailedWrite(const Path& file, const WriteResult& error, bool hadF
     return before + PathForMessage(file) + after + why;
 }
 
-} // namespace
-
-namespace {
-
 // The lines of text that formText does not hold at all, in their order: what a write of the form
 // would not keep. Blank lines do not count, nor a line that formText holds fewer times (the
 // readers drop a last empty list entry, which the form can give again).

@@ -247,8 +247,17 @@ TEST(WriteObstacles, WhatIsNotARegularFileIsLeftAsItIs) {
             "\xB2\xBB\xBB\xE1\xD0\xB4\xC8\xEB\xBB\xF2\xCC\xE6\xBB\xBB\xCB\xFC\xA1\xA3");
 }
 
+// The error of opening path for reading, 0 when it opens.
+int OpenErrorOf(const Path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
 // Linux follows at most 40 links in one path, the folders' and the file's together; so does the
-// write, which resolves them itself.
+// write, which resolves them itself. One build machine's kernel refused a chain of 40 or fewer that
+// others follow, so the system's own answer is compared only where it follows the chain.
 TEST(WriteObstacles, LinkChainsUpToTheSystemsBound) {
     for (const int hops : {5, 20, 39, 40, 41}) {
         for (const int inFolders : {0, 3}) {
@@ -269,14 +278,20 @@ TEST(WriteObstacles, LinkChainsUpToTheSystemsBound) {
             PutFile(root / "real/target.yml", "old");
             const Path path = folder / "l0";
             const WriteResult got = WriteWholeFile(path, "new");
+            const int systemsAnswer = OpenErrorOf(path);
+            if (hops <= 8) { // every POSIX system follows at least 8
+                EXPECT_EQ(systemsAnswer, 0);
+            }
             if (hops <= 40) {
                 EXPECT_EQ(got, std::error_code());
                 EXPECT_EQ(ReadFileForTest(root / "real/target.yml"), "new");
-                EXPECT_EQ(ReadFileForTest(path), "new"); // the system follows the same chain
+                if (systemsAnswer == 0) {
+                    EXPECT_EQ(ReadFileForTest(path), "new"); // the same chain
+                }
             } else {
                 EXPECT_EQ(got, std::errc::too_many_symbolic_link_levels);
                 EXPECT_EQ(ReadFileForTest(root / "real/target.yml"), "old");
-                EXPECT_FALSE(std::ifstream(path).is_open()); // as the system refuses it
+                EXPECT_EQ(systemsAnswer, ELOOP); // as the system refuses it
             }
             EXPECT_EQ(NamesIn(root / "real").count("target.yml"), 1u);
             EXPECT_EQ(NamesIn(root / "real").size(), static_cast<std::size_t>(fileHops + 1)); // no temporary

@@ -14,7 +14,7 @@ mmg_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-MMG_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev fonts-wqy-microhei qt6-translations-l10n)
+MMG_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libyaml-dev fonts-wqy-microhei qt6-translations-l10n)
 # The file tests: access lists (setfacl, getfacl), a FAT image mounted through FUSE; strace for
 # the tests that kill a rewrite at a chosen system call. The server's YAML library and a Java to
 # run it: what the server loads from the files is the reference.

@@ -1,0 +1,31 @@
+#pragma once
+// What the folder check finds: one finding per fault, where it stands and what the server will do
+// with it.
+
+#include "core/text.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace mmg::check {
+
+// 错误: the server will fail on it or lose something; 警告: most likely not what was meant.
+enum class Level { Error, Warning };
+
+struct Finding {
+    std::string file;       // its path under the checked folder, "/" between the parts, UTF-8
+    std::size_t line = 0;   // 1-based; 0 for the file as a whole
+    std::size_t column = 0; // 1-based, in characters; 0 for the file or the line as a whole
+    Level level = Level::Error;
+    Text text; // GBK: what the server will do and how to mend it
+    bool operator==(const Finding&) const = default;
+};
+
+// By file, then line, then column; findings at one place keep their order.
+void SortFindings(std::vector<Finding>& findings);
+
+// "错误" or "警告", GBK.
+Text LevelName(Level level);
+
+} // namespace mmg::check

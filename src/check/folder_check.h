@@ -1,0 +1,52 @@
+#pragma once
+// The check of a whole plugin folder as the server will load it: every file of the monster, item
+// and random-spawn folders (subfolders too), with the drop tables and skills where the folder has
+// them, each decoded, parsed and checked, and the names they define cross-referenced.
+
+#include "check/findings.h"
+#include "core/encoding.h"
+#include "core/files.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace mmg::check {
+
+// The folders of the plugin that the check reads, and what their files define.
+enum class FolderKind { Mobs, Items, RandomSpawns, DropTables, Skills };
+
+struct CheckOptions {
+    // The encoding the server reads (the window's choice, or the command's).
+    FileEncoding expected = FileEncoding::Gbk;
+    // Told after each file: how many are done of how many; called on the checking thread.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+    // Set by another thread to end the check early; the report then holds what was found so far.
+    const std::atomic<bool>* stop = nullptr;
+};
+
+struct CheckReport {
+    std::vector<Finding> findings; // sorted by file and line
+    std::size_t files = 0;         // the files checked
+    std::size_t errors() const;
+    std::size_t warnings() const;
+};
+
+// Checks folder, the one that holds Mobs, Items and RandomSpawns. Nothing, and the reason in
+// failure, when it cannot be checked: no such folder, not a folder, not readable.
+std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& options,
+                                       std::error_code& failure);
+
+// "检查了 N 个文件：X 个错误，Y 个警告", or that all is well; GBK.
+Text SummaryLine(const CheckReport& report);
+
+// One file's own findings, without what needs the other files (names defined twice across files,
+// references to names): name is its path under the folder, as findings give it.
+std::vector<Finding> CheckFileBytes(std::string_view bytes, FolderKind kind, FileEncoding expected,
+                                    const std::string& name);
+
+} // namespace mmg::check

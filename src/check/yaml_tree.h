@@ -1,0 +1,82 @@
+#pragma once
+// A YAML 1.1 document read the way the server's SnakeYAML reads it, on top of libyaml's parser:
+// libyaml resolves no types, keeps duplicate keys and leaves aliases and merges to its caller, so
+// this layer does what SnakeYAML does there. Every node keeps where it stands.
+
+#include "core/text.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mmg::check {
+
+struct Mark {
+    std::size_t line = 0;   // 1-based
+    std::size_t column = 0; // 1-based, in characters
+    bool operator==(const Mark&) const = default;
+};
+
+enum class NodeKind { Scalar, Sequence, Mapping };
+enum class ScalarStyle { Plain, SingleQuoted, DoubleQuoted, Literal, Folded };
+
+struct KeyValue;
+
+struct Node {
+    NodeKind kind = NodeKind::Scalar;
+    Mark mark;          // where the node starts
+    std::string value;  // a scalar's text, UTF-8; empty for the others
+    ScalarStyle style = ScalarStyle::Plain;
+    std::string tag;    // an explicit tag as written ("!!str"); empty when none
+    std::string anchor; // the anchor it was given ("&name"), without the "&"; empty when none
+    bool fromAlias = false; // it stands where an alias ("*name") was written
+    Mark aliasMark;         // where that alias stands
+    std::vector<Node> items;       // a sequence's elements
+    std::vector<KeyValue> entries; // a mapping's entries, as SnakeYAML keeps them (below)
+};
+
+// A mapping's entries: merges ("<<") applied, a key given again replaces the earlier value (its
+// entry keeps the first one's place in the order, as Java's LinkedHashMap does).
+struct KeyValue {
+    Node key;
+    Node value;
+};
+
+// A key given twice in one mapping (merged keys are not counted).
+struct DuplicateKey {
+    std::string key; // UTF-8
+    Mark first;
+    Mark again;
+};
+
+// Why a document could not be loaded: libyaml's position and its own words (problem, context).
+struct YamlError {
+    Mark mark;
+    std::string problem; // libyaml's words, English
+    std::string context; // libyaml's words, English; may be empty
+    Mark contextMark;    // where the context starts, when there is one
+    // The Chinese sentence (GBK): what the server will do and how to mend it, with libyaml's
+    // words after it.
+    Text explanation;
+};
+
+struct YamlDocument {
+    // The document's root; nothing when the document is empty (SnakeYAML gives null) or refused.
+    std::optional<Node> root;
+    std::optional<YamlError> error;
+    std::vector<DuplicateKey> duplicates; // in source order
+};
+
+// Loads one document from UTF-8 text (no byte-order mark) as SnakeYAML's load() does: a second
+// document, an undefined alias, a recursive one or more aliases to collections than SnakeYAML
+// allows are errors, as there.
+YamlDocument LoadYaml(std::string_view utf8);
+
+// What SnakeYAML makes of a scalar under YAML 1.1's implicit resolution (plain scalars only; a
+// quoted or block scalar, or one tagged !!str, is a String).
+enum class ScalarType { Null, Bool, Int, Float, Timestamp, String, Other };
+ScalarType ResolveScalar(const Node& scalar);
+
+} // namespace mmg::check

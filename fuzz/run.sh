@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-mmg_install_missing cmake make clang libclang-rt-14-dev
+mmg_install_missing cmake make clang libclang-rt-14-dev pkg-config libyaml-dev
 seconds="${1:-60}"
 build="${2:-build/fuzz}"
 cmake --preset fuzz -B "$build" >/dev/null
@@ -18,14 +18,30 @@ targets=(fuzz_text)
 for editor in $(sed -n 's/^set(MMG_FILE_EDITORS \(.*\))$/\1/p' CMakeLists.txt); do
   targets+=("fuzz_${editor}_reader")
 done
-for target in "${targets[@]}"; do
+# One target's run; its log and findings stay in $work/<target>, its outcome in status.
+fuzz_one() {
+  local target="$1"
   mkdir -p "$work/$target/corpus" "$work/$target/found"
   cp fuzz/corpus/"$target"/* "$work/$target/corpus/"
-  echo "== $target: ${seconds} s"
   # -timeout: one input running for 10 s is a hang; -rss_limit_mb: a runaway allocation.
   if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/$target/found/" "$work/$target/corpus" \
       >"$work/$target/log" 2>&1; then
+    echo ok >"$work/$target/status"
+  else
+    echo failed >"$work/$target/status"
+  fi
+}
+# As many targets at once as the machine has cores: each is one process of one thread.
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  echo "== $target: ${seconds} s"
+  fuzz_one "$target" &
+done
+wait
+for target in "${targets[@]}"; do
+  echo "== $target"
+  if [ "$(cat "$work/$target/status" 2>/dev/null)" = ok ]; then
     grep -E '^(Done|stat::number_of_executed_units)' "$work/$target/log" || true
   else
     failed+=("$target")

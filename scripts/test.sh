@@ -5,7 +5,12 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 mmg_install_missing "${MMG_BUILD_PACKAGES[@]}" "${MMG_TEST_PACKAGES[@]}"
 preset="${1:-ci}"
-if [ "$preset" = clang ]; then mmg_install_missing clang; fi
+# The sanitizer build is a clang build too: one build gives both clang's warnings and the
+# sanitizers' findings.
+case "$preset" in
+  clang) mmg_install_missing clang ;;
+  asan) mmg_install_missing clang libclang-rt-14-dev ;;
+esac
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 ctest --preset "$preset"

@@ -5,6 +5,4 @@
 #include "check/folder_check.h"
 #include "check/yaml_tree.h"
 
-namespace mmg::check {
-
-} // namespace mmg::check
+namespace mmg::check {} // namespace mmg::check

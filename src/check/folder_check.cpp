@@ -4,7 +4,8 @@ namespace mmg::check {
 
 std::size_t CheckReport::errors() const {
     std::size_t n = 0;
-    for (const Finding& f : findings) n += f.level == Level::Error ? 1 : 0;
+    for (const Finding& f : findings)
+        n += f.level == Level::Error ? 1 : 0;
     return n;
 }
 

@@ -26,13 +26,13 @@ struct KeyValue;
 
 struct Node {
     NodeKind kind = NodeKind::Scalar;
-    Mark mark;          // where the node starts
-    std::string value;  // a scalar's text, UTF-8; empty for the others
+    Mark mark;         // where the node starts
+    std::string value; // a scalar's text, UTF-8; empty for the others
     ScalarStyle style = ScalarStyle::Plain;
-    std::string tag;    // an explicit tag as written ("!!str"); empty when none
-    std::string anchor; // the anchor it was given ("&name"), without the "&"; empty when none
-    bool fromAlias = false; // it stands where an alias ("*name") was written
-    Mark aliasMark;         // where that alias stands
+    std::string tag;               // an explicit tag as written ("!!str"); empty when none
+    std::string anchor;            // the anchor it was given ("&name"), without the "&"; empty when none
+    bool fromAlias = false;        // it stands where an alias ("*name") was written
+    Mark aliasMark;                // where that alias stands
     std::vector<Node> items;       // a sequence's elements
     std::vector<KeyValue> entries; // a mapping's entries, as SnakeYAML keeps them (below)
 };

@@ -221,6 +221,12 @@ void Builder::Complete(Node node, std::size_t generation, std::size_t height) {
 }
 
 void Builder::Place(Node node, std::size_t height) {
+    const bool keyPlace =
+        !frames_.empty() && frames_.back().node.kind == NodeKind::Mapping && !frames_.back().key;
+    if (!keyPlace && IsMergeKey(node)) {
+        // Only a key merges; elsewhere SnakeYAML finds no constructor for the merge tag.
+        Defer(node.mark, "Can't construct a java object for tag:yaml.org,2002:merge");
+    }
     if (frames_.empty()) {
         root_ = std::move(node);
         return;

@@ -411,17 +411,34 @@ void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& fil
     if (!doc.root) return;
     const Node& root = *doc.root;
 
-    // The top-level names, with the repeats libyaml kept: those are names defined twice in one
-    // file; a repeat further in is a key given twice in one mapping.
-    std::vector<NameAt> repeats;
+    // The top-level names, repeats included: a key given again at the top is a name defined twice
+    // in one file, one given again further in is a key given twice in one mapping. The mapping
+    // keeps the last of a key's repeats (in the first one's place), so a repeat is at the top
+    // when the last of its chain is a key of the root.
+    const auto last = [&doc](const DuplicateKey& dup) {
+        Mark end = dup.again;
+        for (const DuplicateKey& other : doc.duplicates)
+            if (other.key == dup.key && other.first == dup.first &&
+                std::tie(other.again.line, other.again.column) > std::tie(end.line, end.column))
+                end = other.again;
+        return end;
+    };
+    const auto rootKeyAt = [&root](const std::string& key, Mark at) {
+        return root.kind == NodeKind::Mapping &&
+               std::any_of(root.entries.begin(), root.entries.end(), [&](const KeyValue& e) {
+                   return e.key.kind == NodeKind::Scalar && e.key.value == key && e.key.mark == at;
+               });
+    };
+    std::vector<NameAt> names;
+    std::vector<Mark> chainEnds;
     for (const DuplicateKey& dup : doc.duplicates) {
-        const bool topLevel =
-            root.kind == NodeKind::Mapping &&
-            std::any_of(root.entries.begin(), root.entries.end(), [&dup](const KeyValue& e) {
-                return e.key.kind == NodeKind::Scalar && e.key.value == dup.key && e.key.mark == dup.first;
-            });
-        if (topLevel) {
-            repeats.push_back({dup.key, dup.again});
+        const Mark end = last(dup);
+        if (rootKeyAt(dup.key, end)) {
+            if (std::find(chainEnds.begin(), chainEnds.end(), end) == chainEnds.end()) {
+                chainEnds.push_back(end);
+                names.push_back({dup.key, dup.first});
+            }
+            if (!(dup.again == end)) names.push_back({dup.key, dup.again});
             rules.add(dup.again, Level::Error,
                       Fill(Say().nameAgainHere, GbkForMessage(dup.key), Number(dup.first.line)));
         } else {
@@ -431,11 +448,11 @@ void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& fil
     }
     if (root.kind == NodeKind::Mapping) {
         for (const KeyValue& entry : root.entries)
-            if (entry.key.kind == NodeKind::Scalar) facts.names.push_back({entry.key.value, entry.key.mark});
-        facts.names.insert(facts.names.end(), repeats.begin(), repeats.end());
-        std::stable_sort(facts.names.begin(), facts.names.end(), [](const NameAt& a, const NameAt& b) {
+            if (entry.key.kind == NodeKind::Scalar) names.push_back({entry.key.value, entry.key.mark});
+        std::stable_sort(names.begin(), names.end(), [](const NameAt& a, const NameAt& b) {
             return std::tie(a.mark.line, a.mark.column) < std::tie(b.mark.line, b.mark.column);
         });
+        facts.names = std::move(names);
     }
 
     rules.anchorsAndAliases(root);

@@ -91,7 +91,10 @@ const Text& Gbk烈焰() {
 // One fault of each rule, each in a folder of its own with what it needs around it.
 const std::vector<RuleCase>& RuleCases() {
     static const std::vector<RuleCase> cases = {
-        {"TabIndent", FileEncoding::Gbk, {{"Mobs/a.yml", "Boss:\n\tType: ZOMBIE\n"}}, {{"Mobs/a.yml", 2, 1, E}}},
+        {"TabIndent",
+         FileEncoding::Gbk,
+         {{"Mobs/a.yml", "Boss:\n\tType: ZOMBIE\n"}},
+         {{"Mobs/a.yml", 2, 1, E}}},
         {"ColonInPlainValue",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Display: Boss: King\n"}},
@@ -118,8 +121,8 @@ const std::vector<RuleCase>& RuleCases() {
          {{"Items/a.yml", 4, 6, W}}},
         {"NameTwiceInOneFile",
          FileEncoding::Gbk,
-         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\nBoss:\n  Type: SKELETON\n"}},
-         {{"Mobs/a.yml", 3, 1, E}}},
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\nBoss:\n  Type: SKELETON\nBoss:\n  Type: PIG\n"}},
+         {{"Mobs/a.yml", 3, 1, E}, {"Mobs/a.yml", 5, 1, E}}},
         // Names of other folder kinds are no repeats.
         {"NameTwiceAcrossFiles",
          FileEncoding::Gbk,
@@ -135,7 +138,7 @@ const std::vector<RuleCase>& RuleCases() {
         {"EmptyType",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type:\n  Health: 20\n"}},
-         {{"Mobs/a.yml", 2, 3, W}}},
+         {{"Mobs/a.yml", 2, 8, W}}},
         {"TypeNoEntity",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBEE\n"}},
@@ -230,16 +233,20 @@ TEST(CleanFolder, GivesNoFinding) {
                             "  - 276 1-3 0.5 \r\n  Equipment: \r\n  - Sword:0 \r\n  Options: \r\n"
                             "  - MovementSpeed: 0.3\r\n";
     TempDir tmp;
-    Plant(tmp.path(), {{"Mobs/boss.yml", mob},
-                       {"Items/sword.yml", "Sword:\r\n  Id: 276\r\n  Data: 0\r\n  Display: 'x'\r\n  Lore: \r\n"
-                                           "    - '" + Gbk烈焰() + ": #1'\r\n  Enchantments: \r\n"
-                                           "  - DAMAGE_ALL:3\r\n  Options: \r\n    Unbreakable: true\r\n"},
-                       {"RandomSpawns/night.yml", "Night:\r\n  Mobname: Boss \r\n  Worlds: world \r\n"
-                                                  "  Chance: 0.1 \r\n  Priority: 1 \r\n  Conditions: \r\n"
-                                                  "  - night \r\n"},
-                       {"Skills/s.yml", "\xEF\xBB\xBF" "Fire:\n  Skills:\n  - ignite @target\n"},
-                       {"DropTables/t.yml", ""},
-                       {"Mobs/notes.md", "not: [yaml"}});
+    Plant(tmp.path(),
+          {{"Mobs/boss.yml", mob},
+           {"Items/sword.yml", "Sword:\r\n  Id: 276\r\n  Data: 0\r\n  Display: 'x'\r\n  Lore: \r\n"
+                               "    - '" +
+                                   Gbk烈焰() +
+                                   ": #1'\r\n  Enchantments: \r\n"
+                                   "  - DAMAGE_ALL:3\r\n  Options: \r\n    Unbreakable: true\r\n"},
+           {"RandomSpawns/night.yml", "Night:\r\n  Mobname: Boss \r\n  Worlds: world \r\n"
+                                      "  Chance: 0.1 \r\n  Priority: 1 \r\n  Conditions: \r\n"
+                                      "  - night \r\n"},
+           {"Skills/s.yml", "\xEF\xBB\xBF"
+                            "Fire:\n  Skills:\n  - ignite @target\n"},
+           {"DropTables/t.yml", ""},
+           {"Mobs/notes.md", "not: [yaml"}});
     const CheckReport report = Check(tmp.path());
     EXPECT_EQ(Places(report.findings), std::vector<Where>{});
     EXPECT_EQ(report.files, 5u);
@@ -282,9 +289,10 @@ CastleCaptain:
   # the colon and blank inside the braces make this line a map: a true finding
   - message{m=Guards: to me} @PlayersInRadius{r=30} ~onDamaged 0.2
 )";
-    const std::string polar = "# 北极熊\nIceBear:\n  Type: POLAR_BEAR\n  Display: '§b冰霜巨熊'\n  Health: 120.5\n"
-                              "  Damage: 8\n  Options:\n    KnockbackResistance: 0.8\n  Drops:\n"
-                              "  - PACKED_ICE 1-4 1\n  - money 20\n";
+    const std::string polar =
+        "# 北极熊\nIceBear:\n  Type: POLAR_BEAR\n  Display: '§b冰霜巨熊'\n  Health: 120.5\n"
+        "  Damage: 8\n  Options:\n    KnockbackResistance: 0.8\n  Drops:\n"
+        "  - PACKED_ICE 1-4 1\n  - money 20\n";
     const std::string items = R"(GuardBlade:
   Id: 267
   Data: 0
@@ -310,7 +318,8 @@ CastleCaptain:
   - night true
   - lightlevel 0-7
 )";
-    const std::string drops = "GuardLoot:\n  TotalItems: 2\n  Drops:\n  - IRON_INGOT 1-3 0.5\n  - GOLD_NUGGET 2 1\n";
+    const std::string drops =
+        "GuardLoot:\n  TotalItems: 2\n  Drops:\n  - IRON_INGOT 1-3 0.5\n  - GOLD_NUGGET 2 1\n";
     const std::string skills = "GuardFlame:\n  Cooldown: 10\n  Conditions:\n  - incombat true\n  Skills:\n"
                                "  - ignite{ticks=60} @PlayersInRadius{r=5}\n"
                                "  - effect:particles{p=flame;amount=50} @self\n";

@@ -288,6 +288,146 @@ TEST(LoadYaml, AliasGrowthBounded) {
     EXPECT_TRUE(LoadYaml(deep).error);
 }
 
+// Twelve faults as administrators make them. SnakeYAML (the jar) reports each on the same line,
+// and at the same column but for the unknown escape, which it places one character later.
+TEST(LoadYaml, TypicalFaultsWhereSnakeYamlReportsThem) {
+    const struct {
+        const char* yaml;
+        Mark mark;           // libyaml's
+        Mark snakeYaml;      // the jar's
+        const char* problem; // libyaml's words
+        const char* cause;   // what the explanation names (UTF-8)
+    } cases[] = {
+        {"Mob:\n\tType: ZOMBIE\n", {2, 1}, {2, 1}, "found character that cannot start any token", "Tab"},
+        {"Mob:\n  Type: ZOMBIE\n\tHealth: 5\n",
+         {3, 1},
+         {3, 1},
+         "found a tab character that violates indentation",
+         "Tab"},
+        {"Mob:\n  Display: Boss: King\n  Type: ZOMBIE\n",
+         {2, 16},
+         {2, 16},
+         "mapping values are not allowed in this context",
+         "“: ”"},
+        {"Mob:\n  Display: \"King\n  Type: ZOMBIE\n",
+         {4, 1},
+         {4, 1},
+         "found unexpected end of stream",
+         "从第 2 行第 12 列开始的引号没有闭合"},
+        {"Mob:\n  Display: 'King\n  Type: ZOMBIE\n",
+         {4, 1},
+         {4, 1},
+         "found unexpected end of stream",
+         "从第 2 行第 12 列开始的引号没有闭合"},
+        {"Mob:\n  Type: ZOMBIE\n Health: 10\n", {3, 2}, {3, 2}, "did not find expected key", "左边对齐"},
+        {"Mob:\n  Type: ZOMBIE\n    Health: 10\n",
+         {3, 11},
+         {3, 11},
+         "mapping values are not allowed in this context",
+         "缩进"},
+        {"Mob:\n  Drops: [a, b\n  Type: X\n",
+         {3, 7},
+         {3, 7},
+         "did not find expected ',' or ']'",
+         "从第 2 行第 10 列开始的方括号"},
+        {"Mob:\n  Skills: @target\n", {2, 11}, {2, 11}, "found character that cannot start any token", "@"},
+        {"Mob:\n  Display: *Boss*\n",
+         {2, 17},
+         {2, 17},
+         "did not find expected alphabetic or numeric character",
+         "别名"},
+        {"Mob:\n  Display: \"King\" of all\n",
+         {2, 19},
+         {2, 19},
+         "did not find expected key",
+         "引号后面还有文字"},
+        {"Mob:\n  Display: \"a\\qb\"\n", {2, 14}, {2, 15}, "found unknown escape character", "反斜杠"},
+    };
+    for (const auto& c : cases) {
+        const YamlDocument doc = LoadYaml(c.yaml);
+        ASSERT_TRUE(doc.error) << c.yaml;
+        EXPECT_EQ(doc.error->mark, c.mark) << c.yaml;
+        EXPECT_EQ(doc.error->mark.line, c.snakeYaml.line) << c.yaml;
+        EXPECT_EQ(doc.error->problem, c.problem) << c.yaml;
+        EXPECT_NE(doc.error->explanation.find(Gbk(c.cause)), std::string::npos) << c.yaml;
+        EXPECT_NE(doc.error->explanation.find(Gbk("（libyaml：") + c.problem), std::string::npos) << c.yaml;
+    }
+}
+
+// Every problem libyaml 0.2.5 can give (its scanner, parser and reader) is told in its own words,
+// never by the general sentence.
+TEST(ExplainYamlError, EveryLibyamlProblem) {
+    const char* problems[] = {
+        "block sequence entries are not allowed in this context",
+        "could not find expected ':'",
+        "could not find expected directive name",
+        "did not find URI escaped octet",
+        "did not find expected '!'",
+        "did not find expected alphabetic or numeric character",
+        "did not find expected comment or line break",
+        "did not find expected digit or '.' character",
+        "did not find expected hexdecimal number",
+        "did not find expected tag URI",
+        "did not find expected version number",
+        "did not find expected whitespace or line break",
+        "did not find expected whitespace",
+        "did not find the expected '>'",
+        "found a tab character that violates indentation",
+        "found a tab character where an indentation space is expected",
+        "found an incorrect leading UTF-8 octet",
+        "found an incorrect trailing UTF-8 octet",
+        "found an indentation indicator equal to 0",
+        "found character that cannot start any token",
+        "found extremely long version number",
+        "found invalid Unicode character escape code",
+        "found unexpected ':'",
+        "found unexpected document indicator",
+        "found unexpected end of stream",
+        "found unexpected non-alphabetical character",
+        "found unknown directive name",
+        "found unknown escape character",
+        "mapping keys are not allowed in this context",
+        "mapping values are not allowed in this context",
+        "did not find expected ',' or ']'",
+        "did not find expected ',' or '}'",
+        "did not find expected '-' indicator",
+        "did not find expected <document start>",
+        "did not find expected <stream-start>",
+        "did not find expected key",
+        "did not find expected node content",
+        "found duplicate %TAG directive",
+        "found duplicate %YAML directive",
+        "found incompatible YAML document",
+        "found undefined tag handle",
+        "control characters are not allowed",
+        "expected low surrogate area",
+        "incomplete UTF-16 character",
+        "incomplete UTF-16 surrogate pair",
+        "incomplete UTF-8 octet sequence",
+        "input is too long",
+        "invalid Unicode character",
+        "invalid leading UTF-8 octet",
+        "invalid length of a UTF-8 sequence",
+        "invalid trailing UTF-8 octet",
+        "unexpected low surrogate area",
+        "memory error",
+    };
+    const Text general = ExplainYamlError(YamlError{{1, 1}, "no such problem", "", {}, {}});
+    const Text generalPart = general.substr(0, general.find(Gbk("（libyaml：")));
+    for (const char* problem : problems) {
+        const Text text = ExplainYamlError(YamlError{{1, 1}, problem, "while parsing", {1, 1}, {}});
+        EXPECT_EQ(text.find(generalPart), std::string::npos) << problem;
+        EXPECT_TRUE(text.starts_with(Gbk("服务器读不了这个文件"))) << problem;
+        EXPECT_TRUE(text.ends_with(Gbk("（libyaml：") + problem + ", while parsing" + Gbk("）"))) << problem;
+    }
+}
+
+TEST(ExplainYamlError, UnknownWordsGetTheGeneralSentence) {
+    const Text text = ExplainYamlError(YamlError{{3, 1}, "found something new 😀", "", {}, {}});
+    EXPECT_NE(text.find(Gbk("缩进")), std::string::npos);
+    EXPECT_TRUE(text.ends_with(Gbk("（libyaml：found something new \\xF0\\x9F\\x98\\x80）")));
+}
+
 TEST(LoadYaml, ErrorsAreExplained) {
     const YamlDocument doc = LoadYaml("a: b: c\n");
     ASSERT_TRUE(doc.error);

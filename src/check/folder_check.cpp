@@ -1,6 +1,7 @@
 #include "check/folder_check.h"
 
 #include "check/check_rules.h"
+#include "check/folder_identity.h"
 #include "core/gbk.h"
 
 #include <algorithm>
@@ -94,13 +95,13 @@ bool CheckedExtension(const Path& name) {
     return ext == ".yml" || ext == ".txt";
 }
 
-// Whether real (a canonical path) lies in the tree of root (canonical).
+// Whether real (links resolved) lies in the tree of root (links resolved).
 bool Inside(const Path& real, const Path& root) {
-    auto r = root.begin();
     auto p = real.begin();
-    for (; r != root.end(); ++r, ++p) {
-        if (r->empty()) continue; // the empty last part of a root with a trailing separator
-        if (p == real.end() || *p != *r) return false;
+    for (const Path& part : root) {
+        if (part.empty()) continue; // the empty last part of a root with a trailing separator
+        if (p == real.end() || *p != part) return false;
+        ++p;
     }
     return true;
 }
@@ -111,44 +112,37 @@ struct Place {
     FolderKind kind;
 };
 
-// The files to check. Every folder is walked once, by its real path: a link to a folder is
-// followed only when it leads into the checked folder, and only after every folder reached
-// without links, so that a folder is reported under its own name and a loop of links ends.
+// The files to check. Every folder is walked once, known by its identity whatever path leads to
+// it, so that a loop of links ends. A link to a folder is followed only when it leads into the
+// checked folder (elsewhere, a warning says it was not), and only after every folder reached
+// without links, so that a folder is reported under its own name.
 class Walk {
 public:
     explicit Walk(const Path& folder) {
         std::error_code ec;
-        m_root = fs::canonical(folder, ec);
-        if (ec) m_root = folder;
+        const std::optional<FolderFacts> root = InspectFolder(folder, ec);
+        m_root = root ? root->real : folder;
     }
 
     void run(const Path& folder) {
         for (const auto& [name, kind] : kFolders) {
             const Path path = folder / name;
             std::error_code ec;
-            const fs::file_status st = fs::symlink_status(path, ec);
-            if (ec || !fs::exists(st)) continue;
-            if (fs::is_symlink(st))
-                m_links.push_back({path, name, kind});
-            else if (fs::is_directory(st))
-                m_folders.push_back({path, name, kind});
+            if (!fs::is_directory(fs::status(path, ec))) continue;
+            enter({path, name, kind});
         }
         for (;;) {
             if (!m_folders.empty()) {
-                Place next = std::move(m_folders.back());
+                auto [place, facts] = std::move(m_folders.back());
                 m_folders.pop_back();
-                list(next);
+                list(place, facts);
             } else if (!m_links.empty()) {
-                Place next = std::move(m_links.front());
+                auto [place, facts] = std::move(m_links.front());
                 m_links.erase(m_links.begin());
-                std::error_code ec;
-                const Path real = fs::canonical(next.path, ec);
-                if (ec || !fs::is_directory(real, ec)) continue;
-                if (!Inside(real, m_root)) {
-                    findings.push_back({next.name, 0, 0, Level::Warning, Say().linkOutside});
-                    continue;
-                }
-                list(next);
+                if (!Inside(facts.real, m_root))
+                    findings.push_back({place.name, 0, 0, Level::Warning, Say().linkOutside});
+                else
+                    list(place, facts);
             } else {
                 break;
             }
@@ -160,12 +154,21 @@ public:
     std::vector<Finding> findings;
 
 private:
-    void list(const Place& folder) {
+    // A folder found: walked now if it is no link, later if it is.
+    void enter(Place place) {
         std::error_code ec;
-        Path real = fs::canonical(folder.path, ec);
-        if (ec) real = folder.path;
-        if (!m_visited.insert(real).second) return;
+        std::optional<FolderFacts> facts = InspectFolder(place.path, ec);
+        if (!facts) {
+            findings.push_back(
+                {place.name, 0, 0, Level::Error, Say().folderUnreadable + GbkForMessage(ec.message())});
+            return;
+        }
+        (facts->link ? m_links : m_folders).emplace_back(std::move(place), std::move(*facts));
+    }
 
+    void list(const Place& folder, const FolderFacts& facts) {
+        if (!m_visited.insert(facts.id).second) return;
+        std::error_code ec;
         std::vector<fs::directory_entry> entries;
         fs::directory_iterator it(folder.path, ec);
         for (; !ec && it != fs::directory_iterator(); it.increment(ec))
@@ -179,25 +182,20 @@ private:
             const Path leaf = entry.path().filename();
             Place place{entry.path(), folder.name + "/" + NameForReport(leaf.native()), folder.kind};
             std::error_code st;
-            const fs::file_status status = entry.symlink_status(st);
-            if (fs::is_symlink(status)) {
-                if (fs::is_directory(fs::status(entry.path(), st)))
-                    m_links.push_back(std::move(place));
-                else if (CheckedExtension(leaf))
-                    files.push_back(std::move(place));
-            } else if (fs::is_directory(status)) {
-                m_folders.push_back(std::move(place));
+            if (fs::is_directory(entry.status(st))) {
+                enter(std::move(place));
             } else if (CheckedExtension(leaf)) {
-                // Whatever it is, ReadWholeFile reads only a regular file, without blocking.
+                // Whatever it is, ReadWholeFile reads only a regular file, without blocking; a
+                // link to a file is read as the server reads it.
                 files.push_back(std::move(place));
             }
         }
     }
 
     Path m_root;
-    std::set<Path> m_visited;
-    std::vector<Place> m_folders;
-    std::vector<Place> m_links;
+    std::set<FolderIdentity> m_visited;
+    std::vector<std::pair<Place, FolderFacts>> m_folders;
+    std::vector<std::pair<Place, FolderFacts>> m_links;
 };
 
 Text ReadFailureText(const ReadFailure& failure) {

@@ -66,7 +66,7 @@ struct Sentences {
                            "请给整行加上引号。");
     Text elementNothing = Gbk("这一项是空的：服务器会把它从列表里丢掉。请写上内容，或删掉这一行。");
     Text anchor = Gbk("没加引号的值以“&”开头：YAML 把“&%1”读成了锚点，这段文字会丢失。"
-                      "请给整个值加上引号，例如 '&%1'。");
+                      "请给整个值加上引号，例如 '&%2'。");
     Text placeInFile = Gbk("%1 第 %2 行");
     Text alias = Gbk("没加引号的值以“*”开头：YAML 把“*%1”读成了别名，这段文字会丢失。"
                      "请给整个值加上引号，例如 '*%1'。");
@@ -280,7 +280,11 @@ public:
                 if (node->fromAlias) {
                     add(node->aliasMark, Level::Error, Fill(Say().alias, GbkForMessage(AliasName(*node))));
                 } else if (!node->anchor.empty()) {
-                    add(node->mark, Level::Error, Fill(Say().anchor, GbkForMessage(node->anchor)));
+                    // "&cBoss" is an anchor and nothing; "&c Boss" an anchor on "Boss".
+                    const std::string written =
+                        node->value.empty() ? node->anchor : node->anchor + " " + node->value;
+                    add(node->mark, Level::Error,
+                        Fill(Say().anchor, GbkForMessage(node->anchor), GbkForMessage(written)));
                 }
                 continue;
             }

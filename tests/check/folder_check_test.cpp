@@ -464,6 +464,10 @@ TEST(HostileFolder, UnreadableFileIsAFinding) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
     EXPECT_EQ(shown, "Mobs/secret.yml:0:0: E\n");
+    // Root reads it, as a server run as root would.
+    if (::geteuid() == 0) {
+        EXPECT_EQ(Places(Check(tmp.path()).findings), std::vector<Where>{});
+    }
 }
 #endif
 

@@ -83,6 +83,10 @@ struct RuleCase {
     std::vector<Where> want;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const Text& Gbk烈焰() {
     static const Text t = "\xC1\xD2\xD1\xE6";
     return t;

@@ -226,6 +226,32 @@ TEST(LoadYaml, DuplicatesInSourceOrderNotCountingMerges) {
     EXPECT_EQ(doc.duplicates[1].again, (Mark{3, 1}));
 }
 
+// A big mapping is looked up by hash: the same rules hold there.
+TEST(LoadYaml, DuplicatesInABigMapping) {
+    std::string yaml;
+    for (int i = 0; i < 40; ++i) {
+        yaml += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    }
+    yaml += "1: int\n'1': str\nk3: again\n0x1: hex\nk3: last\n";
+    const YamlDocument doc = LoadYaml(yaml);
+    ASSERT_TRUE(doc.root);
+    ASSERT_EQ(doc.duplicates.size(), 3U);
+    EXPECT_EQ(doc.duplicates[0].key, "k3");
+    EXPECT_EQ(doc.duplicates[0].first, (Mark{4, 1}));
+    EXPECT_EQ(doc.duplicates[0].again, (Mark{43, 1}));
+    EXPECT_EQ(doc.duplicates[1].key, "1");
+    EXPECT_EQ(doc.duplicates[1].again, (Mark{44, 1}));
+    EXPECT_EQ(doc.duplicates[2].first, (Mark{4, 1}));
+    EXPECT_EQ(doc.duplicates[2].again, (Mark{45, 1}));
+    const std::vector<KeyValue>& e = doc.root->entries;
+    ASSERT_EQ(e.size(), 42U);
+    EXPECT_EQ(e[38].key.value, "k39");
+    EXPECT_EQ(e[39].value.value, "str");
+    EXPECT_EQ(e[40].value.value, "hex");
+    EXPECT_EQ(e[41].value.value, "last");
+    EXPECT_EQ(e[3].key.value, "k4");
+}
+
 // SnakeYAML refuses a node deeper than 50 under the root, and the 51st alias to a collection.
 TEST(LoadYaml, SnakeYamlBounds) {
     struct Case {

@@ -99,6 +99,122 @@ std::size_t CountNodes(const Node& node) {
     return n;
 }
 
+// SnakeYAML skips only spaces between tokens, where libyaml skips tabs too in many places
+// ("Key:<TAB>value", a tab after a quoted value or a bracket, before a continued line): SnakeYAML
+// refuses such a file at the tab. A tab stays harmless inside a scalar (not in the blanks that
+// begin a plain scalar's continued line, nor on a block scalar's header), in the blanks right
+// after a plain scalar and in a comment. Where the first refused tab stands, told by libyaml's
+// tokens; the text has a tab in few files, and only those are scanned.
+std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
+    if (text.find('\t') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    struct Extent {
+        std::size_t start, end; // character indexes, as libyaml's marks count them
+        std::size_t startLine;  // 0-based
+        yaml_token_type_t type;
+        yaml_scalar_style_t style;
+    };
+    std::vector<Extent> tokens;
+    std::size_t scanned = std::string_view::npos; // all of the text, unless the scanner fails
+    {
+        yaml_parser_t parser;
+        if (yaml_parser_initialize(&parser) == 0) {
+            return std::nullopt;
+        }
+        std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t*)> owner(&parser, yaml_parser_delete);
+        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
+                                     text.size());
+        yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
+        for (;;) {
+            yaml_token_t token;
+            if (yaml_parser_scan(&parser, &token) == 0) {
+                scanned = parser.problem_mark.index;
+                break;
+            }
+            std::unique_ptr<yaml_token_t, void (*)(yaml_token_t*)> held(&token, yaml_token_delete);
+            if (token.type == YAML_STREAM_END_TOKEN) {
+                break;
+            }
+            if (token.end_mark.index > token.start_mark.index) {
+                tokens.push_back(Extent{
+                    token.start_mark.index, token.end_mark.index, token.start_mark.line, token.type,
+                    token.type == YAML_SCALAR_TOKEN ? token.data.scalar.style : YAML_ANY_SCALAR_STYLE});
+            }
+        }
+    }
+
+    std::size_t next = 0;             // the first token not yet behind the walk
+    const Extent* previous = nullptr; // the last token that ended at or before the walk
+    bool comment = false;
+    bool blankSinceLineStart = true; // nothing but blanks yet on this line
+    bool blankSincePrevious = true;  // nothing but blanks since the previous token's end
+    Mark mark{1, 1};
+    std::size_t index = 0; // in characters
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+            continue; // inside a character
+        }
+        if (index >= scanned) {
+            return std::nullopt; // the scanner's own error comes first
+        }
+        while (next < tokens.size() && tokens[next].end <= index) {
+            previous = &tokens[next++];
+            blankSincePrevious = true;
+        }
+        const Extent* inside = next < tokens.size() && tokens[next].start <= index ? &tokens[next] : nullptr;
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+                ++index;
+            }
+            ++index;
+            ++mark.line;
+            mark.column = 1;
+            comment = false;
+            blankSinceLineStart = true;
+            blankSincePrevious = false;
+            continue;
+        }
+        if (c == '\t' && !comment) {
+            bool harmless = false;
+            if (inside != nullptr) {
+                if (inside->type != YAML_SCALAR_TOKEN) {
+                    harmless = true;
+                } else if (inside->style == YAML_SINGLE_QUOTED_SCALAR_STYLE ||
+                           inside->style == YAML_DOUBLE_QUOTED_SCALAR_STYLE) {
+                    harmless = true;
+                } else if (inside->style == YAML_PLAIN_SCALAR_STYLE) {
+                    harmless = !blankSinceLineStart;
+                } else {
+                    harmless = mark.line - 1 > inside->startLine;
+                }
+            } else {
+                harmless = previous != nullptr && previous->type == YAML_SCALAR_TOKEN &&
+                           previous->style == YAML_PLAIN_SCALAR_STYLE && blankSincePrevious;
+            }
+            if (!harmless) {
+                return mark;
+            }
+        } else if (c == '#' && (inside == nullptr || (inside->type == YAML_SCALAR_TOKEN &&
+                                                      (inside->style == YAML_LITERAL_SCALAR_STYLE ||
+                                                       inside->style == YAML_FOLDED_SCALAR_STYLE) &&
+                                                      mark.line - 1 == inside->startLine))) {
+            comment = true; // also on a block scalar's header
+        }
+        if (c != ' ' && c != '\t') {
+            blankSinceLineStart = false;
+            if (inside == nullptr) {
+                blankSincePrevious = false;
+            }
+        }
+        ++index;
+        ++mark.column;
+    }
+    return std::nullopt;
+}
+
 struct Anchored {
     std::size_t generation = 0;
     bool done = false;
@@ -509,6 +625,7 @@ YamlDocument Builder::Run() {
     yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
     yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
 
+    bool constructing = false;
     try {
         for (;;) {
             yaml_event_t event;
@@ -523,8 +640,22 @@ YamlDocument Builder::Run() {
         }
         if (deferred_) {
             error_ = std::move(deferred_);
+            constructing = true;
         }
     } catch (const Failure&) {
+    }
+    if (std::optional<Mark> tab = FirstTabSnakeYamlRefuses(text_)) {
+        // The scanner's error comes before any of the constructor's.
+        const bool before = !error_ || constructing || tab->line < error_->mark.line ||
+                            (tab->line == error_->mark.line && tab->column < error_->mark.column);
+        if (before) {
+            error_ = YamlError{*tab,
+                               "found character '\\t(TAB)' that cannot start any token. (Do not "
+                               "use \\t(TAB) for indentation)",
+                               "while scanning for the next token",
+                               *tab,
+                               {}};
+        }
     }
 
     YamlDocument doc;

@@ -454,6 +454,45 @@ TEST(ExplainYamlError, UnknownWordsGetTheGeneralSentence) {
     EXPECT_TRUE(text.ends_with(Gbk("（libyaml：found something new \\xF0\\x9F\\x98\\x80）")));
 }
 
+// SnakeYAML skips only spaces between tokens, libyaml tabs too: where a tab is refused by the
+// jar and where it is not (each row checked against it).
+TEST(LoadYaml, TabsWhereSnakeYamlRefusesThem) {
+    const struct {
+        const char* yaml;
+        Mark refused; // {0, 0}: loads
+    } cases[] = {
+        {"a:\t1\n", {1, 3}},
+        {"a: \t1\n", {1, 4}},
+        {"a: [1,\t2]\n", {1, 7}},
+        {"a: 'x'\t\n", {1, 7}},
+        {"a: {x:\t1}\n", {1, 7}},
+        {"a: 1\n  \t\nb: 2\n", {2, 3}},
+        {"k: a\n  \tb\n", {2, 3}},
+        {"a: [a,\n  \tb]\n", {2, 3}},
+        {"a: |\t# c\n  x\n", {1, 5}},
+        {"a: &x\t1\n", {1, 6}},
+        {"a: x\t\n  \tb: 1\n", {2, 3}},                 // before libyaml's own error, at 2:5
+        {"a: &b {x: 1}\nc:\n  <<: 1\nd:\t2\n", {4, 3}}, // before the merge's error
+        {"a: 1\t\n", {0, 0}},
+        {"a: 1 \t# c\n", {0, 0}},
+        {"a: b\tc\n", {0, 0}},
+        {"a \t: 1\n", {0, 0}},
+        {"a: [b\t, c]\n", {0, 0}},
+        {"a: \"x\n\ty\"\n", {0, 0}},
+        {"a: |\n  x\n  \ty\n", {0, 0}},
+        {"a: | # c\t\n  x\n", {0, 0}},
+        {"a: \"x\" #\tc\n", {0, 0}},
+        {"#\tc\na: 1\n", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const YamlDocument doc = LoadYaml(c.yaml);
+        EXPECT_EQ(doc.error ? doc.error->mark : Mark{}, c.refused) << c.yaml;
+        if (doc.error) {
+            EXPECT_NE(doc.error->explanation.find(Gbk("Tab")), std::string::npos) << c.yaml;
+        }
+    }
+}
+
 TEST(LoadYaml, ErrorsAreExplained) {
     const YamlDocument doc = LoadYaml("a: b: c\n");
     ASSERT_TRUE(doc.error);

@@ -138,6 +138,9 @@ constexpr Explanation kExplanations[] = {
     {"memory error", Source::Libyaml, "读这个文件时内存不够：请关闭其他程序后再检查一次。"},
 
     // What SnakeYAML refuses beyond libyaml, in its words.
+    {"found character '\\t(TAB)'", Source::SnakeYaml,
+     "这里有一个 Tab 字符，服务器只认空格：最常见的是冒号后面用 Tab 隔开了值，或者用 Tab 缩进；"
+     "请把这个 Tab 换成空格。"},
     {"found undefined alias", Source::SnakeYaml,
      "以 * 开头的值会被当作别名（引用前面用 & 定义的内容），可前面没有这个名字：如果这是普通"
      "文字，请把整个值用英文引号括起来。"},

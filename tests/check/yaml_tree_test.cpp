@@ -226,6 +226,32 @@ TEST(LoadYaml, DuplicatesInSourceOrderNotCountingMerges) {
     EXPECT_EQ(doc.duplicates[1].again, (Mark{3, 1}));
 }
 
+// A big mapping is looked up by hash: the same rules hold there.
+TEST(LoadYaml, DuplicatesInABigMapping) {
+    std::string yaml;
+    for (int i = 0; i < 40; ++i) {
+        yaml += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    }
+    yaml += "1: int\n'1': str\nk3: again\n0x1: hex\nk3: last\n";
+    const YamlDocument doc = LoadYaml(yaml);
+    ASSERT_TRUE(doc.root);
+    ASSERT_EQ(doc.duplicates.size(), 3U);
+    EXPECT_EQ(doc.duplicates[0].key, "k3");
+    EXPECT_EQ(doc.duplicates[0].first, (Mark{4, 1}));
+    EXPECT_EQ(doc.duplicates[0].again, (Mark{43, 1}));
+    EXPECT_EQ(doc.duplicates[1].key, "1");
+    EXPECT_EQ(doc.duplicates[1].again, (Mark{44, 1}));
+    EXPECT_EQ(doc.duplicates[2].first, (Mark{4, 1}));
+    EXPECT_EQ(doc.duplicates[2].again, (Mark{45, 1}));
+    const std::vector<KeyValue>& e = doc.root->entries;
+    ASSERT_EQ(e.size(), 42U);
+    EXPECT_EQ(e[38].key.value, "k39");
+    EXPECT_EQ(e[39].value.value, "str");
+    EXPECT_EQ(e[40].value.value, "hex");
+    EXPECT_EQ(e[41].value.value, "last");
+    EXPECT_EQ(e[3].key.value, "k4");
+}
+
 // SnakeYAML refuses a node deeper than 50 under the root, and the 51st alias to a collection.
 TEST(LoadYaml, SnakeYamlBounds) {
     struct Case {
@@ -426,6 +452,45 @@ TEST(ExplainYamlError, UnknownWordsGetTheGeneralSentence) {
     const Text text = ExplainYamlError(YamlError{{3, 1}, "found something new 😀", "", {}, {}});
     EXPECT_NE(text.find(Gbk("缩进")), std::string::npos);
     EXPECT_TRUE(text.ends_with(Gbk("（libyaml：found something new \\xF0\\x9F\\x98\\x80）")));
+}
+
+// SnakeYAML skips only spaces between tokens, libyaml tabs too: where a tab is refused by the
+// jar and where it is not (each row checked against it).
+TEST(LoadYaml, TabsWhereSnakeYamlRefusesThem) {
+    const struct {
+        const char* yaml;
+        Mark refused; // {0, 0}: loads
+    } cases[] = {
+        {"a:\t1\n", {1, 3}},
+        {"a: \t1\n", {1, 4}},
+        {"a: [1,\t2]\n", {1, 7}},
+        {"a: 'x'\t\n", {1, 7}},
+        {"a: {x:\t1}\n", {1, 7}},
+        {"a: 1\n  \t\nb: 2\n", {2, 3}},
+        {"k: a\n  \tb\n", {2, 3}},
+        {"a: [a,\n  \tb]\n", {2, 3}},
+        {"a: |\t# c\n  x\n", {1, 5}},
+        {"a: &x\t1\n", {1, 6}},
+        {"a: x\t\n  \tb: 1\n", {2, 3}},                 // before libyaml's own error, at 2:5
+        {"a: &b {x: 1}\nc:\n  <<: 1\nd:\t2\n", {4, 3}}, // before the merge's error
+        {"a: 1\t\n", {0, 0}},
+        {"a: 1 \t# c\n", {0, 0}},
+        {"a: b\tc\n", {0, 0}},
+        {"a \t: 1\n", {0, 0}},
+        {"a: [b\t, c]\n", {0, 0}},
+        {"a: \"x\n\ty\"\n", {0, 0}},
+        {"a: |\n  x\n  \ty\n", {0, 0}},
+        {"a: | # c\t\n  x\n", {0, 0}},
+        {"a: \"x\" #\tc\n", {0, 0}},
+        {"#\tc\na: 1\n", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const YamlDocument doc = LoadYaml(c.yaml);
+        EXPECT_EQ(doc.error ? doc.error->mark : Mark{}, c.refused) << c.yaml;
+        if (doc.error) {
+            EXPECT_NE(doc.error->explanation.find(Gbk("Tab")), std::string::npos) << c.yaml;
+        }
+    }
 }
 
 TEST(LoadYaml, ErrorsAreExplained) {

@@ -1,0 +1,215 @@
+// The check reads YAML as the server does: over hand-written faults, every fuzz seed and a few
+// thousand files mutated from them, each file SnakeYAML refuses is refused by LoadYaml on the same
+// line, and each file SnakeYAML loads gives LoadYaml no error, the same top-level names and the
+// same tree, each scalar of the same resolved kind.
+
+#include "check/yaml_tree.h"
+#include "yaml/server_tree.h"
+#include "yaml/yaml_corpus.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace mmg::test {
+namespace {
+
+using check::Node;
+using check::NodeKind;
+using check::ScalarType;
+using check::YamlDocument;
+
+std::string Escaped(const std::string& s) {
+    std::string out;
+    for (const char c : s) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The tree in SnakeYamlTree.java's notation.
+void Dump(const Node& node, std::string& out) {
+    switch (node.kind) {
+    case NodeKind::Scalar:
+        switch (check::ResolveScalar(node)) {
+        case ScalarType::Null: out += '~'; break;
+        case ScalarType::Bool: out += 'b'; break;
+        case ScalarType::Int: out += 'i'; break;
+        case ScalarType::Float: out += 'f'; break;
+        case ScalarType::Timestamp: out += 't'; break;
+        case ScalarType::String: out += "s\"" + Escaped(node.value) + '"'; break;
+        case ScalarType::Other: out += 'o'; break;
+        }
+        break;
+    case NodeKind::Sequence:
+        out += '[';
+        for (const Node& item : node.items) {
+            Dump(item, out);
+            out += ',';
+        }
+        out += ']';
+        break;
+    case NodeKind::Mapping:
+        out += '{';
+        for (const check::KeyValue& entry : node.entries) {
+            Dump(entry.key, out);
+            out += ':';
+            Dump(entry.value, out);
+            out += ',';
+        }
+        out += '}';
+        break;
+    }
+}
+
+std::string Tree(const YamlDocument& document) {
+    std::string out;
+    if (document.root)
+        Dump(*document.root, out);
+    else
+        out = "~";
+    return out;
+}
+
+// Where the element of the notation that starts at i ends.
+std::size_t ElementEnd(const std::string& tree, std::size_t i) {
+    if (i >= tree.size()) return i;
+    const char c = tree[i];
+    if (c == 's') {
+        for (i += 2; i < tree.size() && tree[i] != '"'; ++i)
+            if (tree[i] == '\\') ++i;
+        return i + 1;
+    }
+    if (c != '[' && c != '{') return i + 1;
+    const char close = c == '[' ? ']' : '}';
+    ++i;
+    while (i < tree.size() && tree[i] != close) {
+        i = ElementEnd(tree, i);
+        if (i < tree.size() && tree[i] == ':') i = ElementEnd(tree, i + 1);
+        ++i; // the ","
+    }
+    return i + 1;
+}
+
+// The root mapping's keys, in order; nothing for any other root.
+std::vector<std::string> TopLevelNames(const std::string& tree) {
+    std::vector<std::string> names;
+    if (!tree.starts_with('{')) return names;
+    for (std::size_t i = 1; i < tree.size() && tree[i] != '}';) {
+        const std::size_t keyEnd = ElementEnd(tree, i);
+        names.push_back(tree.substr(i, keyEnd - i));
+        i = ElementEnd(tree, keyEnd + 1) + 1;
+    }
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names)
+        out += (out.empty() ? "" : " ") + name;
+    return out;
+}
+
+std::string ServerAnswer(const ServerTree& server) {
+    if (!server.refused) return "loads " + server.tree;
+    return "refuses at " + std::to_string(server.line) + ":" + std::to_string(server.column) + " (" +
+           server.error.substr(0, server.error.find('\n')) + ")";
+}
+
+std::string OurAnswer(const YamlDocument& document) {
+    if (!document.error) return "loads " + Tree(document);
+    return "refuses at " + std::to_string(document.error->mark.line) + ":" +
+           std::to_string(document.error->mark.column) + " (" + document.error->problem + ")";
+}
+
+// Where libyaml and SnakeYAML are known to part, and why the check keeps libyaml's reading.
+struct KnownDifference {
+    const char* name;
+    const char* reason;
+    std::function<bool(const CorpusFile&, const ServerTree&, const YamlDocument&)> applies;
+};
+
+const std::vector<KnownDifference>& KnownDifferences() {
+    static const std::vector<KnownDifference> known = {};
+    return known;
+}
+
+TEST(ParserAgreement, TopLevelNamesAreTheRootMappingsKeysWhateverTheyHold) {
+    const struct {
+        const char* tree;
+        std::vector<std::string> names;
+    } cases[] = {
+        {R"({s"a":i,s"b":[s"x",{s"c":~,},],})", {R"(s"a")", R"(s"b")"}},
+        {R"({s"a\"b:,":{},[i,{s"k":b,},]:o,~:@,})", {R"(s"a\"b:,")", R"([i,{s"k":b,},])", "~"}},
+        {R"([s"a",{s"b":i,},])", {}},
+        {"~", {}},
+        {"{}", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TopLevelNames(c.tree), c.names) << c.tree;
+}
+
+TEST(ParserAgreement, LoadYamlReadsWhatSnakeYamlReadsAndRefusesWhereItRefuses) {
+    std::vector<CorpusFile> corpus = HandWrittenFaults();
+    const std::vector<CorpusFile> seeds = FuzzSeeds(MMG_FUZZ_CORPUS);
+    ASSERT_FALSE(seeds.empty()) << "no fuzz seeds under " << MMG_FUZZ_CORPUS;
+    corpus.insert(corpus.end(), seeds.begin(), seeds.end());
+    const std::vector<CorpusFile> mutants = Mutated(corpus, 3000, 20261221);
+    corpus.insert(corpus.end(), mutants.begin(), mutants.end());
+
+    std::vector<std::string> texts;
+    for (const CorpusFile& file : corpus)
+        texts.push_back(file.utf8);
+    const std::vector<ServerTree> server = LoadTreesAsServer(texts);
+
+    std::size_t refusedByBoth = 0, known = 0;
+    std::vector<std::string> disagreements;
+    for (std::size_t i = 0; i < corpus.size(); ++i) {
+        const YamlDocument ours = check::LoadYaml(corpus[i].utf8);
+        std::string what;
+        if (server[i].refused != ours.error.has_value())
+            what = server[i].refused ? "only SnakeYAML refuses" : "only LoadYaml refuses";
+        else if (server[i].refused && server[i].line != static_cast<int>(ours.error->mark.line))
+            what = "refused on another line";
+        else if (!server[i].refused && TopLevelNames(server[i].tree) != TopLevelNames(Tree(ours)))
+            what = "other top-level names: " + Joined(TopLevelNames(server[i].tree)) + " / " +
+                   Joined(TopLevelNames(Tree(ours)));
+        else if (!server[i].refused && server[i].tree != Tree(ours))
+            what = "another tree";
+        if (what.empty()) {
+            if (server[i].refused) ++refusedByBoth;
+            continue;
+        }
+        bool isKnown = false;
+        for (const KnownDifference& difference : KnownDifferences())
+            isKnown = isKnown || difference.applies(corpus[i], server[i], ours);
+        if (isKnown) {
+            ++known;
+            continue;
+        }
+        std::ostringstream report;
+        report << corpus[i].name << ": " << what << "\n  SnakeYAML: " << ServerAnswer(server[i])
+               << "\n  LoadYaml:  " << OurAnswer(ours) << "\n  text: \"" << Escaped(corpus[i].utf8) << "\"";
+        disagreements.push_back(report.str());
+    }
+    // A corpus that both parsers load whole would test nothing of the errors.
+    EXPECT_GT(refusedByBoth, corpus.size() / 10);
+    std::string shown;
+    for (std::size_t i = 0; i < disagreements.size() && i < 25; ++i)
+        shown += disagreements[i] + "\n";
+    EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " of " << corpus.size()
+                                       << " files read otherwise (" << known
+                                       << " more are known differences); the first:\n"
+                                       << shown;
+}
+
+} // namespace
+} // namespace mmg::test

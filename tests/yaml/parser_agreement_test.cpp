@@ -24,12 +24,23 @@ std::string Escaped(const std::string& s) {
     std::string out;
     for (const char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -40,13 +51,27 @@ void Dump(const Node& node, std::string& out) {
     switch (node.kind) {
     case NodeKind::Scalar:
         switch (check::ResolveScalar(node)) {
-        case ScalarType::Null: out += '~'; break;
-        case ScalarType::Bool: out += 'b'; break;
-        case ScalarType::Int: out += 'i'; break;
-        case ScalarType::Float: out += 'f'; break;
-        case ScalarType::Timestamp: out += 't'; break;
-        case ScalarType::String: out += "s\"" + Escaped(node.value) + '"'; break;
-        case ScalarType::Other: out += 'o'; break;
+        case ScalarType::Null:
+            out += '~';
+            break;
+        case ScalarType::Bool:
+            out += 'b';
+            break;
+        case ScalarType::Int:
+            out += 'i';
+            break;
+        case ScalarType::Float:
+            out += 'f';
+            break;
+        case ScalarType::Timestamp:
+            out += 't';
+            break;
+        case ScalarType::String:
+            out += "s\"" + Escaped(node.value) + '"';
+            break;
+        case ScalarType::Other:
+            out += 'o';
+            break;
         }
         break;
     case NodeKind::Sequence:
@@ -205,10 +230,10 @@ TEST(ParserAgreement, LoadYamlReadsWhatSnakeYamlReadsAndRefusesWhereItRefuses) {
     std::string shown;
     for (std::size_t i = 0; i < disagreements.size() && i < 25; ++i)
         shown += disagreements[i] + "\n";
-    EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " of " << corpus.size()
-                                       << " files read otherwise (" << known
-                                       << " more are known differences); the first:\n"
-                                       << shown;
+    EXPECT_TRUE(disagreements.empty())
+        << disagreements.size() << " of " << corpus.size() << " files read otherwise (" << known
+        << " more are known differences); the first:\n"
+        << shown;
 }
 
 } // namespace

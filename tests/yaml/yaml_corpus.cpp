@@ -68,7 +68,7 @@ std::vector<CorpusFile> HandWrittenFaults() {
         {"faults/flow_unclosed", "僵尸王: {Type: ZOMBIE, Health: 200\n小: 1\n"},
         {"faults/flow_collections", "a: [1, '二', {b: c}]\nd: {e: [f, g], h: }\n"},
         {"faults/control_character", "僵尸王:\n  Type: ZOMBIE\n  Display: a\x01"
-                                        "b\n"},
+                                     "b\n"},
         {"faults/empty_list_item", "僵尸王:\n  Drops:\n  -\n  - exp 10\n"},
         {"faults/recursive_alias", "a: &a\n- 1\n- *a\n"},
         {"faults/complex_key", "? [a, b]\n: c\n? d\n"},
@@ -90,12 +90,15 @@ std::vector<CorpusFile> FuzzSeeds(const Path& corpusFolder) {
     std::sort(files.begin(), files.end());
     std::vector<CorpusFile> seeds;
     for (const Path& file : files) {
-        const std::optional<std::string> bytes = ReadWholeFile(file);
+        std::optional<std::string> bytes = ReadWholeFile(file);
         if (!bytes) continue;
+        const std::string name = file.lexically_relative(corpusFolder).generic_string();
+        // The check's target takes a byte that chooses the folder kind before the file.
+        if (name.starts_with("fuzz_check/") && !bytes->empty()) bytes->erase(0, 1);
         std::optional<std::string> utf8 = IsUtf8(*bytes) ? bytes : GbkToUtf8(*bytes);
         if (!utf8) continue;
         if (utf8->starts_with("\xEF\xBB\xBF")) utf8->erase(0, 3);
-        seeds.push_back({"seeds/" + file.lexically_relative(corpusFolder).generic_string(), *utf8});
+        seeds.push_back({"seeds/" + name, *utf8});
     }
     return seeds;
 }
@@ -152,7 +155,8 @@ void Mutate(std::string& s, Random& random) {
     case 2: // swap a character with the next one
         if (at < s.size() && CharacterEnd(s, at) < s.size()) {
             const std::size_t mid = CharacterEnd(s, at), end = CharacterEnd(s, mid);
-            std::rotate(s.begin() + static_cast<std::ptrdiff_t>(at), s.begin() + static_cast<std::ptrdiff_t>(mid),
+            std::rotate(s.begin() + static_cast<std::ptrdiff_t>(at),
+                        s.begin() + static_cast<std::ptrdiff_t>(mid),
                         s.begin() + static_cast<std::ptrdiff_t>(end));
         }
         break;

@@ -11,8 +11,8 @@
 namespace mmg::test {
 
 struct CorpusFile {
-    std::string name;  // what a report calls it: "faults/tab_indent", "seeds/fuzz_mobs_reader/seed2"
-    std::string utf8;  // the file's text, well-formed UTF-8 without a byte-order mark
+    std::string name; // what a report calls it: "faults/tab_indent", "seeds/fuzz_mobs_reader/seed2"
+    std::string utf8; // the file's text, well-formed UTF-8 without a byte-order mark
 };
 
 // Monster, item and spawn files with one typical fault each, and the YAML every such file leans
@@ -20,7 +20,8 @@ struct CorpusFile {
 std::vector<CorpusFile> HandWrittenFaults();
 
 // Every seed under the fuzz corpus folder, as UTF-8 (a GBK seed converted; one that is neither is
-// left out, since the check stops such bytes before they reach the parser).
+// left out, since the check stops such bytes before they reach the parser), the check's seeds
+// without their first byte, which is no part of the file.
 std::vector<CorpusFile> FuzzSeeds(const Path& corpusFolder);
 
 // count files, each one to three edits away from one of the bases: a character deleted, inserted

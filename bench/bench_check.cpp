@@ -90,8 +90,9 @@ const PluginFolder& FolderOf(int count) {
 void Report(benchmark::State& state, const PluginFolder& folder) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(folder.bytes));
-    state.counters["per_file"] = benchmark::Counter(
-        static_cast<double>(folder.files.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_file"] =
+        benchmark::Counter(static_cast<double>(folder.files.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["MB"] = static_cast<double>(folder.bytes) / 1e6;
 }
 
@@ -101,7 +102,8 @@ void Check(benchmark::State& state) {
     options.expected = FileEncoding::Utf8;
     for (auto _ : state) {
         std::error_code failure;
-        const std::optional<check::CheckReport> report = check::CheckFolder(folder.dir.path(), options, failure);
+        const std::optional<check::CheckReport> report =
+            check::CheckFolder(folder.dir.path(), options, failure);
         if (!report) {
             state.SkipWithError(("cannot check: " + failure.message()).c_str());
             return;
@@ -125,7 +127,8 @@ void BareParse(benchmark::State& state) {
         for (const std::string& bytes : folder.files) {
             yaml_parser_t parser;
             yaml_parser_initialize(&parser);
-            yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         bytes.size());
             yaml_event_t event;
             bool done = false;
             while (!done) {
@@ -151,7 +154,8 @@ void BareParse(benchmark::State& state) {
 int main(int argc, char** argv) {
     using namespace mmg::bench;
     for (auto [name, fn] : {std::pair{"check/folder", &Check}, std::pair{"check/bare_libyaml", &BareParse}})
-        benchmark::RegisterBenchmark(name, fn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, fn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(
+            benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

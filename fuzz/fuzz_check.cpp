@@ -29,7 +29,9 @@ std::size_t LineBound(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n' || bytes[i] == '\r') ++lines;
         const std::string_view rest = bytes.substr(i);
-        if (rest.starts_with("\xC2\x85") || rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) ++lines;
+        if (rest.starts_with("\xC2\x85") || rest.starts_with("\xE2\x80\xA8") ||
+            rest.starts_with("\xE2\x80\xA9"))
+            ++lines;
     }
     return lines;
 }

@@ -174,7 +174,15 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
     if (parser.error == YAML_READER_ERROR) {
         Fail(MarkAtOffset(text_, parser.problem_offset), problem);
     }
-    Fail(ToMark(parser.problem_mark), problem, parser.context != nullptr ? parser.context : "",
+    // At the end of a file without a final line break libyaml puts the stream's end on a line of
+    // its own, one past the last; SnakeYAML puts it right after the last character.
+    // (libyaml's index counts characters.)
+    const auto characters = static_cast<std::size_t>(std::count_if(
+        text_.begin(), text_.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const bool endWithoutBreak = parser.problem_mark.index >= characters && !text_.empty() &&
+                                 text_.back() != '\n' && text_.back() != '\r';
+    Fail(endWithoutBreak ? MarkAtOffset(text_, text_.size()) : ToMark(parser.problem_mark), problem,
+         parser.context != nullptr ? parser.context : "",
          parser.context != nullptr ? ToMark(parser.context_mark) : Mark{});
 }
 

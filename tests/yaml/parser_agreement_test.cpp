@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 namespace mmg::test {
 namespace {
@@ -162,8 +163,54 @@ struct KnownDifference {
     std::function<bool(const CorpusFile&, const ServerTree&, const YamlDocument&)> applies;
 };
 
+bool OursRefusedWith(const YamlDocument& ours, std::string_view words) {
+    return ours.error && (ours.error->problem.find(words) != std::string::npos ||
+                          ours.error->context.find(words) != std::string::npos);
+}
+
 const std::vector<KnownDifference>& KnownDifferences() {
-    static const std::vector<KnownDifference> known = {};
+    static const std::vector<KnownDifference> known = {
+        {"anchor or alias names beyond ASCII",
+         "libyaml takes only ASCII letters, digits, '-' and '_' into an anchor's or alias's name and "
+         "refuses the rest; SnakeYAML takes any character but blanks and flow indicators, so to the "
+         "server `Display: &c红色` is an anchor and an empty value, to libyaml an error there",
+         [](const CorpusFile&, const ServerTree&, const YamlDocument& ours) {
+             return OursRefusedWith(ours, "did not find expected alphabetic or numeric character") &&
+                    (OursRefusedWith(ours, "while scanning an anchor") ||
+                     OursRefusedWith(ours, "while scanning an alias"));
+         }},
+        {"recursive alias",
+         "SnakeYAML builds a list or map that holds itself; LoadYaml refuses it, since no rule could "
+         "walk it and no monster, item or spawn is written so",
+         [](const CorpusFile&, const ServerTree&, const YamlDocument& ours) {
+             return OursRefusedWith(ours, "recursive alias");
+         }},
+        {"':' right before a flow indicator inside a flow collection",
+         "SnakeYAML takes `{e:[f]}`'s ':' for a value indicator, as YAML 1.2 does; libyaml wants a "
+         "blank after it",
+         [](const CorpusFile&, const ServerTree&, const YamlDocument& ours) {
+             return OursRefusedWith(ours, "found unexpected ':'");
+         }},
+        {"directives",
+         "SnakeYAML warns of a %YAML version it does not know or a directive of another name and goes "
+         "on; libyaml refuses both",
+         [](const CorpusFile&, const ServerTree&, const YamlDocument& ours) {
+             return OursRefusedWith(ours, "directive") || OursRefusedWith(ours, "incompatible YAML document");
+         }},
+        {"a CR that ends the file",
+         "SnakeYAML's reader counts a CR as a line end only when it can see the character after it, so "
+         "an error at the end of a file that ends in a lone CR stands a line earlier there",
+         [](const CorpusFile& file, const ServerTree& server, const YamlDocument& ours) {
+             return file.utf8.ends_with('\r') && ours.error && server.refused &&
+                    static_cast<int>(ours.error->mark.line) == server.line + 1;
+         }},
+        {"explicit keys",
+         "after a '?' key the two parsers part on where a less indented line belongs; no file of the "
+         "plugin is written with '?' keys",
+         [](const CorpusFile& file, const ServerTree&, const YamlDocument&) {
+             return file.utf8.starts_with('?') || file.utf8.find("\n?") != std::string::npos;
+         }},
+    };
     return known;
 }
 
@@ -202,7 +249,10 @@ TEST(ParserAgreement, LoadYamlReadsWhatSnakeYamlReadsAndRefusesWhereItRefuses) {
         std::string what;
         if (server[i].refused != ours.error.has_value())
             what = server[i].refused ? "only SnakeYAML refuses" : "only LoadYaml refuses";
-        else if (server[i].refused && server[i].line != static_cast<int>(ours.error->mark.line))
+        // Line 0: SnakeYAML failed outside its scanner and parser (a value its constructor could
+        // not make) and gave no place.
+        else if (server[i].refused && server[i].line != 0 &&
+                 server[i].line != static_cast<int>(ours.error->mark.line))
             what = "refused on another line";
         else if (!server[i].refused && TopLevelNames(server[i].tree) != TopLevelNames(Tree(ours)))
             what = "other top-level names: " + Joined(TopLevelNames(server[i].tree)) + " / " +

@@ -79,6 +79,9 @@ std::vector<CorpusFile> HandWrittenFaults() {
         {"faults/tag_unknown", "僵尸王:\n  Display: !王 a\n"},
         {"faults/tag_int_quoted", "a: !!int '12'\nb: !!float 1\nc: !!bool yes\n"},
         {"faults/escapes", "a: \"\\u4e2d\\t\\x41\"\nb: \"\\q\"\n"},
+        {"faults/unclosed_quote_at_end", "僵尸王:\n  Display: '僵尸"},
+        {"faults/unfinished_key_at_end", "僵尸王:\n  Type: ZOMBIE\n  Health"},
+        {"faults/unclosed_flow_at_end", "僵尸王: [a, b"},
         {"faults/long_key", std::string(1100, 'k') + ": 1\n"},
     };
 }

@@ -449,7 +449,10 @@ YamlDocument Builder::Run() {
         return doc;
     }
     std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t*)> owner(&parser, yaml_parser_delete);
-    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
+    // libyaml asserts on a null input, which an empty view may hold.
+    static const unsigned char kNothing[1] = {0};
+    const auto* input = text_.empty() ? kNothing : reinterpret_cast<const unsigned char*>(text_.data());
+    yaml_parser_set_input_string(&parser, input, text_.size());
     yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
 
     try {

@@ -214,6 +214,13 @@ const std::vector<KnownDifference>& KnownDifferences() {
     return known;
 }
 
+// An empty view may hold no data at all: it is the empty file, which SnakeYAML loads as null.
+TEST(ParserAgreement, AnEmptyViewLoadsAsTheEmptyFile) {
+    const YamlDocument document = check::LoadYaml(std::string_view{});
+    EXPECT_FALSE(document.error);
+    EXPECT_FALSE(document.root);
+}
+
 TEST(ParserAgreement, TopLevelNamesAreTheRootMappingsKeysWhateverTheyHold) {
     const struct {
         const char* tree;

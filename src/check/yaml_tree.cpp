@@ -2,6 +2,7 @@
 
 #include "check/yaml_errors.h"
 #include "check/yaml_scalars.h"
+#include "check/yaml_tabs.h"
 
 #include <yaml.h>
 
@@ -455,6 +456,7 @@ YamlDocument Builder::Run() {
     yaml_parser_set_input_string(&parser, input, text_.size());
     yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
 
+    bool constructionError = false; // found after the whole document was read
     try {
         for (;;) {
             yaml_event_t event;
@@ -469,8 +471,25 @@ YamlDocument Builder::Run() {
         }
         if (deferred_) {
             error_ = std::move(deferred_);
+            constructionError = true;
         }
     } catch (const Failure&) {
+    }
+
+    // A tab SnakeYAML refuses where libyaml read on: the server's error, unless libyaml's came first
+    // (one its constructor finds comes after every error of its scanner).
+    if (const std::optional<std::size_t> tab = TabSnakeYamlRefuses(text_)) {
+        const Mark at = MarkAtOffset(text_, *tab);
+        if (!error_ || constructionError || at.line < error_->mark.line ||
+            (at.line == error_->mark.line && at.column < error_->mark.column)) {
+            error_ = YamlError{at,
+                               "found character that cannot start any token",
+                               "while scanning for the next token",
+                               at,
+                               {}};
+            root_.reset();
+            duplicates_.clear();
+        }
     }
 
     YamlDocument doc;

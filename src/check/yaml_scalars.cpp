@@ -391,7 +391,11 @@ ScalarType ResolveScalar(const Node& scalar) {
     }
     if (!scalar.tag.empty()) {
         const std::string& t = scalar.tag;
-        if (t == "!!str" || t == "!") {
+        if (t == "!") {
+            // SnakeYAML resolves a scalar of the non-specific tag as a plain one, quoted too.
+            return ResolvePlain(scalar.value);
+        }
+        if (t == "!!str") {
             return ScalarType::String;
         }
         if (t == "!!int") {

@@ -7,7 +7,7 @@
 #include <yaml.h>
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -108,12 +108,13 @@ struct Anchored {
     std::size_t size = 0;
 };
 
-// A collection being read: its node, and for a mapping the key that waits for its value.
+// A collection being read.
 struct Frame {
     Node node;
     std::size_t generation = 0; // of its anchor, when it has one
     std::size_t height = 0;     // of its tallest child
-    std::optional<Node> key;
+    bool awaitingValue = false; // a mapping's last entry has its key only
+    std::size_t start = 0;      // where its children begin on the builder's stack
 };
 
 class Builder {
@@ -151,14 +152,18 @@ private:
 
     void ParserFailure(const yaml_parser_t& parser);
     void Event(const yaml_event_t& event);
-    void StartNode(Node node, const yaml_char_t* anchor, std::size_t& generation);
-    void Complete(Node node, std::size_t generation, std::size_t height);
+    void StartNode(Node&& node, const yaml_char_t* anchor);
+    void Complete(Node&& node, std::size_t generation, std::size_t height);
     void Alias(const yaml_event_t& event);
-    void Place(Node node, std::size_t height);
-    void Flatten(Node& mapping, std::vector<KeyValue> pairs);
+    void Place(Node&& node, std::size_t height);
+    void Flatten(Node& mapping);
 
     std::string_view text_;
     std::vector<Frame> frames_;
+    // The children of the collections being read, the innermost's last: a collection's vector
+    // is then allocated once, at its end, instead of growing.
+    std::vector<Node> items_;
+    std::vector<KeyValue> entries_;
     std::unordered_map<std::string, Anchored> anchors_;
     std::size_t generations_ = 0;
     std::size_t collectionAliases_ = 0;
@@ -168,6 +173,10 @@ private:
     std::optional<YamlError> error_;
     std::optional<YamlError> deferred_;
     std::vector<DuplicateKey> duplicates_;
+    // Flatten's scratch, kept from one mapping to the next.
+    std::vector<std::pair<char, std::string_view>> ids_;
+    std::vector<std::string> owned_;
+    std::vector<unsigned char> dropped_;
 };
 
 void Builder::ParserFailure(const yaml_parser_t& parser) {
@@ -187,7 +196,7 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
          parser.context != nullptr ? ToMark(parser.context_mark) : Mark{});
 }
 
-void Builder::StartNode(Node node, const yaml_char_t* anchor, std::size_t& generation) {
+void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     // SnakeYAML counts every node that is no alias, the root at depth 0.
     if (frames_.size() > kNestingDepthLimit) {
         Fail(node.mark, "Nesting Depth exceeded max " + std::to_string(kNestingDepthLimit));
@@ -195,7 +204,7 @@ void Builder::StartNode(Node node, const yaml_char_t* anchor, std::size_t& gener
     if (!KnownTag(node.tag)) {
         Defer(node.mark, "could not determine a constructor for the tag " + node.tag);
     }
-    generation = 0;
+    std::size_t generation = 0;
     if (anchor != nullptr) {
         node.anchor = Str(anchor);
         // Registered before the children are read, as SnakeYAML does: an alias to it inside
@@ -213,10 +222,11 @@ void Builder::StartNode(Node node, const yaml_char_t* anchor, std::size_t& gener
     Frame frame;
     frame.node = std::move(node);
     frame.generation = generation;
+    frame.start = frame.node.kind == NodeKind::Sequence ? items_.size() : entries_.size();
     frames_.push_back(std::move(frame));
 }
 
-void Builder::Complete(Node node, std::size_t generation, std::size_t height) {
+void Builder::Complete(Node&& node, std::size_t generation, std::size_t height) {
     if (generation != 0) {
         auto it = anchors_.find(node.anchor);
         if (it != anchors_.end() && it->second.generation == generation) {
@@ -229,7 +239,13 @@ void Builder::Complete(Node node, std::size_t generation, std::size_t height) {
     Place(std::move(node), height);
 }
 
-void Builder::Place(Node node, std::size_t height) {
+void Builder::Place(Node&& node, std::size_t height) {
+    const bool keyPlace =
+        !frames_.empty() && frames_.back().node.kind == NodeKind::Mapping && !frames_.back().awaitingValue;
+    if (!keyPlace && IsMergeKey(node)) {
+        // Only a key merges; elsewhere SnakeYAML finds no constructor for the merge tag.
+        Defer(node.mark, "Can't construct a java object for tag:yaml.org,2002:merge");
+    }
     if (frames_.empty()) {
         root_ = std::move(node);
         return;
@@ -237,12 +253,13 @@ void Builder::Place(Node node, std::size_t height) {
     Frame& parent = frames_.back();
     parent.height = std::max(parent.height, height);
     if (parent.node.kind == NodeKind::Sequence) {
-        parent.node.items.push_back(std::move(node));
-    } else if (!parent.key) {
-        parent.key = std::move(node);
+        items_.push_back(std::move(node));
+    } else if (!parent.awaitingValue) {
+        entries_.emplace_back().key = std::move(node);
+        parent.awaitingValue = true;
     } else {
-        parent.node.entries.push_back(KeyValue{std::move(*parent.key), std::move(node)});
-        parent.key.reset();
+        entries_.back().value = std::move(node);
+        parent.awaitingValue = false;
     }
 }
 
@@ -280,59 +297,100 @@ void Builder::Alias(const yaml_event_t& event) {
 
 // SnakeYAML's flattening of a mapping: of keys given twice the last stays, where it stands;
 // then the merges ("<<"), where an explicit key wins over a merged one and the first merged
-// mapping over the later ones.
-void Builder::Flatten(Node& mapping, std::vector<KeyValue> pairs) {
+// mapping over the later ones. Most mappings have neither and are left as they are.
+void Builder::Flatten(Node& mapping) {
+    std::vector<KeyValue>& pairs = mapping.entries;
     const std::size_t n = pairs.size();
-    std::vector<std::string> canon(n);
-    std::vector<char> merge(n, 0), dropped(n, 0);
+    // A key's identity: a String's text itself (most keys), else KeyIdentity's text.
+    ids_.clear();
+    owned_.clear();
+    owned_.reserve(n); // the views below point into these strings: no reallocation
     bool anyMerge = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        merge[i] = IsMergeKey(pairs[i].key) ? 1 : 0;
-        anyMerge = anyMerge || merge[i] != 0;
-        if (merge[i] == 0) {
-            canon[i] = KeyIdentity(pairs[i].key);
+    for (const KeyValue& kv : pairs) {
+        if (IsMergeKey(kv.key)) {
+            anyMerge = true;
+            ids_.emplace_back('<', std::string_view());
+        } else if (kv.key.kind == NodeKind::Scalar && ResolveScalar(kv.key) == ScalarType::String) {
+            ids_.emplace_back('s', kv.key.value);
+        } else {
+            owned_.push_back(KeyIdentity(kv.key));
+            ids_.emplace_back('o', owned_.back());
         }
     }
 
-    // Where each key was first given and where it was given last.
-    struct Seen {
-        std::size_t first;
-        std::size_t last;
+    // For each key given again: where it was first given, and drop where it was given last.
+    dropped_.assign(n, 0);
+    bool anyDropped = false;
+    auto again = [&](std::size_t first, std::size_t last, std::size_t i) {
+        dropped_[last] = 1;
+        anyDropped = true;
+        const Node& firstKey = pairs[first].key;
+        duplicates_.push_back(DuplicateKey{KeyText(firstKey), firstKey.mark, pairs[i].key.mark});
     };
-    std::unordered_map<std::string_view, Seen> seen;
-    seen.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (merge[i] != 0) {
-            continue;
+    if (n <= 16) {
+        for (std::size_t i = 1; i < n; ++i) {
+            if (ids_[i].first == '<') {
+                continue;
+            }
+            std::size_t first = n, last = n;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (dropped_[j] == 0 && ids_[j] == ids_[i]) {
+                    first = first == n ? j : first;
+                    last = j;
+                } else if (first == n && ids_[j] == ids_[i]) {
+                    first = j;
+                }
+            }
+            if (last != n) {
+                again(first, last, i);
+            }
         }
-        auto [it, fresh] = seen.try_emplace(canon[i], Seen{i, i});
-        if (!fresh) {
-            dropped[it->second.last] = 1;
-            const Node& firstKey = pairs[it->second.first].key;
-            duplicates_.push_back(DuplicateKey{KeyText(firstKey), firstKey.mark, pairs[i].key.mark});
-            it->second.last = i;
+    } else {
+        struct Seen {
+            std::size_t first;
+            std::size_t last;
+        };
+        struct Hash {
+            std::size_t operator()(const std::pair<char, std::string_view>& id) const {
+                return std::hash<std::string_view>()(id.second) ^ static_cast<std::size_t>(id.first);
+            }
+        };
+        std::unordered_map<std::pair<char, std::string_view>, Seen, Hash> seen;
+        seen.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (ids_[i].first == '<') {
+                continue;
+            }
+            auto [it, fresh] = seen.try_emplace(ids_[i], Seen{i, i});
+            if (!fresh) {
+                again(it->second.first, it->second.last, i);
+                it->second.last = i;
+            }
         }
     }
 
     if (!anyMerge) {
-        mapping.entries.reserve(
-            n - static_cast<std::size_t>(std::count(dropped.begin(), dropped.end(), char{1})));
-        for (std::size_t i = 0; i < n; ++i) {
-            if (dropped[i] == 0) {
-                mapping.entries.push_back(std::move(pairs[i]));
+        if (anyDropped) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (dropped_[i] == 0) {
+                    if (kept != i) {
+                        pairs[kept] = std::move(pairs[i]);
+                    }
+                    ++kept;
+                }
             }
+            pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(kept), pairs.end());
         }
         return;
     }
 
-    std::vector<KeyValue>& values = mapping.entries;
-    std::vector<std::string> valueKeys;
+    std::vector<KeyValue> values;
     std::unordered_map<std::string, std::size_t> index;
     auto add = [&](KeyValue&& kv, std::string key, bool preferred) {
         auto it = index.find(key);
         if (it == index.end()) {
-            index.emplace(key, values.size());
-            valueKeys.push_back(std::move(key));
+            index.emplace(std::move(key), values.size());
             values.push_back(std::move(kv));
         } else if (preferred) {
             values[it->second] = std::move(kv);
@@ -345,11 +403,12 @@ void Builder::Flatten(Node& mapping, std::vector<KeyValue> pairs) {
         }
     };
     for (std::size_t i = 0; i < n; ++i) {
-        if (dropped[i] != 0) {
+        if (dropped_[i] != 0) {
             continue;
         }
-        if (merge[i] == 0) {
-            add(std::move(pairs[i]), std::move(canon[i]), true);
+        if (ids_[i].first != '<') {
+            std::string key = KeyIdentity(pairs[i].key);
+            add(std::move(pairs[i]), std::move(key), true);
             continue;
         }
         Node& value = pairs[i].value;
@@ -372,6 +431,7 @@ void Builder::Flatten(Node& mapping, std::vector<KeyValue> pairs) {
                   "while constructing a mapping", mapping.mark);
         }
     }
+    pairs = std::move(values);
 }
 
 void Builder::Event(const yaml_event_t& event) {
@@ -408,8 +468,7 @@ void Builder::Event(const yaml_event_t& event) {
             break;
         }
         node.tag = ShortTag(event.data.scalar.tag);
-        std::size_t generation = 0;
-        StartNode(std::move(node), event.data.scalar.anchor, generation);
+        StartNode(std::move(node), event.data.scalar.anchor);
         return;
     }
     case YAML_SEQUENCE_START_EVENT:
@@ -419,19 +478,25 @@ void Builder::Event(const yaml_event_t& event) {
         node.kind = sequence ? NodeKind::Sequence : NodeKind::Mapping;
         node.mark = ToMark(event.start_mark);
         node.tag = ShortTag(sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag);
-        std::size_t generation = 0;
         StartNode(std::move(node),
-                  sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor, generation);
+                  sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor);
         return;
     }
     case YAML_SEQUENCE_END_EVENT:
     case YAML_MAPPING_END_EVENT: {
         Frame frame = std::move(frames_.back());
         frames_.pop_back();
+        // The children, gathered on the builder's stacks, into a vector of their exact size.
         if (frame.node.kind == NodeKind::Mapping) {
-            std::vector<KeyValue> pairs = std::move(frame.node.entries);
-            frame.node.entries.clear();
-            Flatten(frame.node, std::move(pairs));
+            const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(frame.start);
+            frame.node.entries.assign(std::make_move_iterator(first),
+                                      std::make_move_iterator(entries_.end()));
+            entries_.erase(first, entries_.end());
+            Flatten(frame.node);
+        } else {
+            const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.start);
+            frame.node.items.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+            items_.erase(first, items_.end());
         }
         Complete(std::move(frame.node), frame.generation, frame.height + 1);
         return;

@@ -96,12 +96,110 @@ INSTANTIATE_TEST_SUITE_P(
                  "scalar"},
         TreeCase{"MergeOfSequenceOfScalars", "b:\n  <<: [1]\n",
                  "error 2:8 expected a mapping for merging, but found scalar"},
+        TreeCase{"MergeTagAsValue", "a: <<\n",
+                 "error 1:4 Can't construct a java object for tag:yaml.org,2002:merge"},
+        TreeCase{"ComplexMergeKey", "a: &b {x: 1}\nc:\n  ? <<\n  : *b\n", "{a: {x: 1}, c: {x: 1}}"},
         TreeCase{"LocalTag", "a: !foo bar\n", "error 1:4 could not determine a constructor for the tag !foo"},
         TreeCase{"SyntaxErrorWinsOverMerge", "a: &x 1\nb:\n  <<: *x\nc: [\n",
                  "error 5:1 did not find expected node content"},
         TreeCase{"ChineseColumnsInCharacters", "名字: 僵尸王\n怪物: [僵尸, *x]\n",
                  "error 2:10 found undefined alias x"}),
     [](const testing::TestParamInfo<TreeCase>& p) { return std::string(p.param.name); });
+
+// YAML 1.1 as SnakeYAML resolves it; each row is a list item's text and the Java class the jar
+// loads from it (Integer, Long and BigInteger are Int; Double is Float; Date is Timestamp).
+TEST(ResolveScalar, AsSnakeYaml) {
+    using T = ScalarType;
+    const struct {
+        const char* item;
+        ScalarType type;
+    } cases[] = {
+        {"", T::Null},
+        {"~", T::Null},
+        {"null", T::Null},
+        {"Null", T::Null},
+        {"NULL", T::Null},
+        {"nUll", T::String},
+        {"yes", T::Bool},
+        {"Yes", T::Bool},
+        {"YES", T::Bool},
+        {"no", T::Bool},
+        {"NO", T::Bool},
+        {"True", T::Bool},
+        {"FALSE", T::Bool},
+        {"on", T::Bool},
+        {"On", T::Bool},
+        {"OFF", T::Bool},
+        {"y", T::String},
+        {"n", T::String},
+        {"yEs", T::String},
+        {"0", T::Int},
+        {"010", T::Int},
+        {"08", T::String},
+        {"0x1F", T::Int},
+        {"0b101", T::Int},
+        {"-0b1", T::Int},
+        {"+12", T::Int},
+        {"1_000", T::Int},
+        {"1_", T::Int},
+        {"0_7", T::Int},
+        {"-0", T::Int},
+        {"0x_1", T::Int},
+        {"0b_1", T::Int},
+        {"0x", T::String},
+        {"0x_", T::String},
+        {"0o17", T::String},
+        {"1:30", T::Int},
+        {"190:20:30", T::Int},
+        {"1:60", T::String},
+        {"0:30", T::String},
+        {"12345678901", T::Int},
+        {"99999999999999999999", T::Int},
+        {"1.5", T::Float},
+        {"1.", T::Float},
+        {".5", T::Float},
+        {"-.5", T::Float},
+        {"1e5", T::Float},
+        {"1.5e+3", T::Float},
+        {"1_0.5", T::Float},
+        {"685.230_15e+03", T::Float},
+        {"1:30.5", T::Float},
+        {"190:20:30.15", T::Float},
+        {".inf", T::Float},
+        {"-.Inf", T::Float},
+        {".NaN", T::Float},
+        {"+.nan", T::String},
+        {"1.2.3", T::String},
+        {"1e", T::String},
+        {"+", T::String},
+        {".", T::String},
+        {"1,000", T::String},
+        {"1 000", T::String},
+        {"$1", T::String},
+        {"2001-12-14", T::Timestamp},
+        {"2001-12-14t21:59:43.10-05:00", T::Timestamp},
+        {"2001-12-14 21:59:43.10 -5", T::Timestamp},
+        {"2002-12-14T01:02:03Z", T::Timestamp},
+        {"2001-12-14 21:59:43", T::Timestamp},
+        {"2001-12-14T1:02:03.", T::Timestamp},
+        {"2001-1-1", T::String},
+        {"'1'", T::String},
+        {"\"yes\"", T::String},
+        {"|\n  1", T::String},
+        {"!!str 1", T::String},
+        {"!!int \"12\"", T::Int},
+        {"! 12", T::Int},
+        {"! \"12\"", T::Int},
+        {"!!float 1", T::Float},
+        {"!!bool yes", T::Bool},
+        {"!!null x", T::Null},
+    };
+    for (const auto& c : cases) {
+        const YamlDocument doc = LoadYaml(std::string("- ") + c.item + "\n");
+        ASSERT_TRUE(doc.root) << c.item;
+        EXPECT_EQ(ResolveScalar(doc.root->items.at(0)), c.type) << c.item;
+    }
+}
 
 TEST(LoadYaml, MarksAreOneBasedInCharacters) {
     const YamlDocument doc = LoadYaml("名字:\n  - 僵尸: &a 王\n  - *a\n");
@@ -126,6 +224,32 @@ TEST(LoadYaml, DuplicatesInSourceOrderNotCountingMerges) {
     EXPECT_EQ(doc.duplicates[1].key, "a");
     EXPECT_EQ(doc.duplicates[1].first, (Mark{1, 1}));
     EXPECT_EQ(doc.duplicates[1].again, (Mark{3, 1}));
+}
+
+// A big mapping is looked up by hash: the same rules hold there.
+TEST(LoadYaml, DuplicatesInABigMapping) {
+    std::string yaml;
+    for (int i = 0; i < 40; ++i) {
+        yaml += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    }
+    yaml += "1: int\n'1': str\nk3: again\n0x1: hex\nk3: last\n";
+    const YamlDocument doc = LoadYaml(yaml);
+    ASSERT_TRUE(doc.root);
+    ASSERT_EQ(doc.duplicates.size(), 3U);
+    EXPECT_EQ(doc.duplicates[0].key, "k3");
+    EXPECT_EQ(doc.duplicates[0].first, (Mark{4, 1}));
+    EXPECT_EQ(doc.duplicates[0].again, (Mark{43, 1}));
+    EXPECT_EQ(doc.duplicates[1].key, "1");
+    EXPECT_EQ(doc.duplicates[1].again, (Mark{44, 1}));
+    EXPECT_EQ(doc.duplicates[2].first, (Mark{4, 1}));
+    EXPECT_EQ(doc.duplicates[2].again, (Mark{45, 1}));
+    const std::vector<KeyValue>& e = doc.root->entries;
+    ASSERT_EQ(e.size(), 42U);
+    EXPECT_EQ(e[38].key.value, "k39");
+    EXPECT_EQ(e[39].value.value, "str");
+    EXPECT_EQ(e[40].value.value, "hex");
+    EXPECT_EQ(e[41].value.value, "last");
+    EXPECT_EQ(e[3].key.value, "k4");
 }
 
 // SnakeYAML refuses a node deeper than 50 under the root, and the 51st alias to a collection.
@@ -188,6 +312,146 @@ TEST(LoadYaml, AliasGrowthBounded) {
                 std::to_string(i - 1) + std::string(40, ']') + "\n";
     }
     EXPECT_TRUE(LoadYaml(deep).error);
+}
+
+// Twelve faults as administrators make them. SnakeYAML (the jar) reports each on the same line,
+// and at the same column but for the unknown escape, which it places one character later.
+TEST(LoadYaml, TypicalFaultsWhereSnakeYamlReportsThem) {
+    const struct {
+        const char* yaml;
+        Mark mark;           // libyaml's
+        Mark snakeYaml;      // the jar's
+        const char* problem; // libyaml's words
+        const char* cause;   // what the explanation names (UTF-8)
+    } cases[] = {
+        {"Mob:\n\tType: ZOMBIE\n", {2, 1}, {2, 1}, "found character that cannot start any token", "Tab"},
+        {"Mob:\n  Type: ZOMBIE\n\tHealth: 5\n",
+         {3, 1},
+         {3, 1},
+         "found a tab character that violates indentation",
+         "Tab"},
+        {"Mob:\n  Display: Boss: King\n  Type: ZOMBIE\n",
+         {2, 16},
+         {2, 16},
+         "mapping values are not allowed in this context",
+         "“: ”"},
+        {"Mob:\n  Display: \"King\n  Type: ZOMBIE\n",
+         {4, 1},
+         {4, 1},
+         "found unexpected end of stream",
+         "从第 2 行第 12 列开始的引号没有闭合"},
+        {"Mob:\n  Display: 'King\n  Type: ZOMBIE\n",
+         {4, 1},
+         {4, 1},
+         "found unexpected end of stream",
+         "从第 2 行第 12 列开始的引号没有闭合"},
+        {"Mob:\n  Type: ZOMBIE\n Health: 10\n", {3, 2}, {3, 2}, "did not find expected key", "左边对齐"},
+        {"Mob:\n  Type: ZOMBIE\n    Health: 10\n",
+         {3, 11},
+         {3, 11},
+         "mapping values are not allowed in this context",
+         "缩进"},
+        {"Mob:\n  Drops: [a, b\n  Type: X\n",
+         {3, 7},
+         {3, 7},
+         "did not find expected ',' or ']'",
+         "从第 2 行第 10 列开始的方括号"},
+        {"Mob:\n  Skills: @target\n", {2, 11}, {2, 11}, "found character that cannot start any token", "@"},
+        {"Mob:\n  Display: *Boss*\n",
+         {2, 17},
+         {2, 17},
+         "did not find expected alphabetic or numeric character",
+         "别名"},
+        {"Mob:\n  Display: \"King\" of all\n",
+         {2, 19},
+         {2, 19},
+         "did not find expected key",
+         "引号后面还有文字"},
+        {"Mob:\n  Display: \"a\\qb\"\n", {2, 14}, {2, 15}, "found unknown escape character", "反斜杠"},
+    };
+    for (const auto& c : cases) {
+        const YamlDocument doc = LoadYaml(c.yaml);
+        ASSERT_TRUE(doc.error) << c.yaml;
+        EXPECT_EQ(doc.error->mark, c.mark) << c.yaml;
+        EXPECT_EQ(doc.error->mark.line, c.snakeYaml.line) << c.yaml;
+        EXPECT_EQ(doc.error->problem, c.problem) << c.yaml;
+        EXPECT_NE(doc.error->explanation.find(Gbk(c.cause)), std::string::npos) << c.yaml;
+        EXPECT_NE(doc.error->explanation.find(Gbk("（libyaml：") + c.problem), std::string::npos) << c.yaml;
+    }
+}
+
+// Every problem libyaml 0.2.5 can give (its scanner, parser and reader) is told in its own words,
+// never by the general sentence.
+TEST(ExplainYamlError, EveryLibyamlProblem) {
+    const char* problems[] = {
+        "block sequence entries are not allowed in this context",
+        "could not find expected ':'",
+        "could not find expected directive name",
+        "did not find URI escaped octet",
+        "did not find expected '!'",
+        "did not find expected alphabetic or numeric character",
+        "did not find expected comment or line break",
+        "did not find expected digit or '.' character",
+        "did not find expected hexdecimal number",
+        "did not find expected tag URI",
+        "did not find expected version number",
+        "did not find expected whitespace or line break",
+        "did not find expected whitespace",
+        "did not find the expected '>'",
+        "found a tab character that violates indentation",
+        "found a tab character where an indentation space is expected",
+        "found an incorrect leading UTF-8 octet",
+        "found an incorrect trailing UTF-8 octet",
+        "found an indentation indicator equal to 0",
+        "found character that cannot start any token",
+        "found extremely long version number",
+        "found invalid Unicode character escape code",
+        "found unexpected ':'",
+        "found unexpected document indicator",
+        "found unexpected end of stream",
+        "found unexpected non-alphabetical character",
+        "found unknown directive name",
+        "found unknown escape character",
+        "mapping keys are not allowed in this context",
+        "mapping values are not allowed in this context",
+        "did not find expected ',' or ']'",
+        "did not find expected ',' or '}'",
+        "did not find expected '-' indicator",
+        "did not find expected <document start>",
+        "did not find expected <stream-start>",
+        "did not find expected key",
+        "did not find expected node content",
+        "found duplicate %TAG directive",
+        "found duplicate %YAML directive",
+        "found incompatible YAML document",
+        "found undefined tag handle",
+        "control characters are not allowed",
+        "expected low surrogate area",
+        "incomplete UTF-16 character",
+        "incomplete UTF-16 surrogate pair",
+        "incomplete UTF-8 octet sequence",
+        "input is too long",
+        "invalid Unicode character",
+        "invalid leading UTF-8 octet",
+        "invalid length of a UTF-8 sequence",
+        "invalid trailing UTF-8 octet",
+        "unexpected low surrogate area",
+        "memory error",
+    };
+    const Text general = ExplainYamlError(YamlError{{1, 1}, "no such problem", "", {}, {}});
+    const Text generalPart = general.substr(0, general.find(Gbk("（libyaml：")));
+    for (const char* problem : problems) {
+        const Text text = ExplainYamlError(YamlError{{1, 1}, problem, "while parsing", {1, 1}, {}});
+        EXPECT_EQ(text.find(generalPart), std::string::npos) << problem;
+        EXPECT_TRUE(text.starts_with(Gbk("服务器读不了这个文件"))) << problem;
+        EXPECT_TRUE(text.ends_with(Gbk("（libyaml：") + problem + ", while parsing" + Gbk("）"))) << problem;
+    }
+}
+
+TEST(ExplainYamlError, UnknownWordsGetTheGeneralSentence) {
+    const Text text = ExplainYamlError(YamlError{{3, 1}, "found something new 😀", "", {}, {}});
+    EXPECT_NE(text.find(Gbk("缩进")), std::string::npos);
+    EXPECT_TRUE(text.ends_with(Gbk("（libyaml：found something new \\xF0\\x9F\\x98\\x80）")));
 }
 
 TEST(LoadYaml, ErrorsAreExplained) {

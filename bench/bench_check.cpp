@@ -8,6 +8,7 @@
 #include "core/encoding.h"
 #include "core/gbk.h"
 #include "items/item_file.h"
+#include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"
 #include "spawns/spawn_file.h"
 #include "support/temp_dir.h"
@@ -54,7 +55,11 @@ std::unique_ptr<PluginFolder> MakeFolder(int count) {
     };
     for (int i = 0; i < mobs; ++i) {
         test::MobFixture f;
-        FillMobForm(f.form, 85);
+        FillMobForm(f.form, 12); // each option once: a key given twice would be a finding
+        for (int k = 0; k < 22; ++k) {
+            f.列表框_技能.addItem(Gbk("message{m=<mob.name>：欢迎来到烈焰城堡} ~onSpawn 1 "));
+            f.列表框_掉落物品.addItem(GameItemDropEntry("276", "1-3", "0.5"));
+        }
         f.编辑框_代号.setText(Gbk("怪物") + std::to_string(i));
         f.编辑框_名称.setText(Gbk("&c烈焰守卫者第") + std::to_string(i) + Gbk("号"));
         f.编辑框_血量.setText("200");
@@ -63,14 +68,17 @@ std::unique_ptr<PluginFolder> MakeFolder(int count) {
     }
     for (int i = 0; i < items; ++i) {
         test::ItemFixture f;
-        FillItemForm(f.form, 64);
-        f.编辑框_代号.setText(Gbk("物品") + std::to_string(i));
+        FillItemForm(f.form, 6); // each enchantment and attribute once
+        for (int k = 0; k < 28; ++k)
+            f.列表框_描述.addItem(Gbk("&7传说中由烈焰之王亲手锻造的宝剑"));
+        // The monsters' drops and equipment name these two items.
+        f.编辑框_代号.setText(i == 0 ? Text("Test") : i == 1 ? Gbk("头盔") : Gbk("物品") + std::to_string(i));
         f.编辑框_名称.setText(Gbk("&6烈焰之剑"));
         write(root / "Items" / ("item" + std::to_string(i) + ".yml"), ItemFileText(f.form));
     }
     for (int i = 0; i < spawns; ++i) {
         test::SpawnFixture f;
-        FillSpawnForm(f.form, 128);
+        FillSpawnForm(f.form, 90);
         f.编辑框_代号.setText(Gbk("刷怪") + std::to_string(i));
         f.编辑框_怪物代号.setText(Gbk("怪物") + std::to_string(i % (mobs > 0 ? mobs : 1)));
         f.编辑框_世界名称.setText(Gbk("主世界"));
@@ -111,8 +119,10 @@ void Check(benchmark::State& state) {
         static bool told = false;
         if (!report->findings.empty() && !told) {
             told = true;
-            std::fprintf(stderr, "note: %zu findings in the generated folder, the first: %s:%zu\n",
-                         report->findings.size(), report->findings[0].file.c_str(), report->findings[0].line);
+            const check::Finding& first = report->findings[0];
+            std::fprintf(stderr, "note: %zu findings in the generated folder, the first: %s:%zu: %s\n",
+                         report->findings.size(), first.file.c_str(), first.line,
+                         GbkToUtf8Lossy(first.text).c_str());
         }
         benchmark::DoNotOptimize(report->findings.data());
     }

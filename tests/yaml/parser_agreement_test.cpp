@@ -1,14 +1,16 @@
 // The check reads YAML as the server does: over hand-written faults, every fuzz seed and a few
 // thousand files mutated from them, each file SnakeYAML refuses is refused by LoadYaml on the same
-// line, and each file SnakeYAML loads gives LoadYaml no error, the same top-level names and the
-// same tree, each scalar of the same resolved kind.
+// line, and reported there by the check of the file; each file SnakeYAML loads gives LoadYaml no
+// error, the same top-level names and the same tree, each scalar of the same resolved kind.
 
+#include "check/folder_check.h"
 #include "check/yaml_tree.h"
 #include "yaml/server_tree.h"
 #include "yaml/yaml_corpus.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <sstream>
@@ -322,6 +324,16 @@ TEST(ParserAgreement, LoadYamlReadsWhatSnakeYamlReadsAndRefusesWhereItRefuses) {
                    Joined(TopLevelNames(Tree(ours)));
         else if (!server[i].refused && server[i].tree != Tree(ours))
             what = "another tree";
+        // The check itself reports the refusal where the server stops, as one error of the file.
+        if (what.empty() && server[i].refused && ours.error) {
+            const std::vector<check::Finding> findings = check::CheckFileBytes(
+                corpus[i].utf8, check::FolderKind::Mobs, FileEncoding::Utf8, "Mobs/a.yml");
+            const bool reported = std::any_of(findings.begin(), findings.end(), [&](const check::Finding& f) {
+                return f.level == check::Level::Error && f.line == ours.error->mark.line &&
+                       f.text == ours.error->explanation;
+            });
+            if (!reported) what = "the check does not report the refusal on that line";
+        }
         if (what.empty()) {
             if (server[i].refused) ++refusedByBoth;
             continue;

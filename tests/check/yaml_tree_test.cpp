@@ -99,6 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"MergeTagAsValue", "a: <<\n",
                  "error 1:4 Can't construct a java object for tag:yaml.org,2002:merge"},
         TreeCase{"ComplexMergeKey", "a: &b {x: 1}\nc:\n  ? <<\n  : *b\n", "{a: {x: 1}, c: {x: 1}}"},
+        // libyaml reads an anchor's name in ASCII letters only, SnakeYAML in almost any.
+        TreeCase{"ColourCodeAnchor", "Name: &6传说之剑\nId: 1\n", "{Name: , Id: 1}"},
+        TreeCase{"ChineseAnchorAndAlias", "a: &传说 {x: 1}\nb: *传说\n", "{a: {x: 1}, b: *{x: 1}}"},
+        TreeCase{"ChineseUndefinedAlias", "a: *传说\n", "error 1:4 found undefined alias 传说"},
+        TreeCase{"NameEndsWhereSnakeYamlEndsIt", "a: *无敌*\n",
+                 "error 1:7 did not find expected alphabetic or numeric character"},
+        TreeCase{"QuestionMarkInFlowMapping", "Options: {Un?breakable: true}\n",
+                 "error 1:13 expected ',' or '}', but got ?"},
+        TreeCase{"QuestionMarkInContinuedFlowScalar", "a: [x, b\n  ?c]\n",
+                 "error 2:3 expected ',' or ']', but got ?"},
+        TreeCase{"QuestionMarkQuotedOrFirst", "a: [x, \"b?c\", ?d]\n", "{a: [x, b?c, {d: }]}"},
+        TreeCase{"IntTagOnText", "a: !!int Worlds\n",
+                 "error 1:4 NumberFormatException: For input string: \"Worlds\""},
+        TreeCase{"FloatTagOnInt", "a: !!float 1\n", "{a: 1}"},
         TreeCase{"LocalTag", "a: !foo bar\n", "error 1:4 could not determine a constructor for the tag !foo"},
         TreeCase{"SyntaxErrorWinsOverMerge", "a: &x 1\nb:\n  <<: *x\nc: [\n",
                  "error 5:1 did not find expected node content"},
@@ -213,6 +227,33 @@ TEST(LoadYaml, MarksAreOneBasedInCharacters) {
     EXPECT_TRUE(copy.fromAlias);
     EXPECT_EQ(copy.mark, (Mark{2, 9})); // the anchored node's
     EXPECT_EQ(copy.aliasMark, (Mark{3, 5}));
+}
+
+TEST(LoadYaml, NamesAndTabsAsSnakeYamlReadsThem) {
+    const YamlDocument named = LoadYaml("Name: &6传说之剑\nOther: *6传说之剑\n");
+    ASSERT_TRUE(named.root);
+    EXPECT_EQ(named.root->entries.at(0).value.anchor, "6传说之剑");
+    EXPECT_EQ(named.root->entries.at(0).value.mark, (Mark{1, 7}));
+    EXPECT_TRUE(named.root->entries.at(1).value.fromAlias);
+    EXPECT_EQ(named.root->entries.at(1).value.aliasMark, (Mark{2, 8}));
+
+    // A tab after a block scalar's indenting spaces is its text to SnakeYAML (the jar's values).
+    const struct {
+        const char* yaml;
+        const char* value;
+    } blocks[] = {
+        {"a: >\n   \t folded\n    more\n", "\t folded\n more\n"},
+        {"a: |\n  \tx ~^\n  y\n", "\tx ~^\ny\n"},
+        {"a:\n  b: |\n   \tx\n", "\tx\n"},
+    };
+    for (const auto& b : blocks) {
+        const YamlDocument doc = LoadYaml(b.yaml);
+        ASSERT_TRUE(doc.root) << b.yaml;
+        const Node& v = doc.root->entries.at(0).value;
+        EXPECT_EQ(v.kind == NodeKind::Mapping ? v.entries.at(0).value.value : v.value, b.value) << b.yaml;
+    }
+    // Where the tab stands left of the indentation, both refuse it.
+    EXPECT_EQ(LoadYaml("a:\n  b: |\n  \tx\n").error->mark, (Mark{3, 3}));
 }
 
 TEST(LoadYaml, DuplicatesInSourceOrderNotCountingMerges) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace mmg::check {
 namespace {
@@ -213,6 +214,77 @@ TEST(ResolveScalar, AsSnakeYaml) {
         ASSERT_TRUE(doc.root) << c.item;
         EXPECT_EQ(ResolveScalar(doc.root->items.at(0)), c.type) << c.item;
     }
+}
+
+// Every scalar with its path and the Java class SnakeYAML loads it as ("Integer", "Double"...).
+void List(const Node& n, const std::string& path, std::vector<std::string>& out) {
+    if (n.kind == NodeKind::Mapping) {
+        for (const KeyValue& kv : n.entries) {
+            List(kv.value, path.empty() ? kv.key.value : path + "." + kv.key.value, out);
+        }
+    } else if (n.kind == NodeKind::Sequence) {
+        for (std::size_t i = 0; i < n.items.size(); ++i) {
+            List(n.items[i], path + "[" + std::to_string(i) + "]", out);
+        }
+    } else {
+        static const char* const kClass[] = {"null", "Boolean", "Integer", "Double",
+                                             "Date", "String",  "Other"};
+        out.push_back(path + " " + kClass[static_cast<int>(ResolveScalar(n))] + " " + n.value);
+    }
+}
+
+// A monster file as an administrator writes it, UTF-8 without a byte-order mark: what loads is
+// what the jar loads from it (its classes; numbers as written).
+TEST(LoadYaml, ChineseMonsterFile) {
+    const char* yaml = "# 服务器的怪物：手写的文件\n"
+                       "僵尸王:\n"
+                       "  Type: ZOMBIE\n"
+                       "  Display: '&c僵尸王'\n"
+                       "  Health: 500\n"
+                       "  Damage: 12.5\n"
+                       "  Faction: 亡灵\n"
+                       "  Options:\n"
+                       "    PreventOtherDrops: yes\n"
+                       "    Despawn: off\n"
+                       "  Skills:\n"
+                       "  - damage{a=10} @target ~onAttack\n"
+                       "  - message{m=\"§6僵尸王：我回来了！\"} @PlayersInRadius{r=20} ~onSpawn\n"
+                       "  - potion{type=SLOW;duration=100} @target ~onDamaged 0.2\n"
+                       "  Drops:\n"
+                       "  - 276 1 0.5\n"
+                       "  - 宝剑 1\n"
+                       "骷髅射手:\n"
+                       "  Type: SKELETON\n"
+                       "  Display: \"§7骷髅射手\"\n"
+                       "  Health: 1:30\n"
+                       "  Damage: 010\n";
+    const YamlDocument doc = LoadYaml(yaml);
+    ASSERT_TRUE(doc.root);
+    EXPECT_FALSE(doc.error);
+    EXPECT_TRUE(doc.duplicates.empty());
+    std::vector<std::string> listed;
+    List(*doc.root, "", listed);
+    const std::vector<std::string> expected = {
+        "僵尸王.Type String ZOMBIE",
+        "僵尸王.Display String &c僵尸王",
+        "僵尸王.Health Integer 500",
+        "僵尸王.Damage Double 12.5",
+        "僵尸王.Faction String 亡灵",
+        "僵尸王.Options.PreventOtherDrops Boolean yes",
+        "僵尸王.Options.Despawn Boolean off",
+        "僵尸王.Skills[0] String damage{a=10} @target ~onAttack",
+        "僵尸王.Skills[1] String message{m=\"§6僵尸王：我回来了！\"} @PlayersInRadius{r=20} ~onSpawn",
+        "僵尸王.Skills[2] String potion{type=SLOW;duration=100} @target ~onDamaged 0.2",
+        "僵尸王.Drops[0] String 276 1 0.5",
+        "僵尸王.Drops[1] String 宝剑 1",
+        "骷髅射手.Type String SKELETON",
+        "骷髅射手.Display String §7骷髅射手",
+        "骷髅射手.Health Integer 1:30",
+        "骷髅射手.Damage Integer 010",
+    };
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(doc.root->entries.at(1).key.mark, (Mark{18, 1}));
+    EXPECT_EQ(doc.root->entries.at(0).value.entries.at(4).value.mark, (Mark{7, 12}));
 }
 
 TEST(LoadYaml, MarksAreOneBasedInCharacters) {

@@ -138,6 +138,9 @@ constexpr Explanation kExplanations[] = {
     {"memory error", Source::Libyaml, "读这个文件时内存不够：请关闭其他程序后再检查一次。"},
 
     // What SnakeYAML refuses beyond libyaml, in its words.
+    {"found character '\\t(TAB)'", Source::SnakeYaml,
+     "这里有一个 Tab 字符，服务器只认空格：最常见的是冒号后面用 Tab 隔开了值，或者用 Tab 缩进；"
+     "请把这个 Tab 换成空格。"},
     {"found undefined alias", Source::SnakeYaml,
      "以 * 开头的值会被当作别名（引用前面用 & 定义的内容），可前面没有这个名字：如果这是普通"
      "文字，请把整个值用英文引号括起来。"},
@@ -159,6 +162,13 @@ constexpr Explanation kExplanations[] = {
      "引号括起来。"},
     {"Can't construct a java object for tag:yaml.org,2002:merge", Source::SnakeYaml,
      "“<<”只能作为键来合并段落，不能当作值：如果这是普通文字，请把它用英文引号括起来。"},
+
+    {"expected ',' or ", Source::SnakeYaml,
+     "方括号或花括号里的值带了“?”，服务器会把它后面的内容当作键：请把这个值用英文引号括起来。"},
+    {"NumberFormatException", Source::SnakeYaml,
+     "这个值标了 !!int 或 !!float，却不是数字：请删掉这个标记，或者改成数字。"},
+    {"Unexpected timestamp", Source::SnakeYaml,
+     "这个值标了 !!timestamp，却不是日期：请删掉这个标记，或者改成日期。"},
 
     // This layer's own bounds.
     {"found recursive alias", Source::Own,

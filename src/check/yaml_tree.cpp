@@ -2,7 +2,6 @@
 
 #include "check/yaml_errors.h"
 #include "check/yaml_scalars.h"
-#include "check/yaml_tabs.h"
 
 #include <yaml.h>
 
@@ -100,6 +99,126 @@ std::size_t CountNodes(const Node& node) {
     return n;
 }
 
+// SnakeYAML skips only spaces between tokens, where libyaml skips tabs too in many places
+// ("Key:<TAB>value", a tab after a quoted value or a bracket, before a continued line): SnakeYAML
+// refuses such a file at the tab. A tab stays harmless inside a scalar (not in the blanks that
+// begin a plain scalar's continued line, nor on a block scalar's header), in the blanks right
+// after a plain scalar and in a comment. Where the first refused tab stands, told by libyaml's
+// tokens; the text has a tab in few files, and only those are scanned.
+std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
+    if (text.find('\t') == std::string_view::npos) {
+        return std::nullopt;
+    }
+    struct Extent {
+        std::size_t start, end; // character indexes, as libyaml's marks count them
+        std::size_t startLine;  // 0-based
+        yaml_token_type_t type;
+        yaml_scalar_style_t style;
+    };
+    std::vector<Extent> tokens;
+    std::size_t scanned = std::string_view::npos; // all of the text, unless the scanner fails
+    {
+        yaml_parser_t parser;
+        if (yaml_parser_initialize(&parser) == 0) {
+            return std::nullopt;
+        }
+        std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t*)> owner(&parser, yaml_parser_delete);
+        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
+                                     text.size());
+        yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
+        std::size_t returned = 0; // where the last token the scanner gave ends
+        for (;;) {
+            yaml_token_t token;
+            if (yaml_parser_scan(&parser, &token) == 0) {
+                // Tokens it had read but not given yet are unknown: only the text before those
+                // is judged.
+                scanned = std::min(parser.problem_mark.index, returned);
+                break;
+            }
+            std::unique_ptr<yaml_token_t, void (*)(yaml_token_t*)> held(&token, yaml_token_delete);
+            returned = token.end_mark.index;
+            if (token.type == YAML_STREAM_END_TOKEN) {
+                break;
+            }
+            if (token.end_mark.index > token.start_mark.index) {
+                tokens.push_back(Extent{
+                    token.start_mark.index, token.end_mark.index, token.start_mark.line, token.type,
+                    token.type == YAML_SCALAR_TOKEN ? token.data.scalar.style : YAML_ANY_SCALAR_STYLE});
+            }
+        }
+    }
+
+    std::size_t next = 0;             // the first token not yet behind the walk
+    const Extent* previous = nullptr; // the last token that ended at or before the walk
+    bool comment = false;
+    bool blankSinceLineStart = true; // nothing but blanks yet on this line
+    bool blankSincePrevious = true;  // nothing but blanks since the previous token's end
+    Mark mark{1, 1};
+    std::size_t index = 0; // in characters
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+            continue; // inside a character
+        }
+        if (index >= scanned) {
+            return std::nullopt; // the scanner's own error comes first
+        }
+        while (next < tokens.size() && tokens[next].end <= index) {
+            previous = &tokens[next++];
+            blankSincePrevious = true;
+        }
+        const Extent* inside = next < tokens.size() && tokens[next].start <= index ? &tokens[next] : nullptr;
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+                ++index;
+            }
+            ++index;
+            ++mark.line;
+            mark.column = 1;
+            comment = false;
+            blankSinceLineStart = true;
+            blankSincePrevious = false;
+            continue;
+        }
+        if (c == '\t' && !comment) {
+            bool harmless = false;
+            if (inside != nullptr) {
+                if (inside->type != YAML_SCALAR_TOKEN) {
+                    harmless = true;
+                } else if (inside->style == YAML_SINGLE_QUOTED_SCALAR_STYLE ||
+                           inside->style == YAML_DOUBLE_QUOTED_SCALAR_STYLE) {
+                    harmless = true;
+                } else if (inside->style == YAML_PLAIN_SCALAR_STYLE) {
+                    harmless = !blankSinceLineStart;
+                } else {
+                    harmless = mark.line - 1 > inside->startLine;
+                }
+            } else {
+                harmless = previous != nullptr && previous->type == YAML_SCALAR_TOKEN &&
+                           previous->style == YAML_PLAIN_SCALAR_STYLE && blankSincePrevious;
+            }
+            if (!harmless) {
+                return mark;
+            }
+        } else if (c == '#' && (inside == nullptr || (inside->type == YAML_SCALAR_TOKEN &&
+                                                      (inside->style == YAML_LITERAL_SCALAR_STYLE ||
+                                                       inside->style == YAML_FOLDED_SCALAR_STYLE) &&
+                                                      mark.line - 1 == inside->startLine))) {
+            comment = true; // also on a block scalar's header
+        }
+        if (c != ' ' && c != '\t') {
+            blankSinceLineStart = false;
+            if (inside == nullptr) {
+                blankSincePrevious = false;
+            }
+        }
+        ++index;
+        ++mark.column;
+    }
+    return std::nullopt;
+}
+
 struct Anchored {
     std::size_t generation = 0;
     bool done = false;
@@ -115,13 +234,59 @@ struct Frame {
     std::size_t height = 0;     // of its tallest child
     bool awaitingValue = false; // a mapping's last entry has its key only
     std::size_t start = 0;      // where its children begin on the builder's stack
+    bool flow = false;          // written in brackets or braces
+};
+
+// Anchor and alias names as SnakeYAML reads them where libyaml reads none (below): each such
+// name stands in the text libyaml parses as a placeholder of as many ASCII characters, so that
+// every mark stays where it was.
+class Names {
+public:
+    // The name as written, for a name libyaml gave.
+    std::string Original(std::string name) const {
+        auto it = originals_.find(name);
+        return it == originals_.end() ? name : it->second;
+    }
+
+    // A placeholder of that many characters, the same for the same name.
+    std::string Placeholder(const std::string& original, std::size_t characters) {
+        if (auto it = placeholders_.find(original); it != placeholders_.end()) {
+            return it->second;
+        }
+        static constexpr std::string_view kDigits =
+            "zyxwvutsrqponmlkjihgfedcbaZYXWVUTSRQPONMLKJIHGFEDCBA9876543210";
+        std::string p;
+        for (std::size_t n = placeholders_.size(); p.empty() || n != 0; n /= kDigits.size()) {
+            p.insert(p.begin(), kDigits[n % kDigits.size()]);
+        }
+        if (p.size() < characters) {
+            p.insert(0, characters - p.size(), 'Z');
+        }
+        placeholders_.emplace(original, p);
+        originals_.emplace(p, original);
+        return p;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> placeholders_, originals_;
+};
+
+// Where libyaml stopped on what SnakeYAML reads: an anchor's or alias's name (from its first
+// character to the one libyaml refused), or a tab on a block scalar's first line (from the
+// scalar's header to the tab), as character indexes.
+struct Retry {
+    enum Kind { Name, BlockTab } kind;
+    std::size_t start;
+    std::size_t at;
+    int indent; // of the block collection around it, -1 for none
 };
 
 class Builder {
 public:
-    explicit Builder(std::string_view text) : text_(text) {}
+    Builder(std::string_view text, const Names& names) : text_(text), names_(names) {}
 
     YamlDocument Run();
+    const std::optional<Retry>& retry() const { return retry_; }
 
 private:
     struct Failure {};
@@ -153,12 +318,17 @@ private:
     void ParserFailure(const yaml_parser_t& parser);
     void Event(const yaml_event_t& event);
     void StartNode(Node&& node, const yaml_char_t* anchor);
+    void FlowQuestionMark(const yaml_event_t& scalar);
+    std::size_t ByteAt(std::size_t index);
     void Complete(Node&& node, std::size_t generation, std::size_t height);
     void Alias(const yaml_event_t& event);
     void Place(Node&& node, std::size_t height);
     void Flatten(Node& mapping);
 
     std::string_view text_;
+    const Names& names_;
+    std::optional<Retry> retry_;
+    std::size_t cursorIndex_ = 0, cursorByte_ = 0; // a character index and its byte
     std::vector<Frame> frames_;
     // The children of the collections being read, the innermost's last: a collection's vector
     // is then allocated once, at its end, instead of growing.
@@ -184,6 +354,16 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
     if (parser.error == YAML_READER_ERROR) {
         Fail(MarkAtOffset(text_, parser.problem_offset), problem);
     }
+    const std::string_view context = parser.context != nullptr ? parser.context : "";
+    if (parser.error == YAML_SCANNER_ERROR &&
+        problem == "did not find expected alphabetic or numeric character" &&
+        (context == "while scanning an anchor" || context == "while scanning an alias")) {
+        retry_ = Retry{Retry::Name, parser.context_mark.index + 1, parser.problem_mark.index, 0};
+    }
+    if (parser.error == YAML_SCANNER_ERROR &&
+        problem == "found a tab character where an indentation space is expected") {
+        retry_ = Retry{Retry::BlockTab, parser.context_mark.index, parser.problem_mark.index, parser.indent};
+    }
     // At the end of a file without a final line break libyaml puts the stream's end on a line of
     // its own, one past the last; SnakeYAML puts it right after the last character.
     // (libyaml's index counts characters.)
@@ -196,6 +376,51 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
          parser.context != nullptr ? ToMark(parser.context_mark) : Mark{});
 }
 
+std::size_t Builder::ByteAt(std::size_t index) {
+    if (index < cursorIndex_) {
+        cursorIndex_ = 0;
+        cursorByte_ = 0;
+    }
+    while (cursorIndex_ < index && cursorByte_ < text_.size()) {
+        ++cursorByte_;
+        while (cursorByte_ < text_.size() &&
+               (static_cast<unsigned char>(text_[cursorByte_]) & 0xC0) == 0x80) {
+            ++cursorByte_;
+        }
+        ++cursorIndex_;
+    }
+    return cursorByte_;
+}
+
+// In brackets and braces SnakeYAML ends a plain scalar at "?", which libyaml keeps inside it
+// ("{Un?breakable: true}"); what follows is a key where none may stand, and SnakeYAML refuses the
+// file at the "?".
+void Builder::FlowQuestionMark(const yaml_event_t& scalar) {
+    const std::string_view value(reinterpret_cast<const char*>(scalar.data.scalar.value),
+                                 scalar.data.scalar.length);
+    if (value.find('?', 1) == std::string_view::npos) {
+        return;
+    }
+    const std::size_t begin = ByteAt(scalar.start_mark.index);
+    const std::size_t end = ByteAt(scalar.end_mark.index);
+    Mark mark = ToMark(scalar.start_mark);
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text_[i];
+        if (c == '?' && i != begin) {
+            const bool sequence = frames_.back().node.kind == NodeKind::Sequence;
+            Fail(mark, sequence ? "expected ',' or ']', but got ?" : "expected ',' or '}', but got ?",
+                 sequence ? "while parsing a flow sequence" : "while parsing a flow mapping",
+                 frames_.back().node.mark);
+        }
+        if (c == '\n' || (c == '\r' && (i + 1 >= end || text_[i + 1] != '\n'))) {
+            ++mark.line;
+            mark.column = 1;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') {
+            ++mark.column;
+        }
+    }
+}
+
 void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     // SnakeYAML counts every node that is no alias, the root at depth 0.
     if (frames_.size() > kNestingDepthLimit) {
@@ -203,10 +428,19 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     }
     if (!KnownTag(node.tag)) {
         Defer(node.mark, "could not determine a constructor for the tag " + node.tag);
+    } else if (node.kind == NodeKind::Scalar && !node.tag.empty()) {
+        // A scalar tagged for a number or a date is constructed from its text, whatever it is.
+        const ScalarType text = ResolvePlainText(node.value);
+        if ((node.tag == "!!int" && text != ScalarType::Int) ||
+            (node.tag == "!!float" && text != ScalarType::Float && text != ScalarType::Int)) {
+            Defer(node.mark, "NumberFormatException: For input string: \"" + node.value + "\"");
+        } else if (node.tag == "!!timestamp" && text != ScalarType::Timestamp) {
+            Defer(node.mark, "Unexpected timestamp: " + node.value);
+        }
     }
     std::size_t generation = 0;
     if (anchor != nullptr) {
-        node.anchor = Str(anchor);
+        node.anchor = names_.Original(Str(anchor));
         // Registered before the children are read, as SnakeYAML does: an alias to it inside
         // is recursive; an inner anchor of the same name takes the name over.
         generation = ++generations_;
@@ -265,7 +499,7 @@ void Builder::Place(Node&& node, std::size_t height) {
 
 void Builder::Alias(const yaml_event_t& event) {
     const Mark mark = ToMark(event.start_mark);
-    const std::string name = Str(event.data.alias.anchor);
+    const std::string name = names_.Original(Str(event.data.alias.anchor));
     auto it = anchors_.find(name);
     if (it == anchors_.end()) {
         Fail(mark, "found undefined alias " + name);
@@ -468,6 +702,9 @@ void Builder::Event(const yaml_event_t& event) {
             break;
         }
         node.tag = ShortTag(event.data.scalar.tag);
+        if (node.style == ScalarStyle::Plain && !frames_.empty() && frames_.back().flow) {
+            FlowQuestionMark(event);
+        }
         StartNode(std::move(node), event.data.scalar.anchor);
         return;
     }
@@ -480,6 +717,8 @@ void Builder::Event(const yaml_event_t& event) {
         node.tag = ShortTag(sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag);
         StartNode(std::move(node),
                   sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor);
+        frames_.back().flow = sequence ? event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
+                                       : event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
         return;
     }
     case YAML_SEQUENCE_END_EVENT:
@@ -521,7 +760,7 @@ YamlDocument Builder::Run() {
     yaml_parser_set_input_string(&parser, input, text_.size());
     yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
 
-    bool constructionError = false; // found after the whole document was read
+    bool constructing = false;
     try {
         for (;;) {
             yaml_event_t event;
@@ -536,24 +775,21 @@ YamlDocument Builder::Run() {
         }
         if (deferred_) {
             error_ = std::move(deferred_);
-            constructionError = true;
+            constructing = true;
         }
     } catch (const Failure&) {
     }
-
-    // A tab SnakeYAML refuses where libyaml read on: the server's error, unless libyaml's came first
-    // (one its constructor finds comes after every error of its scanner).
-    if (const std::optional<std::size_t> tab = TabSnakeYamlRefuses(text_)) {
-        const Mark at = MarkAtOffset(text_, *tab);
-        if (!error_ || constructionError || at.line < error_->mark.line ||
-            (at.line == error_->mark.line && at.column < error_->mark.column)) {
-            error_ = YamlError{at,
-                               "found character that cannot start any token",
+    if (std::optional<Mark> tab = FirstTabSnakeYamlRefuses(text_)) {
+        // The scanner's error comes before any of the constructor's.
+        const bool before = !error_ || constructing || tab->line < error_->mark.line ||
+                            (tab->line == error_->mark.line && tab->column < error_->mark.column);
+        if (before) {
+            error_ = YamlError{*tab,
+                               "found character '\\t(TAB)' that cannot start any token. (Do not "
+                               "use \\t(TAB) for indentation)",
                                "while scanning for the next token",
-                               at,
+                               *tab,
                                {}};
-            root_.reset();
-            duplicates_.clear();
         }
     }
 
@@ -576,10 +812,153 @@ YamlDocument Builder::Run() {
     return doc;
 }
 
+// The byte where a character index falls in text; text.size() past its end.
+std::size_t ByteOfIndex(std::string_view text, std::size_t index) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (n == index) {
+            return i;
+        }
+        ++n;
+    }
+    return text.size();
+}
+
+bool AtBreakOrBlank(std::string_view text, std::size_t i) {
+    if (i >= text.size()) {
+        return true;
+    }
+    const std::string_view rest = text.substr(i);
+    return rest[0] == ' ' || rest[0] == '\t' || rest[0] == '\r' || rest[0] == '\n' || rest[0] == '\0' ||
+           rest.starts_with("\u0085") || rest.starts_with("\u2028") || rest.starts_with("\u2029");
+}
+
+// libyaml takes only ASCII letters, digits, "-" and "_" for an anchor's name; SnakeYAML takes
+// every character but blanks, line breaks and ":,[]{}/.*&". So "&6传说之剑" (a colour code left
+// unquoted) is an anchor to SnakeYAML, which loads the file, and a fault to libyaml, which stops.
+// Such a name is replaced by a placeholder; where SnakeYAML refuses what follows the name, libyaml
+// then refuses it at the same place.
+std::optional<std::string> PatchName(std::string_view text, const Retry& retry, Names& names) {
+    const std::size_t begin = ByteOfIndex(text, retry.start);
+    const std::size_t refused = ByteOfIndex(text, retry.at);
+    if (refused >= text.size() || begin > refused) {
+        return std::nullopt;
+    }
+    std::size_t end = refused, characters = retry.at - retry.start;
+    while (!AtBreakOrBlank(text, end) &&
+           std::string_view(":,[]{}/.*&").find(text[end]) == std::string_view::npos) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        ++characters;
+    }
+    if (end == refused) {
+        return std::nullopt; // SnakeYAML ends the name there as well
+    }
+    const std::string original(text.substr(begin, end - begin));
+    std::string patched(text.substr(0, begin));
+    patched += names.Placeholder(original, characters);
+    patched += text.substr(end);
+    return patched;
+}
+
+// On a block scalar's first line libyaml refuses a tab after the indenting spaces; SnakeYAML
+// takes those spaces for the indentation and the tab for the text. Such a tab is replaced by a
+// character the text lacks, and put back in the loaded text.
+std::optional<std::string> PatchBlockTab(std::string_view text, const Retry& retry, char& placeholder) {
+    const std::size_t tab = ByteOfIndex(text, retry.at);
+    const std::size_t header = ByteOfIndex(text, retry.start);
+    if (tab >= text.size() || text[tab] != '\t' || header >= tab) {
+        return std::nullopt;
+    }
+    std::size_t lineStart = tab;
+    while (lineStart > 0 && text[lineStart - 1] == ' ') {
+        --lineStart;
+    }
+    const std::size_t spaces = tab - lineStart;
+    if (lineStart == 0 || (text[lineStart - 1] != '\n' && text[lineStart - 1] != '\r') ||
+        static_cast<long>(spaces) < std::max(1L, static_cast<long>(retry.indent) + 1)) {
+        return std::nullopt; // SnakeYAML ends the scalar before the tab and refuses it too
+    }
+    // No indentation given on the header, and nothing but blank lines between it and the tab.
+    std::size_t i = header + 1;
+    for (; i < tab && (text[i] == '+' || text[i] == '-' || (text[i] >= '0' && text[i] <= '9')); ++i) {
+        if (text[i] != '+' && text[i] != '-') {
+            return std::nullopt;
+        }
+    }
+    while (i < tab && text[i] != '\n' && text[i] != '\r') {
+        ++i;
+    }
+    for (; i < lineStart; ++i) {
+        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r') {
+            return std::nullopt;
+        }
+    }
+    if (placeholder == '\0') {
+        for (char c : std::string_view("~^`$@%")) {
+            if (text.find(c) == std::string_view::npos) {
+                placeholder = c;
+                break;
+            }
+        }
+        if (placeholder == '\0') {
+            return std::nullopt;
+        }
+    }
+    std::string patched(text);
+    patched[tab] = placeholder;
+    return patched;
+}
+
+void RestoreTabs(Node& root, char placeholder) {
+    std::vector<Node*> pending{&root};
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        if (n->style == ScalarStyle::Literal || n->style == ScalarStyle::Folded) {
+            std::replace(n->value.begin(), n->value.end(), placeholder, '\t');
+        }
+        for (Node& item : n->items) {
+            pending.push_back(&item);
+        }
+        for (KeyValue& kv : n->entries) {
+            pending.push_back(&kv.key);
+            pending.push_back(&kv.value);
+        }
+    }
+}
+
 } // namespace
 
+// Where libyaml stops on what SnakeYAML reads, the text is mended as above and parsed again.
 YamlDocument LoadYaml(std::string_view utf8) {
-    return Builder(utf8).Run();
+    constexpr int kMaxRetries = 256;
+    Names names;
+    char placeholder = '\0';
+    std::string patched;
+    std::string_view text = utf8;
+    for (int attempt = 0;; ++attempt) {
+        Builder builder(text, names);
+        YamlDocument doc = builder.Run();
+        std::optional<std::string> next;
+        if (builder.retry() && attempt < kMaxRetries) {
+            next = builder.retry()->kind == Retry::Name ? PatchName(text, *builder.retry(), names)
+                                                        : PatchBlockTab(text, *builder.retry(), placeholder);
+        }
+        if (!next) {
+            if (placeholder != '\0' && doc.root) {
+                RestoreTabs(*doc.root, placeholder);
+            }
+            return doc;
+        }
+        patched = std::move(*next);
+        text = patched;
+    }
 }
 
 } // namespace mmg::check

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <sstream>
 #include <string_view>
@@ -171,51 +170,8 @@ bool OursRefusedWith(const YamlDocument& ours, std::string_view words) {
                           ours.error->context.find(words) != std::string::npos);
 }
 
-// Whether LoadYaml refused the text inside or right after an anchor or alias name, as SnakeYAML
-// reads one (up to a blank or a flow indicator), that holds a character libyaml does not take
-// into a name ("&a@"): libyaml ends the name there and reads on into an error.
-bool RefusedInsideWideAnchorName(const std::string& text, const YamlDocument& ours) {
-    if (!ours.error) return false;
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            column = 1;
-            continue;
-        }
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-        if (c == '&' || c == '*') {
-            std::size_t end = i + 1, width = 0;
-            bool wide = false;
-            for (; end < text.size() &&
-                   std::string_view(" \t\r\n,[]{}").find(text[end]) == std::string_view::npos;
-                 ++end) {
-                const auto b = static_cast<unsigned char>(text[end]);
-                if ((b & 0xC0) != 0x80) ++width;
-                wide = wide || !(std::isalnum(b) || b == '-' || b == '_') || b >= 0x80;
-            }
-            if (wide && ours.error->mark.line == line && ours.error->mark.column > column &&
-                ours.error->mark.column <= column + width + 1)
-                return true;
-        }
-        ++column;
-    }
-    return false;
-}
-
 const std::vector<KnownDifference>& KnownDifferences() {
     static const std::vector<KnownDifference> known = {
-        {"anchor or alias names beyond ASCII",
-         "libyaml takes only ASCII letters, digits, '-' and '_' into an anchor's or alias's name and "
-         "refuses the rest; SnakeYAML takes any character but blanks and flow indicators, so to the "
-         "server `Display: &c红色` is an anchor and an empty value, to libyaml an error there",
-         [](const CorpusFile& file, const ServerTree&, const YamlDocument& ours) {
-             return (OursRefusedWith(ours, "did not find expected alphabetic or numeric character") &&
-                     (OursRefusedWith(ours, "while scanning an anchor") ||
-                      OursRefusedWith(ours, "while scanning an alias"))) ||
-                    RefusedInsideWideAnchorName(file.utf8, ours);
-         }},
         {"recursive alias",
          "SnakeYAML builds a list or map that holds itself; LoadYaml refuses it, since no rule could "
          "walk it and no monster, item or spawn is written so",
@@ -254,19 +210,19 @@ const std::vector<KnownDifference>& KnownDifferences() {
              return server.refused && server.error.starts_with("while scanning a block scalar") &&
                     server.error.find("but found #(35)") != std::string::npos;
          }},
-        {"explicitly tagged scalars",
-         "LoadYaml takes a scalar's explicit tag (`!!float 1(`, `!!bool yes{`, `!!a.b`) for its kind "
-         "and does not build the value as SnakeYAML's constructor does, which refuses some and makes "
-         "null of others; no file of the plugin is written with tags",
+        {"!!bool on a text that is no boolean",
+         "SnakeYAML's constructor makes null of `!!bool ys`; ResolveScalar gives the tag's kind. No "
+         "file of the plugin is written with tags",
          [](const CorpusFile& file, const ServerTree&, const YamlDocument&) {
-             return file.utf8.find("!!") != std::string::npos;
+             return file.utf8.find("!!bool") != std::string::npos;
          }},
-        {"a tab before a key that has no ':'",
-         "libyaml reports the missing ':' of a key written after an anchor or tag before it hands "
-         "the anchor over, so the tab between them goes unseen; both refuse the file, a line apart",
+        {"a tab before a token libyaml cannot finish",
+         "libyaml holds a scalar back until it knows whether a ':' follows; when the token after it "
+         "is broken (an unclosed quote, a key without its ':') libyaml reports that one, and the tab "
+         "before it goes unjudged; both refuse the file, SnakeYAML at the tab, LoadYaml further on",
          [](const CorpusFile&, const ServerTree& server, const YamlDocument& ours) {
-             return server.refused && server.error.find("(TAB)") != std::string::npos &&
-                    OursRefusedWith(ours, "could not find expected ':'");
+             return server.refused && server.error.find("(TAB)") != std::string::npos && ours.error &&
+                    static_cast<int>(ours.error->mark.line) > server.line;
          }},
     };
     return known;

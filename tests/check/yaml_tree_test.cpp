@@ -74,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TreeCase{"Empty", "", "null"}, TreeCase{"OnlyComment", "# nothing\n", "null"},
         TreeCase{"OnlyDocumentMarkers", "---\n...\n", "null"},
+        TreeCase{"ByteOrderMarkSkipped",
+                 "\xEF\xBB\xBF"
+                 "a: [x,\t1]\n",
+                 "error 1:7 found character '\\t(TAB)' that cannot start any token. (Do not use "
+                 "\\t(TAB) for indentation)"},
         TreeCase{"DuplicateLaterWinsInItsPlace", "a: 1\nb: 2\na: 3\n", "{b: 2, a: 3}"},
         TreeCase{"KeysCompareAsLoadedObjects",
                  "1: a\n\"1\": b\nyes: c\ntrue: d\n010: e\n8: f\n0x8: g\n1.0: h\n1.00: i\n~: "
@@ -425,6 +430,16 @@ TEST(LoadYaml, AliasGrowthBounded) {
                 std::to_string(i - 1) + std::string(40, ']') + "\n";
     }
     EXPECT_TRUE(LoadYaml(deep).error);
+    // Anchors inside anchors keep a copy each for the aliases.
+    std::string nested;
+    for (int i = 0; i < 49; ++i) {
+        nested += "&a" + std::to_string(i) + " [";
+    }
+    for (int i = 0; i < 25000; ++i) {
+        nested += "1, ";
+    }
+    nested += "1" + std::string(49, ']') + "\n# *a0\n";
+    EXPECT_TRUE(LoadYaml(nested).error);
 }
 
 // Twelve faults as administrators make them. SnakeYAML (the jar) reports each on the same line,

@@ -77,6 +77,21 @@ bool KnownTag(const std::string& tag) {
     return tag.size() > 2 && tag.compare(0, 2, "!!") == 0 && tag.find('.') != std::string::npos;
 }
 
+// SnakeYAML's constructor for a standard tag takes one kind of node and fails on the others.
+bool TagFitsKind(const std::string& tag, NodeKind kind) {
+    if (tag == "!!map" || tag == "!!set") {
+        return kind == NodeKind::Mapping;
+    }
+    if (tag == "!!seq" || tag == "!!omap" || tag == "!!pairs") {
+        return kind == NodeKind::Sequence;
+    }
+    if (tag == "!!str" || tag == "!!int" || tag == "!!float" || tag == "!!bool" || tag == "!!null" ||
+        tag == "!!timestamp" || tag == "!!binary" || tag == "!!merge") {
+        return kind == NodeKind::Scalar;
+    }
+    return true;
+}
+
 const char* KindName(NodeKind kind) {
     switch (kind) {
     case NodeKind::Scalar:
@@ -425,6 +440,8 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     }
     if (!KnownTag(node.tag)) {
         Defer(node.mark, "could not determine a constructor for the tag " + node.tag);
+    } else if (!TagFitsKind(node.tag, node.kind)) {
+        Defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + node.tag);
     } else if (node.kind == NodeKind::Scalar && !node.tag.empty()) {
         // A scalar tagged for a number or a date is constructed from its text, whatever it is.
         const ScalarType text = ResolvePlainText(node.value);
@@ -517,9 +534,16 @@ void Builder::Alias(const yaml_event_t& event) {
         }
     }
     if (!a.done) {
-        // SnakeYAML builds such a node as a loop; the server's configuration reader cannot use
-        // one, and this tree of copies cannot hold it.
-        Fail(mark, "found recursive alias " + name);
+        // SnakeYAML builds such a node as a loop, and goes on reading; the server's configuration
+        // reader cannot use one, and this tree of copies cannot hold it: nothing stands there,
+        // and the file is refused unless it has a fault of its own.
+        Defer(mark, "found recursive alias " + name);
+        Node nothing;
+        nothing.mark = mark;
+        nothing.fromAlias = true;
+        nothing.aliasMark = mark;
+        Place(std::move(nothing), 1, false);
+        return;
     }
     if (frames_.size() + a.height > kMaxExpandedDepth) {
         Fail(mark, "found aliases nested deeper than " + std::to_string(kMaxExpandedDepth));

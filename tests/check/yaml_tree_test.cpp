@@ -96,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"AnchorRedefined", "a: &x 1\nb: &x 2\nc: *x\n", "{a: 1, b: 2, c: *2}"},
         TreeCase{"UndefinedAlias", "a: *nope\n", "error 1:4 found undefined alias nope"},
         TreeCase{"RecursiveAlias", "a: &x [1, *x]\n", "error 1:11 found recursive alias x"},
+        TreeCase{"SyntaxErrorWinsOverRecursiveAlias", "a: &x [1, *x]\nb: [\n",
+                 "error 3:1 did not find expected node content"},
+        TreeCase{"ScalarTagOnMapping", "a: !!float {c: d}\n",
+                 "error 1:4 ClassCastException: a mapping tagged !!float"},
+        TreeCase{"SetTagOnMapping", "a: !!set {c: }\n", "{a: {c: }}"},
         TreeCase{"SecondDocument", "a: 1\n---\nb: 2\n", "error 2:1 expected a single document in the stream"},
         TreeCase{"MergeOfScalar", "a: &x 1\nb:\n  <<: *x\n",
                  "error 1:4 expected a mapping or list of mappings for merging, but found "

@@ -25,6 +25,7 @@ constexpr std::size_t kMaxAliasesForCollections = 50;
 // destructors of the tree could overflow the stack. No real file comes near them.
 constexpr std::size_t kMaxExpandedDepth = 1000;
 constexpr std::size_t kMaxCopiedNodes = std::size_t{1} << 17;
+constexpr std::size_t kMaxKeptNodes = std::size_t{1} << 20;
 
 constexpr std::string_view kYamlTagPrefix = "tag:yaml.org,2002:";
 
@@ -74,6 +75,21 @@ bool KnownTag(const std::string& tag) {
         return true;
     }
     return tag.size() > 2 && tag.compare(0, 2, "!!") == 0 && tag.find('.') != std::string::npos;
+}
+
+// SnakeYAML's constructor for a standard tag takes one kind of node and fails on the others.
+bool TagFitsKind(const std::string& tag, NodeKind kind) {
+    if (tag == "!!map" || tag == "!!set") {
+        return kind == NodeKind::Mapping;
+    }
+    if (tag == "!!seq" || tag == "!!omap" || tag == "!!pairs") {
+        return kind == NodeKind::Sequence;
+    }
+    if (tag == "!!str" || tag == "!!int" || tag == "!!float" || tag == "!!bool" || tag == "!!null" ||
+        tag == "!!timestamp" || tag == "!!binary" || tag == "!!merge") {
+        return kind == NodeKind::Scalar;
+    }
+    return true;
 }
 
 const char* KindName(NodeKind kind) {
@@ -235,6 +251,7 @@ struct Frame {
     bool awaitingValue = false; // a mapping's last entry has its key only
     std::size_t start = 0;      // where its children begin on the builder's stack
     bool flow = false;          // written in brackets or braces
+    bool copies = false;        // it holds a copy made for an alias
 };
 
 // Anchor and alias names as SnakeYAML reads them where libyaml reads none (below): each such
@@ -283,7 +300,8 @@ struct Retry {
 
 class Builder {
 public:
-    Builder(std::string_view text, const Names& names) : text_(text), names_(names) {}
+    Builder(std::string_view text, const Names& names)
+        : text_(text), names_(names), aliases_(text.find('*') != std::string_view::npos) {}
 
     YamlDocument Run();
     const std::optional<Retry>& retry() const { return retry_; }
@@ -320,9 +338,9 @@ private:
     void StartNode(Node&& node, const yaml_char_t* anchor);
     void FlowQuestionMark(const yaml_event_t& scalar);
     std::size_t ByteAt(std::size_t index);
-    void Complete(Node&& node, std::size_t generation, std::size_t height);
+    void Complete(Node&& node, std::size_t generation, std::size_t height, bool copies);
     void Alias(const yaml_event_t& event);
-    void Place(Node&& node, std::size_t height);
+    void Place(Node&& node, std::size_t height, bool copies);
     void Flatten(Node& mapping);
 
     std::string_view text_;
@@ -338,6 +356,8 @@ private:
     std::size_t generations_ = 0;
     std::size_t collectionAliases_ = 0;
     std::size_t copiedNodes_ = 0;
+    std::size_t keptNodes_ = 0;
+    bool aliases_ = false; // the text may hold an alias: anchored nodes are kept for it
     int documents_ = 0;
     std::optional<Node> root_;
     std::optional<YamlError> error_;
@@ -428,6 +448,8 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     }
     if (!KnownTag(node.tag)) {
         Defer(node.mark, "could not determine a constructor for the tag " + node.tag);
+    } else if (!TagFitsKind(node.tag, node.kind)) {
+        Defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + node.tag);
     } else if (node.kind == NodeKind::Scalar && !node.tag.empty()) {
         // A scalar tagged for a number or a date is constructed from its text, whatever it is.
         const ScalarType text = ResolvePlainText(node.value);
@@ -450,7 +472,7 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
         a.node = Node{};
     }
     if (node.kind == NodeKind::Scalar) {
-        Complete(std::move(node), generation, 1);
+        Complete(std::move(node), generation, 1, false);
         return;
     }
     Frame frame;
@@ -460,20 +482,27 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     frames_.push_back(std::move(frame));
 }
 
-void Builder::Complete(Node&& node, std::size_t generation, std::size_t height) {
+void Builder::Complete(Node&& node, std::size_t generation, std::size_t height, bool copies) {
     if (generation != 0) {
         auto it = anchors_.find(node.anchor);
         if (it != anchors_.end() && it->second.generation == generation) {
             it->second.done = true;
             it->second.height = height;
             it->second.size = CountNodes(node);
+            // The copy kept for the aliases counts as copies do: anchors nested in anchors
+            // would otherwise copy the copies again and again.
+            copiedNodes_ += it->second.size;
+            if (copiedNodes_ > kMaxCopiedNodes) {
+                Fail(node.mark,
+                     "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+            }
             it->second.node = node;
         }
     }
-    Place(std::move(node), height);
+    Place(std::move(node), height, copies);
 }
 
-void Builder::Place(Node&& node, std::size_t height) {
+void Builder::Place(Node&& node, std::size_t height, bool copies) {
     const bool keyPlace =
         !frames_.empty() && frames_.back().node.kind == NodeKind::Mapping && !frames_.back().awaitingValue;
     if (!keyPlace && IsMergeKey(node)) {
@@ -486,6 +515,7 @@ void Builder::Place(Node&& node, std::size_t height) {
     }
     Frame& parent = frames_.back();
     parent.height = std::max(parent.height, height);
+    parent.copies = parent.copies || copies;
     if (parent.node.kind == NodeKind::Sequence) {
         items_.push_back(std::move(node));
     } else if (!parent.awaitingValue) {
@@ -512,9 +542,16 @@ void Builder::Alias(const yaml_event_t& event) {
         }
     }
     if (!a.done) {
-        // SnakeYAML builds such a node as a loop; the server's configuration reader cannot use
-        // one, and this tree of copies cannot hold it.
-        Fail(mark, "found recursive alias " + name);
+        // SnakeYAML builds such a node as a loop, and goes on reading; the server's configuration
+        // reader cannot use one, and this tree of copies cannot hold it: nothing stands there,
+        // and the file is refused unless it has a fault of its own.
+        Defer(mark, "found recursive alias " + name);
+        Node nothing;
+        nothing.mark = mark;
+        nothing.fromAlias = true;
+        nothing.aliasMark = mark;
+        Place(std::move(nothing), 1, false);
+        return;
     }
     if (frames_.size() + a.height > kMaxExpandedDepth) {
         Fail(mark, "found aliases nested deeper than " + std::to_string(kMaxExpandedDepth));
@@ -526,7 +563,7 @@ void Builder::Alias(const yaml_event_t& event) {
     Node copy = a.node;
     copy.fromAlias = true;
     copy.aliasMark = mark;
-    Place(std::move(copy), a.height);
+    Place(std::move(copy), a.height, true);
 }
 
 // SnakeYAML's flattening of a mapping: of keys given twice the last stays, where it stands;
@@ -737,7 +774,7 @@ void Builder::Event(const yaml_event_t& event) {
             frame.node.items.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
             items_.erase(first, items_.end());
         }
-        Complete(std::move(frame.node), frame.generation, frame.height + 1);
+        Complete(std::move(frame.node), frame.generation, frame.height + 1, frame.copies);
         return;
     }
     default:
@@ -942,6 +979,9 @@ YamlDocument LoadYaml(std::string_view utf8) {
     char placeholder = '\0';
     std::string patched;
     std::string_view text = utf8;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3); // SnakeYAML skips a byte-order mark too, and the marks skip it
+    }
     for (int attempt = 0;; ++attempt) {
         Builder builder(text, names);
         YamlDocument doc = builder.Run();

@@ -74,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TreeCase{"Empty", "", "null"}, TreeCase{"OnlyComment", "# nothing\n", "null"},
         TreeCase{"OnlyDocumentMarkers", "---\n...\n", "null"},
+        TreeCase{"ByteOrderMarkSkipped",
+                 "\xEF\xBB\xBF"
+                 "a: [x,\t1]\n",
+                 "error 1:7 found character '\\t(TAB)' that cannot start any token. (Do not use "
+                 "\\t(TAB) for indentation)"},
         TreeCase{"DuplicateLaterWinsInItsPlace", "a: 1\nb: 2\na: 3\n", "{b: 2, a: 3}"},
         TreeCase{"KeysCompareAsLoadedObjects",
                  "1: a\n\"1\": b\nyes: c\ntrue: d\n010: e\n8: f\n0x8: g\n1.0: h\n1.00: i\n~: "
@@ -91,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"AnchorRedefined", "a: &x 1\nb: &x 2\nc: *x\n", "{a: 1, b: 2, c: *2}"},
         TreeCase{"UndefinedAlias", "a: *nope\n", "error 1:4 found undefined alias nope"},
         TreeCase{"RecursiveAlias", "a: &x [1, *x]\n", "error 1:11 found recursive alias x"},
+        TreeCase{"SyntaxErrorWinsOverRecursiveAlias", "a: &x [1, *x]\nb: [\n",
+                 "error 3:1 did not find expected node content"},
+        TreeCase{"ScalarTagOnMapping", "a: !!float {c: d}\n",
+                 "error 1:4 ClassCastException: a mapping tagged !!float"},
+        TreeCase{"SetTagOnMapping", "a: !!set {c: }\n", "{a: {c: }}"},
         TreeCase{"SecondDocument", "a: 1\n---\nb: 2\n", "error 2:1 expected a single document in the stream"},
         TreeCase{"MergeOfScalar", "a: &x 1\nb:\n  <<: *x\n",
                  "error 1:4 expected a mapping or list of mappings for merging, but found "
@@ -425,6 +435,16 @@ TEST(LoadYaml, AliasGrowthBounded) {
                 std::to_string(i - 1) + std::string(40, ']') + "\n";
     }
     EXPECT_TRUE(LoadYaml(deep).error);
+    // Anchors inside anchors keep a copy each for the aliases.
+    std::string nested;
+    for (int i = 0; i < 49; ++i) {
+        nested += "&a" + std::to_string(i) + " [";
+    }
+    for (int i = 0; i < 25000; ++i) {
+        nested += "1, ";
+    }
+    nested += "1" + std::string(49, ']') + "\n# *a0\n";
+    EXPECT_TRUE(LoadYaml(nested).error);
 }
 
 // Twelve faults as administrators make them. SnakeYAML (the jar) reports each on the same line,

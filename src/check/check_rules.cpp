@@ -498,6 +498,7 @@ std::vector<Finding> CrossReferenceFindings(const std::vector<CheckedFile>& file
     // Per folder kind, each name's first place in the folder's order (files sorted by path).
     std::map<std::pair<FolderKind, std::string>, Place> first;
     std::vector<const CheckedFile*> sorted;
+    sorted.reserve(files.size());
     for (const CheckedFile& f : files)
         sorted.push_back(&f);
     std::stable_sort(sorted.begin(), sorted.end(),

@@ -16,7 +16,9 @@
 #include <tuple>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +84,10 @@ struct RuleCase {
     std::vector<FileAt> files;
     std::vector<Where> want;
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Text& Gbk烈焰() {
     static const Text t = "\xC1\xD2\xD1\xE6";
@@ -411,7 +417,20 @@ TEST(HostileFolder, HugeFileIsAFinding) {
     EXPECT_EQ(Places(Check(tmp.path()).findings), (std::vector<Where>{{"Mobs/huge.yml", 0, 0, E}}));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// A file another program holds without sharing cannot be read: a finding, as on POSIX a file
+// without read permission.
+TEST(HostileFolder, LockedFileIsAFinding) {
+    TempDir tmp;
+    Plant(tmp.path(), {{"Mobs/a.yml", "A:\n  Type: ZOMBIE\n"}, {"Mobs/locked.yml", "L:\n  Type: ZOMBIE\n"}});
+    const HANDLE h = ::CreateFileW((tmp.path() / "Mobs" / "locked.yml").c_str(), GENERIC_READ, 0, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const std::vector<Where> found = Places(Check(tmp.path()).findings);
+    ::CloseHandle(h);
+    EXPECT_EQ(found, (std::vector<Where>{{"Mobs/locked.yml", 0, 0, E}}));
+}
+#else
 TEST(HostileFolder, PipeIsAFindingAndNoWait) {
     TempDir tmp;
     Plant(tmp.path(), {{"Mobs/a.yml", "A:\n  Type: ZOMBIE\n"}});

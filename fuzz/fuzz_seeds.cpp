@@ -2,6 +2,8 @@
 // the text target built from the texts those files are taken apart with.
 // Usage: fuzz_seeds <corpus folder>   (fuzz/corpus in the source tree)
 
+#include "check_input.h"
+#include "core/encoding.h"
 #include "core/files.h"
 #include "core/gbk.h"
 #include "items/item_catalogues.h"
@@ -99,6 +101,29 @@ std::vector<std::string> TextSeeds(const Text& mobFile, const Text& itemFile, co
     };
 }
 
+// Each writer's files in both encodings, each expected in both; and the files beside them that
+// the check reads too, with the faults administrators make.
+std::vector<std::string> CheckSeeds(const std::vector<Text>& mobs, const std::vector<Text>& items,
+                                    const std::vector<Text>& spawns) {
+    std::vector<std::string> seeds;
+    const auto add = [&](int kind, const std::string& bytes) {
+        for (const FileEncoding expected : {FileEncoding::Gbk, FileEncoding::Utf8})
+            seeds.push_back(EncodeCheckInput(kind, expected, bytes));
+    };
+    const std::vector<Text>* written[] = {&mobs, &items, &spawns};
+    for (int kind = 0; kind < 3; ++kind)
+        for (const Text& text : *written[kind])
+            for (const FileEncoding encoding : {FileEncoding::Gbk, FileEncoding::Utf8})
+                if (const auto bytes = EncodeFileText(text, encoding)) add(kind, *bytes);
+    add(3, "\xE6\x8E\x89\xE8\x90\xBD:\n  - exp 10\n  - DIAMOND_SWORD 1 0.5\n  - 35:15 1-3 1\n");
+    add(4, "\xE6\x8A\x80\xE8\x83\xBD:\n  Cooldown: 5\n  Skills:\n  - damage{a=10} @target\n  - message{m=a: "
+           "b}\n");
+    add(0, "A:\n\tType: ZOMBIE\nA:\n  Type: ZOMBI\n  Health: 2O\n  Display: &c\n  Skills:\n  - a: b\n  -\n"
+           "  Equipment:\n  - DIAMOND_SWORD:7\n  Drops: [*x]\n");
+    add(2, "R:\n  Mobname: Nobody\n  Worlds: 'world\n---\nS: 1\n");
+    return seeds;
+}
+
 bool WriteSeeds(const Path& folder, const std::vector<std::string>& seeds) {
     CreateFolder(folder);
     for (std::size_t i = 0; i < seeds.size(); ++i) {
@@ -128,6 +153,7 @@ int main(int argc, char** argv) {
     const bool ok = WriteSeeds(root / "fuzz_mobs_reader", {mobs.begin(), mobs.end()}) &&
                     WriteSeeds(root / "fuzz_items_reader", {items.begin(), items.end()}) &&
                     WriteSeeds(root / "fuzz_spawns_reader", {spawns.begin(), spawns.end()}) &&
-                    WriteSeeds(root / "fuzz_text", TextSeeds(mobs.back(), items.back(), spawns.back()));
+                    WriteSeeds(root / "fuzz_text", TextSeeds(mobs.back(), items.back(), spawns.back())) &&
+                    WriteSeeds(root / "fuzz_check", CheckSeeds(mobs, items, spawns));
     return ok ? 0 : 1;
 }

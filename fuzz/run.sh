@@ -14,7 +14,7 @@ cmake --build "$build" -j "$(nproc)" --target fuzzers
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=()
-targets=(fuzz_text)
+targets=(fuzz_text fuzz_check)
 for editor in $(sed -n 's/^set(MMG_FILE_EDITORS \(.*\))$/\1/p' CMakeLists.txt); do
   targets+=("fuzz_${editor}_reader")
 done

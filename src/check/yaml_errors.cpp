@@ -163,6 +163,15 @@ constexpr Explanation kExplanations[] = {
     {"Can't construct a java object for tag:yaml.org,2002:merge", Source::SnakeYaml,
      "“<<”只能作为键来合并段落，不能当作值：如果这是普通文字，请把它用英文引号括起来。"},
 
+    {"expected ',' or ", Source::SnakeYaml,
+     "方括号或花括号里的值带了“?”，服务器会把它后面的内容当作键：请把这个值用英文引号括起来。"},
+    {"ClassCastException", Source::SnakeYaml,
+     "这个值的类型标记（以 !! 开头）和它的写法不符，例如给列表或段落标了 !!str：请删掉这个标记。"},
+    {"NumberFormatException", Source::SnakeYaml,
+     "这个值标了 !!int 或 !!float，却不是数字：请删掉这个标记，或者改成数字。"},
+    {"Unexpected timestamp", Source::SnakeYaml,
+     "这个值标了 !!timestamp，却不是日期：请删掉这个标记，或者改成日期。"},
+
     // This layer's own bounds.
     {"found recursive alias", Source::Own,
      "这里的别名（以 * 开头的值）引用了包含它自己的内容，服务器读不出这样的配置：请把它改成别"

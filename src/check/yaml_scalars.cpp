@@ -421,6 +421,10 @@ ScalarType ResolveScalar(const Node& scalar) {
     return ResolvePlain(scalar.value);
 }
 
+ScalarType ResolvePlainText(std::string_view text) {
+    return ResolvePlain(text);
+}
+
 bool IsMergeKey(const Node& key) {
     return key.kind == NodeKind::Scalar &&
            (key.tag == "!!merge" ||

@@ -5,8 +5,12 @@
 #include "check/yaml_tree.h"
 
 #include <string>
+#include <string_view>
 
 namespace mmg::check {
+
+// The type SnakeYAML resolves a plain scalar of that text to.
+ScalarType ResolvePlainText(std::string_view text);
 
 // A plain "<<" (or one tagged !!merge): the merge key.
 bool IsMergeKey(const Node& key);

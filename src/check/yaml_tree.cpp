@@ -25,6 +25,7 @@ constexpr std::size_t kMaxAliasesForCollections = 50;
 // destructors of the tree could overflow the stack. No real file comes near them.
 constexpr std::size_t kMaxExpandedDepth = 1000;
 constexpr std::size_t kMaxCopiedNodes = std::size_t{1} << 17;
+constexpr std::size_t kMaxKeptNodes = std::size_t{1} << 20;
 
 constexpr std::string_view kYamlTagPrefix = "tag:yaml.org,2002:";
 
@@ -74,6 +75,21 @@ bool KnownTag(const std::string& tag) {
         return true;
     }
     return tag.size() > 2 && tag.compare(0, 2, "!!") == 0 && tag.find('.') != std::string::npos;
+}
+
+// SnakeYAML's constructor for a standard tag takes one kind of node and fails on the others.
+bool TagFitsKind(const std::string& tag, NodeKind kind) {
+    if (tag == "!!map" || tag == "!!set") {
+        return kind == NodeKind::Mapping;
+    }
+    if (tag == "!!seq" || tag == "!!omap" || tag == "!!pairs") {
+        return kind == NodeKind::Sequence;
+    }
+    if (tag == "!!str" || tag == "!!int" || tag == "!!float" || tag == "!!bool" || tag == "!!null" ||
+        tag == "!!timestamp" || tag == "!!binary" || tag == "!!merge") {
+        return kind == NodeKind::Scalar;
+    }
+    return true;
 }
 
 const char* KindName(NodeKind kind) {
@@ -126,13 +142,17 @@ std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
         yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()),
                                      text.size());
         yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
+        std::size_t returned = 0; // where the last token the scanner gave ends
         for (;;) {
             yaml_token_t token;
             if (yaml_parser_scan(&parser, &token) == 0) {
-                scanned = parser.problem_mark.index;
+                // Tokens it had read but not given yet are unknown: only the text before those
+                // is judged.
+                scanned = std::min(parser.problem_mark.index, returned);
                 break;
             }
             std::unique_ptr<yaml_token_t, void (*)(yaml_token_t*)> held(&token, yaml_token_delete);
+            returned = token.end_mark.index;
             if (token.type == YAML_STREAM_END_TOKEN) {
                 break;
             }
@@ -230,13 +250,61 @@ struct Frame {
     std::size_t height = 0;     // of its tallest child
     bool awaitingValue = false; // a mapping's last entry has its key only
     std::size_t start = 0;      // where its children begin on the builder's stack
+    bool flow = false;          // written in brackets or braces
+    bool copies = false;        // it holds a copy made for an alias
+};
+
+// Anchor and alias names as SnakeYAML reads them where libyaml reads none (below): each such
+// name stands in the text libyaml parses as a placeholder of as many ASCII characters, so that
+// every mark stays where it was.
+class Names {
+public:
+    // The name as written, for a name libyaml gave.
+    std::string Original(std::string name) const {
+        auto it = originals_.find(name);
+        return it == originals_.end() ? name : it->second;
+    }
+
+    // A placeholder of that many characters, the same for the same name.
+    std::string Placeholder(const std::string& original, std::size_t characters) {
+        if (auto it = placeholders_.find(original); it != placeholders_.end()) {
+            return it->second;
+        }
+        static constexpr std::string_view kDigits =
+            "zyxwvutsrqponmlkjihgfedcbaZYXWVUTSRQPONMLKJIHGFEDCBA9876543210";
+        std::string p;
+        for (std::size_t n = placeholders_.size(); p.empty() || n != 0; n /= kDigits.size()) {
+            p.insert(p.begin(), kDigits[n % kDigits.size()]);
+        }
+        if (p.size() < characters) {
+            p.insert(0, characters - p.size(), 'Z');
+        }
+        placeholders_.emplace(original, p);
+        originals_.emplace(p, original);
+        return p;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> placeholders_, originals_;
+};
+
+// Where libyaml stopped on what SnakeYAML reads: an anchor's or alias's name (from its first
+// character to the one libyaml refused), or a tab on a block scalar's first line (from the
+// scalar's header to the tab), as character indexes.
+struct Retry {
+    enum Kind { Name, BlockTab } kind;
+    std::size_t start;
+    std::size_t at;
+    int indent; // of the block collection around it, -1 for none
 };
 
 class Builder {
 public:
-    explicit Builder(std::string_view text) : text_(text) {}
+    Builder(std::string_view text, const Names& names)
+        : text_(text), names_(names), aliases_(text.find('*') != std::string_view::npos) {}
 
     YamlDocument Run();
+    const std::optional<Retry>& retry() const { return retry_; }
 
 private:
     struct Failure {};
@@ -268,12 +336,17 @@ private:
     void ParserFailure(const yaml_parser_t& parser);
     void Event(const yaml_event_t& event);
     void StartNode(Node&& node, const yaml_char_t* anchor);
-    void Complete(Node&& node, std::size_t generation, std::size_t height);
+    void FlowQuestionMark(const yaml_event_t& scalar);
+    std::size_t ByteAt(std::size_t index);
+    void Complete(Node&& node, std::size_t generation, std::size_t height, bool copies);
     void Alias(const yaml_event_t& event);
-    void Place(Node&& node, std::size_t height);
+    void Place(Node&& node, std::size_t height, bool copies);
     void Flatten(Node& mapping);
 
     std::string_view text_;
+    const Names& names_;
+    std::optional<Retry> retry_;
+    std::size_t cursorIndex_ = 0, cursorByte_ = 0; // a character index and its byte
     std::vector<Frame> frames_;
     // The children of the collections being read, the innermost's last: a collection's vector
     // is then allocated once, at its end, instead of growing.
@@ -283,6 +356,8 @@ private:
     std::size_t generations_ = 0;
     std::size_t collectionAliases_ = 0;
     std::size_t copiedNodes_ = 0;
+    std::size_t keptNodes_ = 0;
+    bool aliases_ = false; // the text may hold an alias: anchored nodes are kept for it
     int documents_ = 0;
     std::optional<Node> root_;
     std::optional<YamlError> error_;
@@ -299,8 +374,71 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
     if (parser.error == YAML_READER_ERROR) {
         Fail(MarkAtOffset(text_, parser.problem_offset), problem);
     }
-    Fail(ToMark(parser.problem_mark), problem, parser.context != nullptr ? parser.context : "",
+    const std::string_view context = parser.context != nullptr ? parser.context : "";
+    if (parser.error == YAML_SCANNER_ERROR &&
+        problem == "did not find expected alphabetic or numeric character" &&
+        (context == "while scanning an anchor" || context == "while scanning an alias")) {
+        retry_ = Retry{Retry::Name, parser.context_mark.index + 1, parser.problem_mark.index, 0};
+    }
+    if (parser.error == YAML_SCANNER_ERROR &&
+        problem == "found a tab character where an indentation space is expected") {
+        retry_ = Retry{Retry::BlockTab, parser.context_mark.index, parser.problem_mark.index, parser.indent};
+    }
+    // At the end of a file without a final line break libyaml puts the stream's end on a line of
+    // its own, one past the last; SnakeYAML puts it right after the last character.
+    // (libyaml's index counts characters.)
+    const auto characters = static_cast<std::size_t>(std::count_if(
+        text_.begin(), text_.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const bool endWithoutBreak = parser.problem_mark.index >= characters && !text_.empty() &&
+                                 text_.back() != '\n' && text_.back() != '\r';
+    Fail(endWithoutBreak ? MarkAtOffset(text_, text_.size()) : ToMark(parser.problem_mark), problem,
+         parser.context != nullptr ? parser.context : "",
          parser.context != nullptr ? ToMark(parser.context_mark) : Mark{});
+}
+
+std::size_t Builder::ByteAt(std::size_t index) {
+    if (index < cursorIndex_) {
+        cursorIndex_ = 0;
+        cursorByte_ = 0;
+    }
+    while (cursorIndex_ < index && cursorByte_ < text_.size()) {
+        ++cursorByte_;
+        while (cursorByte_ < text_.size() &&
+               (static_cast<unsigned char>(text_[cursorByte_]) & 0xC0) == 0x80) {
+            ++cursorByte_;
+        }
+        ++cursorIndex_;
+    }
+    return cursorByte_;
+}
+
+// In brackets and braces SnakeYAML ends a plain scalar at "?", which libyaml keeps inside it
+// ("{Un?breakable: true}"); what follows is a key where none may stand, and SnakeYAML refuses the
+// file at the "?".
+void Builder::FlowQuestionMark(const yaml_event_t& scalar) {
+    const std::string_view value(reinterpret_cast<const char*>(scalar.data.scalar.value),
+                                 scalar.data.scalar.length);
+    if (value.find('?', 1) == std::string_view::npos) {
+        return;
+    }
+    const std::size_t begin = ByteAt(scalar.start_mark.index);
+    const std::size_t end = ByteAt(scalar.end_mark.index);
+    Mark mark = ToMark(scalar.start_mark);
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text_[i];
+        if (c == '?' && i != begin) {
+            const bool sequence = frames_.back().node.kind == NodeKind::Sequence;
+            Fail(mark, sequence ? "expected ',' or ']', but got ?" : "expected ',' or '}', but got ?",
+                 sequence ? "while parsing a flow sequence" : "while parsing a flow mapping",
+                 frames_.back().node.mark);
+        }
+        if (c == '\n' || (c == '\r' && (i + 1 >= end || text_[i + 1] != '\n'))) {
+            ++mark.line;
+            mark.column = 1;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') {
+            ++mark.column;
+        }
+    }
 }
 
 void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
@@ -310,10 +448,21 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     }
     if (!KnownTag(node.tag)) {
         Defer(node.mark, "could not determine a constructor for the tag " + node.tag);
+    } else if (!TagFitsKind(node.tag, node.kind)) {
+        Defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + node.tag);
+    } else if (node.kind == NodeKind::Scalar && !node.tag.empty()) {
+        // A scalar tagged for a number or a date is constructed from its text, whatever it is.
+        const ScalarType text = ResolvePlainText(node.value);
+        if ((node.tag == "!!int" && text != ScalarType::Int) ||
+            (node.tag == "!!float" && text != ScalarType::Float && text != ScalarType::Int)) {
+            Defer(node.mark, "NumberFormatException: For input string: \"" + node.value + "\"");
+        } else if (node.tag == "!!timestamp" && text != ScalarType::Timestamp) {
+            Defer(node.mark, "Unexpected timestamp: " + node.value);
+        }
     }
     std::size_t generation = 0;
     if (anchor != nullptr) {
-        node.anchor = Str(anchor);
+        node.anchor = names_.Original(Str(anchor));
         // Registered before the children are read, as SnakeYAML does: an alias to it inside
         // is recursive; an inner anchor of the same name takes the name over.
         generation = ++generations_;
@@ -323,7 +472,7 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
         a.node = Node{};
     }
     if (node.kind == NodeKind::Scalar) {
-        Complete(std::move(node), generation, 1);
+        Complete(std::move(node), generation, 1, false);
         return;
     }
     Frame frame;
@@ -333,20 +482,27 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     frames_.push_back(std::move(frame));
 }
 
-void Builder::Complete(Node&& node, std::size_t generation, std::size_t height) {
+void Builder::Complete(Node&& node, std::size_t generation, std::size_t height, bool copies) {
     if (generation != 0) {
         auto it = anchors_.find(node.anchor);
         if (it != anchors_.end() && it->second.generation == generation) {
             it->second.done = true;
             it->second.height = height;
             it->second.size = CountNodes(node);
+            // The copy kept for the aliases counts as copies do: anchors nested in anchors
+            // would otherwise copy the copies again and again.
+            copiedNodes_ += it->second.size;
+            if (copiedNodes_ > kMaxCopiedNodes) {
+                Fail(node.mark,
+                     "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+            }
             it->second.node = node;
         }
     }
-    Place(std::move(node), height);
+    Place(std::move(node), height, copies);
 }
 
-void Builder::Place(Node&& node, std::size_t height) {
+void Builder::Place(Node&& node, std::size_t height, bool copies) {
     const bool keyPlace =
         !frames_.empty() && frames_.back().node.kind == NodeKind::Mapping && !frames_.back().awaitingValue;
     if (!keyPlace && IsMergeKey(node)) {
@@ -359,6 +515,7 @@ void Builder::Place(Node&& node, std::size_t height) {
     }
     Frame& parent = frames_.back();
     parent.height = std::max(parent.height, height);
+    parent.copies = parent.copies || copies;
     if (parent.node.kind == NodeKind::Sequence) {
         items_.push_back(std::move(node));
     } else if (!parent.awaitingValue) {
@@ -372,7 +529,7 @@ void Builder::Place(Node&& node, std::size_t height) {
 
 void Builder::Alias(const yaml_event_t& event) {
     const Mark mark = ToMark(event.start_mark);
-    const std::string name = Str(event.data.alias.anchor);
+    const std::string name = names_.Original(Str(event.data.alias.anchor));
     auto it = anchors_.find(name);
     if (it == anchors_.end()) {
         Fail(mark, "found undefined alias " + name);
@@ -385,9 +542,16 @@ void Builder::Alias(const yaml_event_t& event) {
         }
     }
     if (!a.done) {
-        // SnakeYAML builds such a node as a loop; the server's configuration reader cannot use
-        // one, and this tree of copies cannot hold it.
-        Fail(mark, "found recursive alias " + name);
+        // SnakeYAML builds such a node as a loop, and goes on reading; the server's configuration
+        // reader cannot use one, and this tree of copies cannot hold it: nothing stands there,
+        // and the file is refused unless it has a fault of its own.
+        Defer(mark, "found recursive alias " + name);
+        Node nothing;
+        nothing.mark = mark;
+        nothing.fromAlias = true;
+        nothing.aliasMark = mark;
+        Place(std::move(nothing), 1, false);
+        return;
     }
     if (frames_.size() + a.height > kMaxExpandedDepth) {
         Fail(mark, "found aliases nested deeper than " + std::to_string(kMaxExpandedDepth));
@@ -399,7 +563,7 @@ void Builder::Alias(const yaml_event_t& event) {
     Node copy = a.node;
     copy.fromAlias = true;
     copy.aliasMark = mark;
-    Place(std::move(copy), a.height);
+    Place(std::move(copy), a.height, true);
 }
 
 // SnakeYAML's flattening of a mapping: of keys given twice the last stays, where it stands;
@@ -575,6 +739,9 @@ void Builder::Event(const yaml_event_t& event) {
             break;
         }
         node.tag = ShortTag(event.data.scalar.tag);
+        if (node.style == ScalarStyle::Plain && !frames_.empty() && frames_.back().flow) {
+            FlowQuestionMark(event);
+        }
         StartNode(std::move(node), event.data.scalar.anchor);
         return;
     }
@@ -587,6 +754,8 @@ void Builder::Event(const yaml_event_t& event) {
         node.tag = ShortTag(sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag);
         StartNode(std::move(node),
                   sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor);
+        frames_.back().flow = sequence ? event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
+                                       : event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
         return;
     }
     case YAML_SEQUENCE_END_EVENT:
@@ -605,7 +774,7 @@ void Builder::Event(const yaml_event_t& event) {
             frame.node.items.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
             items_.erase(first, items_.end());
         }
-        Complete(std::move(frame.node), frame.generation, frame.height + 1);
+        Complete(std::move(frame.node), frame.generation, frame.height + 1, frame.copies);
         return;
     }
     default:
@@ -622,7 +791,10 @@ YamlDocument Builder::Run() {
         return doc;
     }
     std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t*)> owner(&parser, yaml_parser_delete);
-    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
+    // libyaml asserts on a null input, which an empty view may hold.
+    static const unsigned char kNothing[1] = {0};
+    const auto* input = text_.empty() ? kNothing : reinterpret_cast<const unsigned char*>(text_.data());
+    yaml_parser_set_input_string(&parser, input, text_.size());
     yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
 
     bool constructing = false;
@@ -677,10 +849,156 @@ YamlDocument Builder::Run() {
     return doc;
 }
 
+// The byte where a character index falls in text; text.size() past its end.
+std::size_t ByteOfIndex(std::string_view text, std::size_t index) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (n == index) {
+            return i;
+        }
+        ++n;
+    }
+    return text.size();
+}
+
+bool AtBreakOrBlank(std::string_view text, std::size_t i) {
+    if (i >= text.size()) {
+        return true;
+    }
+    const std::string_view rest = text.substr(i);
+    return rest[0] == ' ' || rest[0] == '\t' || rest[0] == '\r' || rest[0] == '\n' || rest[0] == '\0' ||
+           rest.starts_with("\u0085") || rest.starts_with("\u2028") || rest.starts_with("\u2029");
+}
+
+// libyaml takes only ASCII letters, digits, "-" and "_" for an anchor's name; SnakeYAML takes
+// every character but blanks, line breaks and ":,[]{}/.*&". So "&6传说之剑" (a colour code left
+// unquoted) is an anchor to SnakeYAML, which loads the file, and a fault to libyaml, which stops.
+// Such a name is replaced by a placeholder; where SnakeYAML refuses what follows the name, libyaml
+// then refuses it at the same place.
+std::optional<std::string> PatchName(std::string_view text, const Retry& retry, Names& names) {
+    const std::size_t begin = ByteOfIndex(text, retry.start);
+    const std::size_t refused = ByteOfIndex(text, retry.at);
+    if (refused >= text.size() || begin > refused) {
+        return std::nullopt;
+    }
+    std::size_t end = refused, characters = retry.at - retry.start;
+    while (!AtBreakOrBlank(text, end) &&
+           std::string_view(":,[]{}/.*&").find(text[end]) == std::string_view::npos) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        ++characters;
+    }
+    if (end == refused) {
+        return std::nullopt; // SnakeYAML ends the name there as well
+    }
+    const std::string original(text.substr(begin, end - begin));
+    std::string patched(text.substr(0, begin));
+    patched += names.Placeholder(original, characters);
+    patched += text.substr(end);
+    return patched;
+}
+
+// On a block scalar's first line libyaml refuses a tab after the indenting spaces; SnakeYAML
+// takes those spaces for the indentation and the tab for the text. Such a tab is replaced by a
+// character the text lacks, and put back in the loaded text.
+std::optional<std::string> PatchBlockTab(std::string_view text, const Retry& retry, char& placeholder) {
+    const std::size_t tab = ByteOfIndex(text, retry.at);
+    const std::size_t header = ByteOfIndex(text, retry.start);
+    if (tab >= text.size() || text[tab] != '\t' || header >= tab) {
+        return std::nullopt;
+    }
+    std::size_t lineStart = tab;
+    while (lineStart > 0 && text[lineStart - 1] == ' ') {
+        --lineStart;
+    }
+    const std::size_t spaces = tab - lineStart;
+    if (lineStart == 0 || (text[lineStart - 1] != '\n' && text[lineStart - 1] != '\r') ||
+        static_cast<long>(spaces) < std::max(1L, static_cast<long>(retry.indent) + 1)) {
+        return std::nullopt; // SnakeYAML ends the scalar before the tab and refuses it too
+    }
+    // No indentation given on the header, and nothing but blank lines between it and the tab.
+    std::size_t i = header + 1;
+    for (; i < tab && (text[i] == '+' || text[i] == '-' || (text[i] >= '0' && text[i] <= '9')); ++i) {
+        if (text[i] != '+' && text[i] != '-') {
+            return std::nullopt;
+        }
+    }
+    while (i < tab && text[i] != '\n' && text[i] != '\r') {
+        ++i;
+    }
+    for (; i < lineStart; ++i) {
+        if (text[i] != ' ' && text[i] != '\n' && text[i] != '\r') {
+            return std::nullopt;
+        }
+    }
+    if (placeholder == '\0') {
+        for (char c : std::string_view("~^`$@%")) {
+            if (text.find(c) == std::string_view::npos) {
+                placeholder = c;
+                break;
+            }
+        }
+        if (placeholder == '\0') {
+            return std::nullopt;
+        }
+    }
+    std::string patched(text);
+    patched[tab] = placeholder;
+    return patched;
+}
+
+void RestoreTabs(Node& root, char placeholder) {
+    std::vector<Node*> pending{&root};
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        if (n->style == ScalarStyle::Literal || n->style == ScalarStyle::Folded) {
+            std::replace(n->value.begin(), n->value.end(), placeholder, '\t');
+        }
+        for (Node& item : n->items) {
+            pending.push_back(&item);
+        }
+        for (KeyValue& kv : n->entries) {
+            pending.push_back(&kv.key);
+            pending.push_back(&kv.value);
+        }
+    }
+}
+
 } // namespace
 
+// Where libyaml stops on what SnakeYAML reads, the text is mended as above and parsed again.
 YamlDocument LoadYaml(std::string_view utf8) {
-    return Builder(utf8).Run();
+    constexpr int kMaxRetries = 256;
+    Names names;
+    char placeholder = '\0';
+    std::string patched;
+    std::string_view text = utf8;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3); // SnakeYAML skips a byte-order mark too, and the marks skip it
+    }
+    for (int attempt = 0;; ++attempt) {
+        Builder builder(text, names);
+        YamlDocument doc = builder.Run();
+        std::optional<std::string> next;
+        if (builder.retry() && attempt < kMaxRetries) {
+            next = builder.retry()->kind == Retry::Name ? PatchName(text, *builder.retry(), names)
+                                                        : PatchBlockTab(text, *builder.retry(), placeholder);
+        }
+        if (!next) {
+            if (placeholder != '\0' && doc.root) {
+                RestoreTabs(*doc.root, placeholder);
+            }
+            return doc;
+        }
+        patched = std::move(*next);
+        text = patched;
+    }
 }
 
 } // namespace mmg::check

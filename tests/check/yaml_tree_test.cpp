@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace mmg::check {
 namespace {
@@ -73,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TreeCase{"Empty", "", "null"}, TreeCase{"OnlyComment", "# nothing\n", "null"},
         TreeCase{"OnlyDocumentMarkers", "---\n...\n", "null"},
+        TreeCase{"ByteOrderMarkSkipped",
+                 "\xEF\xBB\xBF"
+                 "a: [x,\t1]\n",
+                 "error 1:7 found character '\\t(TAB)' that cannot start any token. (Do not use "
+                 "\\t(TAB) for indentation)"},
         TreeCase{"DuplicateLaterWinsInItsPlace", "a: 1\nb: 2\na: 3\n", "{b: 2, a: 3}"},
         TreeCase{"KeysCompareAsLoadedObjects",
                  "1: a\n\"1\": b\nyes: c\ntrue: d\n010: e\n8: f\n0x8: g\n1.0: h\n1.00: i\n~: "
@@ -90,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"AnchorRedefined", "a: &x 1\nb: &x 2\nc: *x\n", "{a: 1, b: 2, c: *2}"},
         TreeCase{"UndefinedAlias", "a: *nope\n", "error 1:4 found undefined alias nope"},
         TreeCase{"RecursiveAlias", "a: &x [1, *x]\n", "error 1:11 found recursive alias x"},
+        TreeCase{"SyntaxErrorWinsOverRecursiveAlias", "a: &x [1, *x]\nb: [\n",
+                 "error 3:1 did not find expected node content"},
+        TreeCase{"ScalarTagOnMapping", "a: !!float {c: d}\n",
+                 "error 1:4 ClassCastException: a mapping tagged !!float"},
+        TreeCase{"SetTagOnMapping", "a: !!set {c: }\n", "{a: {c: }}"},
         TreeCase{"SecondDocument", "a: 1\n---\nb: 2\n", "error 2:1 expected a single document in the stream"},
         TreeCase{"MergeOfScalar", "a: &x 1\nb:\n  <<: *x\n",
                  "error 1:4 expected a mapping or list of mappings for merging, but found "
@@ -99,6 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"MergeTagAsValue", "a: <<\n",
                  "error 1:4 Can't construct a java object for tag:yaml.org,2002:merge"},
         TreeCase{"ComplexMergeKey", "a: &b {x: 1}\nc:\n  ? <<\n  : *b\n", "{a: {x: 1}, c: {x: 1}}"},
+        // libyaml reads an anchor's name in ASCII letters only, SnakeYAML in almost any.
+        TreeCase{"ColourCodeAnchor", "Name: &6传说之剑\nId: 1\n", "{Name: , Id: 1}"},
+        TreeCase{"ChineseAnchorAndAlias", "a: &传说 {x: 1}\nb: *传说\n", "{a: {x: 1}, b: *{x: 1}}"},
+        TreeCase{"ChineseUndefinedAlias", "a: *传说\n", "error 1:4 found undefined alias 传说"},
+        TreeCase{"NameEndsWhereSnakeYamlEndsIt", "a: *无敌*\n",
+                 "error 1:7 did not find expected alphabetic or numeric character"},
+        TreeCase{"QuestionMarkInFlowMapping", "Options: {Un?breakable: true}\n",
+                 "error 1:13 expected ',' or '}', but got ?"},
+        TreeCase{"QuestionMarkInContinuedFlowScalar", "a: [x, b\n  ?c]\n",
+                 "error 2:3 expected ',' or ']', but got ?"},
+        TreeCase{"QuestionMarkQuotedOrFirst", "a: [x, \"b?c\", ?d]\n", "{a: [x, b?c, {d: }]}"},
+        TreeCase{"IntTagOnText", "a: !!int Worlds\n",
+                 "error 1:4 NumberFormatException: For input string: \"Worlds\""},
+        TreeCase{"FloatTagOnInt", "a: !!float 1\n", "{a: 1}"},
         TreeCase{"LocalTag", "a: !foo bar\n", "error 1:4 could not determine a constructor for the tag !foo"},
         TreeCase{"SyntaxErrorWinsOverMerge", "a: &x 1\nb:\n  <<: *x\nc: [\n",
                  "error 5:1 did not find expected node content"},
@@ -201,6 +226,77 @@ TEST(ResolveScalar, AsSnakeYaml) {
     }
 }
 
+// Every scalar with its path and the Java class SnakeYAML loads it as ("Integer", "Double"...).
+void List(const Node& n, const std::string& path, std::vector<std::string>& out) {
+    if (n.kind == NodeKind::Mapping) {
+        for (const KeyValue& kv : n.entries) {
+            List(kv.value, path.empty() ? kv.key.value : path + "." + kv.key.value, out);
+        }
+    } else if (n.kind == NodeKind::Sequence) {
+        for (std::size_t i = 0; i < n.items.size(); ++i) {
+            List(n.items[i], path + "[" + std::to_string(i) + "]", out);
+        }
+    } else {
+        static const char* const kClass[] = {"null", "Boolean", "Integer", "Double",
+                                             "Date", "String",  "Other"};
+        out.push_back(path + " " + kClass[static_cast<int>(ResolveScalar(n))] + " " + n.value);
+    }
+}
+
+// A monster file as an administrator writes it, UTF-8 without a byte-order mark: what loads is
+// what the jar loads from it (its classes; numbers as written).
+TEST(LoadYaml, ChineseMonsterFile) {
+    const char* yaml = "# 服务器的怪物：手写的文件\n"
+                       "僵尸王:\n"
+                       "  Type: ZOMBIE\n"
+                       "  Display: '&c僵尸王'\n"
+                       "  Health: 500\n"
+                       "  Damage: 12.5\n"
+                       "  Faction: 亡灵\n"
+                       "  Options:\n"
+                       "    PreventOtherDrops: yes\n"
+                       "    Despawn: off\n"
+                       "  Skills:\n"
+                       "  - damage{a=10} @target ~onAttack\n"
+                       "  - message{m=\"§6僵尸王：我回来了！\"} @PlayersInRadius{r=20} ~onSpawn\n"
+                       "  - potion{type=SLOW;duration=100} @target ~onDamaged 0.2\n"
+                       "  Drops:\n"
+                       "  - 276 1 0.5\n"
+                       "  - 宝剑 1\n"
+                       "骷髅射手:\n"
+                       "  Type: SKELETON\n"
+                       "  Display: \"§7骷髅射手\"\n"
+                       "  Health: 1:30\n"
+                       "  Damage: 010\n";
+    const YamlDocument doc = LoadYaml(yaml);
+    ASSERT_TRUE(doc.root);
+    EXPECT_FALSE(doc.error);
+    EXPECT_TRUE(doc.duplicates.empty());
+    std::vector<std::string> listed;
+    List(*doc.root, "", listed);
+    const std::vector<std::string> expected = {
+        "僵尸王.Type String ZOMBIE",
+        "僵尸王.Display String &c僵尸王",
+        "僵尸王.Health Integer 500",
+        "僵尸王.Damage Double 12.5",
+        "僵尸王.Faction String 亡灵",
+        "僵尸王.Options.PreventOtherDrops Boolean yes",
+        "僵尸王.Options.Despawn Boolean off",
+        "僵尸王.Skills[0] String damage{a=10} @target ~onAttack",
+        "僵尸王.Skills[1] String message{m=\"§6僵尸王：我回来了！\"} @PlayersInRadius{r=20} ~onSpawn",
+        "僵尸王.Skills[2] String potion{type=SLOW;duration=100} @target ~onDamaged 0.2",
+        "僵尸王.Drops[0] String 276 1 0.5",
+        "僵尸王.Drops[1] String 宝剑 1",
+        "骷髅射手.Type String SKELETON",
+        "骷髅射手.Display String §7骷髅射手",
+        "骷髅射手.Health Integer 1:30",
+        "骷髅射手.Damage Integer 010",
+    };
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(doc.root->entries.at(1).key.mark, (Mark{18, 1}));
+    EXPECT_EQ(doc.root->entries.at(0).value.entries.at(4).value.mark, (Mark{7, 12}));
+}
+
 TEST(LoadYaml, MarksAreOneBasedInCharacters) {
     const YamlDocument doc = LoadYaml("名字:\n  - 僵尸: &a 王\n  - *a\n");
     ASSERT_TRUE(doc.root);
@@ -213,6 +309,33 @@ TEST(LoadYaml, MarksAreOneBasedInCharacters) {
     EXPECT_TRUE(copy.fromAlias);
     EXPECT_EQ(copy.mark, (Mark{2, 9})); // the anchored node's
     EXPECT_EQ(copy.aliasMark, (Mark{3, 5}));
+}
+
+TEST(LoadYaml, NamesAndTabsAsSnakeYamlReadsThem) {
+    const YamlDocument named = LoadYaml("Name: &6传说之剑\nOther: *6传说之剑\n");
+    ASSERT_TRUE(named.root);
+    EXPECT_EQ(named.root->entries.at(0).value.anchor, "6传说之剑");
+    EXPECT_EQ(named.root->entries.at(0).value.mark, (Mark{1, 7}));
+    EXPECT_TRUE(named.root->entries.at(1).value.fromAlias);
+    EXPECT_EQ(named.root->entries.at(1).value.aliasMark, (Mark{2, 8}));
+
+    // A tab after a block scalar's indenting spaces is its text to SnakeYAML (the jar's values).
+    const struct {
+        const char* yaml;
+        const char* value;
+    } blocks[] = {
+        {"a: >\n   \t folded\n    more\n", "\t folded\n more\n"},
+        {"a: |\n  \tx ~^\n  y\n", "\tx ~^\ny\n"},
+        {"a:\n  b: |\n   \tx\n", "\tx\n"},
+    };
+    for (const auto& b : blocks) {
+        const YamlDocument doc = LoadYaml(b.yaml);
+        ASSERT_TRUE(doc.root) << b.yaml;
+        const Node& v = doc.root->entries.at(0).value;
+        EXPECT_EQ(v.kind == NodeKind::Mapping ? v.entries.at(0).value.value : v.value, b.value) << b.yaml;
+    }
+    // Where the tab stands left of the indentation, both refuse it.
+    EXPECT_EQ(LoadYaml("a:\n  b: |\n  \tx\n").error->mark, (Mark{3, 3}));
 }
 
 TEST(LoadYaml, DuplicatesInSourceOrderNotCountingMerges) {
@@ -301,7 +424,7 @@ TEST(LoadYaml, SnakeYamlBounds) {
 // A hostile file that grows through aliases is refused, and never overflows the stack.
 TEST(LoadYaml, AliasGrowthBounded) {
     std::string laughs = "a0: &a0 [x, x]\n";
-    for (int i = 1; i < 40; ++i) {
+    for (int i = 1; i < 18; ++i) { // 34 aliases, within SnakeYAML's bound
         laughs += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [*a" + std::to_string(i - 1) +
                   ", *a" + std::to_string(i - 1) + "]\n";
     }
@@ -312,6 +435,16 @@ TEST(LoadYaml, AliasGrowthBounded) {
                 std::to_string(i - 1) + std::string(40, ']') + "\n";
     }
     EXPECT_TRUE(LoadYaml(deep).error);
+    // Anchors inside anchors keep a copy each for the aliases.
+    std::string nested;
+    for (int i = 0; i < 49; ++i) {
+        nested += "&a" + std::to_string(i) + " [";
+    }
+    for (int i = 0; i < 25000; ++i) {
+        nested += "1, ";
+    }
+    nested += "1" + std::string(49, ']') + "\n# *a0\n";
+    EXPECT_TRUE(LoadYaml(nested).error);
 }
 
 // Twelve faults as administrators make them. SnakeYAML (the jar) reports each on the same line,

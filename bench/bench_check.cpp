@@ -1,0 +1,174 @@
+// The folder check over a plugin folder of 100, 1,000 and 10,000 files (monster, item and
+// random-spawn files as the program writes them, in UTF-8 with Chinese text, about 2 KB each),
+// beside libyaml's bare event parse of the same bytes from memory (the floor). Each reports the
+// time per file and the bytes per second.
+
+#include "bench_forms.h"
+#include "check/folder_check.h"
+#include "core/encoding.h"
+#include "core/gbk.h"
+#include "items/item_file.h"
+#include "mobs/mob_entries.h"
+#include "mobs/mob_file.h"
+#include "spawns/spawn_file.h"
+#include "support/temp_dir.h"
+
+#include <benchmark/benchmark.h>
+#include <yaml.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mmg::bench {
+namespace {
+
+struct PluginFolder {
+    test::TempDir dir;
+    std::vector<std::string> files; // each file's bytes, for the bare parse
+    std::size_t bytes = 0;
+};
+
+std::string Utf8(const Text& gbk) {
+    const std::optional<std::string> bytes = EncodeFileText(gbk, FileEncoding::Utf8);
+    if (!bytes) std::abort();
+    return *bytes;
+}
+
+// Half monster files, a quarter item files, a quarter random spawns of those monsters: a folder
+// the check finds nothing in, so the time is the reading, parsing and rules, not the reporting.
+std::unique_ptr<PluginFolder> MakeFolder(int count) {
+    auto folder = std::make_unique<PluginFolder>();
+    const Path& root = folder->dir.path();
+    for (const char* kind : {"Mobs", "Items", "RandomSpawns"})
+        CreateFolder(root / kind);
+    const int mobs = count / 2, items = count / 4, spawns = count - mobs - items;
+    const auto write = [&](const Path& path, const Text& gbk) {
+        std::string bytes = Utf8(gbk);
+        std::ofstream(path, std::ios::binary) << bytes;
+        folder->bytes += bytes.size();
+        folder->files.push_back(std::move(bytes));
+    };
+    for (int i = 0; i < mobs; ++i) {
+        test::MobFixture f;
+        FillMobForm(f.form, 12); // each option once: a key given twice would be a finding
+        for (int k = 0; k < 22; ++k) {
+            f.列表框_技能.addItem(Gbk("message{m=<mob.name>：欢迎来到烈焰城堡} ~onSpawn 1 "));
+            f.列表框_掉落物品.addItem(GameItemDropEntry("276", "1-3", "0.5"));
+        }
+        f.编辑框_代号.setText(Gbk("怪物") + std::to_string(i));
+        f.编辑框_名称.setText(Gbk("&c烈焰守卫者第") + std::to_string(i) + Gbk("号"));
+        f.编辑框_血量.setText("200");
+        f.编辑框_伤害.setText("10");
+        write(root / "Mobs" / ("mob" + std::to_string(i) + ".yml"), MobFileText(f.form));
+    }
+    for (int i = 0; i < items; ++i) {
+        test::ItemFixture f;
+        FillItemForm(f.form, 6); // each enchantment and attribute once
+        for (int k = 0; k < 28; ++k)
+            f.列表框_描述.addItem(Gbk("&7传说中由烈焰之王亲手锻造的宝剑"));
+        // The monsters' drops and equipment name these two items.
+        f.编辑框_代号.setText(i == 0 ? Text("Test") : i == 1 ? Gbk("头盔") : Gbk("物品") + std::to_string(i));
+        f.编辑框_名称.setText(Gbk("&6烈焰之剑"));
+        write(root / "Items" / ("item" + std::to_string(i) + ".yml"), ItemFileText(f.form));
+    }
+    for (int i = 0; i < spawns; ++i) {
+        test::SpawnFixture f;
+        FillSpawnForm(f.form, 90);
+        f.编辑框_代号.setText(Gbk("刷怪") + std::to_string(i));
+        f.编辑框_怪物代号.setText(Gbk("怪物") + std::to_string(i % (mobs > 0 ? mobs : 1)));
+        f.编辑框_世界名称.setText(Gbk("主世界"));
+        write(root / "RandomSpawns" / ("spawn" + std::to_string(i) + ".yml"), SpawnFileText(f.form));
+    }
+    return folder;
+}
+
+// Made once for each size and kept for both benchmarks of that size.
+const PluginFolder& FolderOf(int count) {
+    static std::map<int, std::unique_ptr<PluginFolder>> folders;
+    std::unique_ptr<PluginFolder>& folder = folders[count];
+    if (!folder) folder = MakeFolder(count);
+    return *folder;
+}
+
+void Report(benchmark::State& state, const PluginFolder& folder) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(folder.bytes));
+    state.counters["per_file"] =
+        benchmark::Counter(static_cast<double>(folder.files.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["MB"] = static_cast<double>(folder.bytes) / 1e6;
+}
+
+void Check(benchmark::State& state) {
+    const PluginFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    check::CheckOptions options;
+    options.expected = FileEncoding::Utf8;
+    for (auto _ : state) {
+        std::error_code failure;
+        const std::optional<check::CheckReport> report =
+            check::CheckFolder(folder.dir.path(), options, failure);
+        if (!report) {
+            state.SkipWithError(("cannot check: " + failure.message()).c_str());
+            return;
+        }
+        static bool told = false;
+        if (!report->findings.empty() && !told) {
+            told = true;
+            const check::Finding& first = report->findings[0];
+            std::fprintf(stderr, "note: %zu findings in the generated folder, the first: %s:%zu: %s\n",
+                         report->findings.size(), first.file.c_str(), first.line,
+                         GbkToUtf8Lossy(first.text).c_str());
+        }
+        benchmark::DoNotOptimize(report->findings.data());
+    }
+    Report(state, folder);
+}
+
+// libyaml's parser alone: every event of every file, nothing kept.
+void BareParse(benchmark::State& state) {
+    const PluginFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::size_t events = 0;
+        for (const std::string& bytes : folder.files) {
+            yaml_parser_t parser;
+            yaml_parser_initialize(&parser);
+            yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         bytes.size());
+            yaml_event_t event;
+            bool done = false;
+            while (!done) {
+                if (!yaml_parser_parse(&parser, &event)) {
+                    state.SkipWithError("libyaml refused a generated file");
+                    yaml_parser_delete(&parser);
+                    return;
+                }
+                done = event.type == YAML_STREAM_END_EVENT;
+                yaml_event_delete(&event);
+                ++events;
+            }
+            yaml_parser_delete(&parser);
+        }
+        benchmark::DoNotOptimize(events);
+    }
+    Report(state, folder);
+}
+
+} // namespace
+} // namespace mmg::bench
+
+int main(int argc, char** argv) {
+    using namespace mmg::bench;
+    for (auto [name, fn] : {std::pair{"check/folder", &Check}, std::pair{"check/bare_libyaml", &BareParse}})
+        benchmark::RegisterBenchmark(name, fn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(
+            benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

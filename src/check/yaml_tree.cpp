@@ -64,17 +64,14 @@ std::string Str(const yaml_char_t* s) {
     return s == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(s));
 }
 
-// The tags SnakeYAML's constructor knows; any other makes it refuse the file. A global tag that
-// names a Java class ("!!java.util.Date") it may construct, so such a name is let through.
+// The tags SnakeYAML's constructor knows; any other makes it refuse the file (a global tag naming
+// a Java class it might construct, but no configuration names one).
 bool KnownTag(const std::string& tag) {
     static constexpr std::string_view kKnown[] = {
         "!",        "!!str", "!!int", "!!float", "!!bool",  "!!null", "!!timestamp",
         "!!binary", "!!map", "!!seq", "!!omap",  "!!pairs", "!!set",  "!!merge",
     };
-    if (tag.empty() || std::find(std::begin(kKnown), std::end(kKnown), tag) != std::end(kKnown)) {
-        return true;
-    }
-    return tag.size() > 2 && tag.compare(0, 2, "!!") == 0 && tag.find('.') != std::string::npos;
+    return tag.empty() || std::find(std::begin(kKnown), std::end(kKnown), tag) != std::end(kKnown);
 }
 
 // SnakeYAML's constructor for a standard tag takes one kind of node and fails on the others.
@@ -321,16 +318,15 @@ private:
 
     // An error SnakeYAML finds only when it constructs the loaded nodes, after the whole
     // document was read: a later syntax error wins over it.
+    // The value of a key given again is dropped before SnakeYAML constructs it: its errors go
+    // with it (see Flatten).
     void Defer(Mark mark, std::string problem, std::string context = {}, Mark contextMark = {}) {
-        if (deferred_) {
-            return;
-        }
         YamlError e;
         e.mark = mark;
         e.problem = std::move(problem);
         e.context = std::move(context);
         e.contextMark = contextMark;
-        deferred_ = std::move(e);
+        deferred_.push_back(Deferred{std::move(e), false});
     }
 
     void ParserFailure(const yaml_parser_t& parser);
@@ -341,7 +337,7 @@ private:
     void Complete(Node&& node, std::size_t generation, std::size_t height, bool copies);
     void Alias(const yaml_event_t& event);
     void Place(Node&& node, std::size_t height, bool copies);
-    void Flatten(Node& mapping);
+    void Flatten(Node& mapping, std::size_t firstEntry);
 
     std::string_view text_;
     const Names& names_;
@@ -361,7 +357,13 @@ private:
     int documents_ = 0;
     std::optional<Node> root_;
     std::optional<YamlError> error_;
-    std::optional<YamlError> deferred_;
+    struct Deferred {
+        YamlError error;
+        bool dropped;
+    };
+    std::vector<Deferred> deferred_;
+    // For each entry on entries_: the errors deferred while its value was read, [first, last).
+    std::vector<std::pair<std::size_t, std::size_t>> valueErrors_;
     std::vector<DuplicateKey> duplicates_;
     // Flatten's scratch, kept from one mapping to the next.
     std::vector<std::pair<char, std::string_view>> ids_;
@@ -512,9 +514,11 @@ void Builder::Place(Node&& node, std::size_t height, bool copies) {
         items_.push_back(std::move(node));
     } else if (!parent.awaitingValue) {
         entries_.emplace_back().key = std::move(node);
+        valueErrors_.emplace_back(deferred_.size(), deferred_.size());
         parent.awaitingValue = true;
     } else {
         entries_.back().value = std::move(node);
+        valueErrors_.back().second = deferred_.size();
         parent.awaitingValue = false;
     }
 }
@@ -561,7 +565,7 @@ void Builder::Alias(const yaml_event_t& event) {
 // SnakeYAML's flattening of a mapping: of keys given twice the last stays, where it stands;
 // then the merges ("<<"), where an explicit key wins over a merged one and the first merged
 // mapping over the later ones. Most mappings have neither and are left as they are.
-void Builder::Flatten(Node& mapping) {
+void Builder::Flatten(Node& mapping, std::size_t firstEntry) {
     std::vector<KeyValue>& pairs = mapping.entries;
     const std::size_t n = pairs.size();
     // A key's identity: a String's text itself (most keys), else KeyIdentity's text.
@@ -586,6 +590,10 @@ void Builder::Flatten(Node& mapping) {
     bool anyDropped = false;
     auto again = [&](std::size_t first, std::size_t last, std::size_t i) {
         dropped_[last] = 1;
+        const auto [from, to] = valueErrors_[firstEntry + last];
+        for (std::size_t e = from; e < to; ++e) {
+            deferred_[e].dropped = true;
+        }
         anyDropped = true;
         const Node& firstKey = pairs[first].key;
         duplicates_.push_back(DuplicateKey{KeyText(firstKey), firstKey.mark, pairs[i].key.mark});
@@ -760,7 +768,9 @@ void Builder::Event(const yaml_event_t& event) {
             frame.node.entries.assign(std::make_move_iterator(first),
                                       std::make_move_iterator(entries_.end()));
             entries_.erase(first, entries_.end());
-            Flatten(frame.node);
+            Flatten(frame.node, frame.start);
+            valueErrors_.erase(valueErrors_.begin() + static_cast<std::ptrdiff_t>(frame.start),
+                               valueErrors_.end());
         } else {
             const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.start);
             frame.node.items.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
@@ -799,8 +809,10 @@ YamlDocument Builder::Run() {
             }
             Event(event);
         }
-        if (deferred_) {
-            error_ = std::move(deferred_);
+        auto kept =
+            std::find_if(deferred_.begin(), deferred_.end(), [](const Deferred& d) { return !d.dropped; });
+        if (kept != deferred_.end()) {
+            error_ = std::move(kept->error);
             constructing = true;
         }
     } catch (const Failure&) {

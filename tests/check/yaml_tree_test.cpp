@@ -101,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"ScalarTagOnMapping", "a: !!float {c: d}\n",
                  "error 1:4 ClassCastException: a mapping tagged !!float"},
         TreeCase{"SetTagOnMapping", "a: !!set {c: }\n", "{a: {c: }}"},
+        TreeCase{"ConstructorErrorsGoWithADroppedValue", "a: !!int x\nb: {<<: 1}\nb: 2\na: 1\n",
+                 "{b: 2, a: 1}"},
+        TreeCase{"ConstructorErrorOfTheKeptValue", "a: 1\na: !!int x\n",
+                 "error 2:4 NumberFormatException: For input string: \"x\""},
+        TreeCase{"JavaClassTag", "a: !!str.inf 1\n",
+                 "error 1:4 could not determine a constructor for the tag !!str.inf"},
         TreeCase{"SecondDocument", "a: 1\n---\nb: 2\n", "error 2:1 expected a single document in the stream"},
         TreeCase{"MergeOfScalar", "a: &x 1\nb:\n  <<: *x\n",
                  "error 1:4 expected a mapping or list of mappings for merging, but found "

@@ -6,6 +6,8 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -333,6 +335,7 @@ private:
     void Event(const yaml_event_t& event);
     void StartNode(Node&& node, const yaml_char_t* anchor);
     void FlowQuestionMark(const yaml_event_t& scalar);
+    void NameReadOn(const yaml_mark_t& start, const yaml_char_t* name);
     std::size_t ByteAt(std::size_t index);
     void Complete(Node&& node, std::size_t generation, std::size_t height, bool copies);
     void Alias(const yaml_event_t& event);
@@ -377,6 +380,23 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
         Fail(MarkAtOffset(text_, parser.problem_offset), problem);
     }
     const std::string_view context = parser.context != nullptr ? parser.context : "";
+    // Stopped at a "?", "%", "@" or "`" right after an anchor's or alias's name, which SnakeYAML
+    // reads into the name.
+    if (const std::size_t at = ByteAt(parser.problem_mark.index);
+        at < text_.size() && std::string_view("?%@`").find(text_[at]) != std::string_view::npos) {
+        std::size_t i = at;
+        while (i > 0 && (std::isalnum(static_cast<unsigned char>(text_[i - 1])) != 0 || text_[i - 1] == '-' ||
+                         text_[i - 1] == '_')) {
+            --i;
+        }
+        const bool named = i < at && i > 0 && (text_[i - 1] == '&' || text_[i - 1] == '*');
+        const bool started =
+            named && (i == 1 || std::string_view(" \t\r\n[{,").find(text_[i - 2]) != std::string_view::npos);
+        if (started) {
+            const std::size_t length = at - i;
+            retry_ = Retry{Retry::Name, parser.problem_mark.index - length, parser.problem_mark.index, 0};
+        }
+    }
     if (parser.error == YAML_SCANNER_ERROR &&
         problem == "did not find expected alphabetic or numeric character" &&
         (context == "while scanning an anchor" || context == "while scanning an alias")) {
@@ -404,6 +424,21 @@ std::size_t Builder::ByteAt(std::size_t index) {
         ++cursorIndex_;
     }
     return cursorByte_;
+}
+
+// libyaml ends a name before "?", "%", "@" or "`"; SnakeYAML reads them into it ("&l?" is the
+// anchor "l?"). Such a name is mended as one libyaml refuses (see LoadYaml).
+void Builder::NameReadOn(const yaml_mark_t& start, const yaml_char_t* name) {
+    const std::size_t at = ByteAt(start.index);
+    if (at >= text_.size() || (text_[at] != '&' && text_[at] != '*')) {
+        return; // a tag before the anchor: not followed
+    }
+    const std::size_t length = std::strlen(reinterpret_cast<const char*>(name));
+    const std::size_t after = at + 1 + length;
+    if (after < text_.size() && std::string_view("?%@`").find(text_[after]) != std::string_view::npos) {
+        retry_ = Retry{Retry::Name, start.index + 1, start.index + 1 + length, 0};
+        Fail(ToMark(start), "did not find expected alphabetic or numeric character");
+    }
 }
 
 // In brackets and braces SnakeYAML ends a plain scalar at "?", which libyaml keeps inside it
@@ -524,6 +559,7 @@ void Builder::Place(Node&& node, std::size_t height, bool copies) {
 }
 
 void Builder::Alias(const yaml_event_t& event) {
+    NameReadOn(event.start_mark, event.data.alias.anchor);
     const Mark mark = ToMark(event.start_mark);
     const std::string name = names_.Original(Str(event.data.alias.anchor));
     auto it = anchors_.find(name);
@@ -742,6 +778,9 @@ void Builder::Event(const yaml_event_t& event) {
         if (node.style == ScalarStyle::Plain && !frames_.empty() && frames_.back().flow) {
             FlowQuestionMark(event);
         }
+        if (event.data.scalar.anchor != nullptr) {
+            NameReadOn(event.start_mark, event.data.scalar.anchor);
+        }
         StartNode(std::move(node), event.data.scalar.anchor);
         return;
     }
@@ -752,8 +791,12 @@ void Builder::Event(const yaml_event_t& event) {
         node.kind = sequence ? NodeKind::Sequence : NodeKind::Mapping;
         node.mark = ToMark(event.start_mark);
         node.tag = ShortTag(sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag);
-        StartNode(std::move(node),
-                  sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor);
+        const yaml_char_t* anchor =
+            sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
+        if (anchor != nullptr) {
+            NameReadOn(event.start_mark, anchor);
+        }
+        StartNode(std::move(node), anchor);
         frames_.back().flow = sequence ? event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
                                        : event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
         return;

@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1: a\n\"1\": b\nyes: c\ntrue: d\n010: e\n8: f\n0x8: g\n1.0: h\n1.00: i\n~: "
                  "j\nnull: k\n",
                  "{1: a, 1: b, true: d, 0x8: g, 1.00: i, null: k}"},
+        TreeCase{"TextLikeAnIdentityIsItsOwnKey", "1: a\ni1: b\nn: c\n~: d\n", "{1: a, i1: b, n: c, ~: d}"},
         TreeCase{"MergeExplicitWins", "base: &b {x: 1, y: 2, z: 3}\nm:\n  y: 9\n  <<: *b\n  x: 8\n",
                  "{base: {x: 1, y: 2, z: 3}, m: {y: 9, x: 8, z: 3}}"},
         TreeCase{"MergeSequenceFirstWins",

@@ -199,10 +199,8 @@ std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
         if (c == '\t' && !comment) {
             bool harmless = false;
             if (inside != nullptr) {
-                if (inside->type != YAML_SCALAR_TOKEN) {
-                    harmless = true;
-                } else if (inside->style == YAML_SINGLE_QUOTED_SCALAR_STYLE ||
-                           inside->style == YAML_DOUBLE_QUOTED_SCALAR_STYLE) {
+                if (inside->type != YAML_SCALAR_TOKEN || inside->style == YAML_SINGLE_QUOTED_SCALAR_STYLE ||
+                    inside->style == YAML_DOUBLE_QUOTED_SCALAR_STYLE) {
                     harmless = true;
                 } else if (inside->style == YAML_PLAIN_SCALAR_STYLE) {
                     harmless = !blankSinceLineStart;
@@ -259,7 +257,7 @@ struct Frame {
 class Names {
 public:
     // The name as written, for a name libyaml gave.
-    std::string Original(std::string name) const {
+    std::string Original(const std::string& name) const {
         auto it = originals_.find(name);
         return it == originals_.end() ? name : it->second;
     }
@@ -517,15 +515,17 @@ void Builder::Complete(Node&& node, std::size_t generation, std::size_t height, 
         if (it != anchors_.end() && it->second.generation == generation) {
             it->second.done = true;
             it->second.height = height;
-            it->second.size = CountNodes(node);
-            // The copy kept for the aliases counts as copies do: anchors nested in anchors
-            // would otherwise copy the copies again and again.
-            copiedNodes_ += it->second.size;
-            if (copiedNodes_ > kMaxCopiedNodes) {
-                Fail(node.mark,
-                     "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+            if (aliases_) {
+                // The copy kept for the aliases: one that holds copies counts as they do, or
+                // anchors around aliases would copy the copies again and again.
+                it->second.size = CountNodes(node);
+                (copies ? copiedNodes_ : keptNodes_) += it->second.size;
+                if (copiedNodes_ > kMaxCopiedNodes || keptNodes_ > kMaxKeptNodes) {
+                    Fail(node.mark,
+                         "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+                }
+                it->second.node = node;
             }
-            it->second.node = node;
         }
     }
     Place(std::move(node), height, copies);

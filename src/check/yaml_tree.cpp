@@ -22,6 +22,7 @@ namespace {
 // the alias to a collection after this many.
 constexpr std::size_t kNestingDepthLimit = 50;
 constexpr std::size_t kMaxAliasesForCollections = 50;
+constexpr std::size_t kCodePointLimit = 3 * 1024 * 1024;
 // SnakeYAML shares an aliased node; this tree copies it. These bounds keep a hostile file from
 // growing the copies without end ("billion laughs") or deep enough that the recursive copies and
 // destructors of the tree could overflow the stack. No real file comes near them.
@@ -228,6 +229,32 @@ std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
         }
         ++index;
         ++mark.column;
+    }
+    return std::nullopt;
+}
+
+// SnakeYAML reads no token that starts beyond its limit of characters: where the first
+// character past it stands, in a text that long.
+std::optional<Mark> BeyondCodePointLimit(std::string_view text) {
+    if (text.size() <= kCodePointLimit) {
+        return std::nullopt; // never more characters than bytes
+    }
+    Mark mark{1, 1};
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (index++ == kCodePointLimit) {
+            return mark;
+        }
+        if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++mark.line;
+            mark.column = 1;
+        } else if (c != '\r') {
+            ++mark.column;
+        }
     }
     return std::nullopt;
 }
@@ -860,18 +887,27 @@ YamlDocument Builder::Run() {
         }
     } catch (const Failure&) {
     }
-    if (std::optional<Mark> tab = FirstTabSnakeYamlRefuses(text_)) {
-        // The scanner's error comes before any of the constructor's.
-        const bool before = !error_ || constructing || tab->line < error_->mark.line ||
-                            (tab->line == error_->mark.line && tab->column < error_->mark.column);
+    // What SnakeYAML's scanner refuses beyond libyaml, where it stands: it comes before any of
+    // the constructor's errors, and before libyaml's when it stands earlier.
+    auto scannerError = [&](const Mark& mark, std::string problem, std::string context) {
+        const bool before = !error_ || constructing || mark.line < error_->mark.line ||
+                            (mark.line == error_->mark.line && mark.column < error_->mark.column);
         if (before) {
-            error_ = YamlError{*tab,
-                               "found character '\\t(TAB)' that cannot start any token. (Do not "
-                               "use \\t(TAB) for indentation)",
-                               "while scanning for the next token",
-                               *tab,
-                               {}};
+            error_ = YamlError{mark, std::move(problem), std::move(context), mark, {}};
+            constructing = false;
         }
+    };
+    if (std::optional<Mark> tab = FirstTabSnakeYamlRefuses(text_)) {
+        scannerError(*tab,
+                     "found character '\\t(TAB)' that cannot start any token. (Do not use "
+                     "\\t(TAB) for indentation)",
+                     "while scanning for the next token");
+    }
+    if (std::optional<Mark> beyond = BeyondCodePointLimit(text_)) {
+        scannerError(*beyond,
+                     "The incoming YAML document exceeds the limit: " + std::to_string(kCodePointLimit) +
+                         " code points.",
+                     {});
     }
 
     YamlDocument doc;

@@ -432,6 +432,15 @@ TEST(LoadYaml, SnakeYamlBounds) {
     }
 }
 
+// SnakeYAML reads no more than 3145728 characters (the jar: a text one past it is refused).
+TEST(LoadYaml, CodePointLimit) {
+    const std::string under = "a: " + std::string(3145728 - 4, 'x') + "\n";
+    EXPECT_FALSE(LoadYaml(under).error);
+    const YamlDocument over = LoadYaml(under + "b");
+    ASSERT_TRUE(over.error);
+    EXPECT_EQ(over.error->mark, (Mark{2, 1}));
+}
+
 // A hostile file that grows through aliases is refused, and never overflows the stack.
 TEST(LoadYaml, AliasGrowthBounded) {
     std::string laughs = "a0: &a0 [x, x]\n";

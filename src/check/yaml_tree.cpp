@@ -22,7 +22,7 @@ namespace {
 // the alias to a collection after this many.
 constexpr std::size_t kNestingDepthLimit = 50;
 constexpr std::size_t kMaxAliasesForCollections = 50;
-constexpr std::size_t kCodePointLimit = 3 * 1024 * 1024;
+constexpr std::size_t kCodePointLimit = std::size_t{3} * 1024 * 1024;
 // SnakeYAML shares an aliased node; this tree copies it. These bounds keep a hostile file from
 // growing the copies without end ("billion laughs") or deep enough that the recursive copies and
 // destructors of the tree could overflow the stack. No real file comes near them.

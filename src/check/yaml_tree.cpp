@@ -316,10 +316,11 @@ private:
 // character to the one libyaml refused), or a tab on a block scalar's first line (from the
 // scalar's header to the tab), as character indexes.
 struct Retry {
-    enum Kind { Name, BlockTab } kind;
+    enum Kind { Name, BlockTab, FlowColon } kind;
     std::size_t start;
     std::size_t at;
-    int indent; // of the block collection around it, -1 for none
+    int indent = 0; // of the block collection around it
+    Mark mark{};    // where "at" stands
 };
 
 class Builder {
@@ -430,6 +431,13 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
     if (parser.error == YAML_SCANNER_ERROR &&
         problem == "found a tab character where an indentation space is expected") {
         retry_ = Retry{Retry::BlockTab, parser.context_mark.index, parser.problem_mark.index, parser.indent};
+    }
+    if (parser.error == YAML_SCANNER_ERROR && problem == "found unexpected ':'") {
+        const std::size_t at = ByteAt(parser.problem_mark.index);
+        if (at + 1 < text_.size() && text_[at] == ':' &&
+            std::string_view(",[]{}").find(text_[at + 1]) != std::string_view::npos) {
+            retry_ = Retry{Retry::FlowColon, 0, parser.problem_mark.index, 0, ToMark(parser.problem_mark)};
+        }
     }
     Fail(ToMark(parser.problem_mark), problem, parser.context != nullptr ? parser.context : "",
          parser.context != nullptr ? ToMark(parser.context_mark) : Mark{});
@@ -1032,6 +1040,59 @@ std::optional<std::string> PatchBlockTab(std::string_view text, const Retry& ret
     return patched;
 }
 
+// In brackets and braces SnakeYAML takes ":" before ",[]{}" for the value's colon ("{a:, b}",
+// "{Color:[1, 2]}"); libyaml refuses it. A space after the colon makes libyaml read it so; the
+// marks after it on its line are moved back when the tree is loaded.
+std::optional<std::string> PatchFlowColon(std::string_view text, const Retry& retry,
+                                          std::vector<Mark>& spaces) {
+    const std::size_t at = ByteOfIndex(text, retry.at);
+    if (at + 1 >= text.size() || text[at] != ':') {
+        return std::nullopt;
+    }
+    std::string patched(text.substr(0, at + 1));
+    patched += ' ';
+    patched += text.substr(at + 1);
+    spaces.push_back(Mark{retry.mark.line, retry.mark.column + 1});
+    return patched;
+}
+
+void WithoutSpaces(YamlDocument& doc, const std::vector<Mark>& spaces) {
+    auto back = [&](Mark& m) {
+        for (auto it = spaces.rbegin(); it != spaces.rend(); ++it) {
+            if (m.line == it->line && m.column > it->column) {
+                --m.column;
+            }
+        }
+    };
+    if (doc.error) {
+        back(doc.error->mark);
+        back(doc.error->contextMark);
+    }
+    for (DuplicateKey& d : doc.duplicates) {
+        back(d.first);
+        back(d.again);
+    }
+    if (!doc.root) {
+        return;
+    }
+    std::vector<Node*> pending{&*doc.root};
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        back(n->mark);
+        if (n->fromAlias) {
+            back(n->aliasMark);
+        }
+        for (Node& item : n->items) {
+            pending.push_back(&item);
+        }
+        for (KeyValue& kv : n->entries) {
+            pending.push_back(&kv.key);
+            pending.push_back(&kv.value);
+        }
+    }
+}
+
 void RestoreTabs(Node& root, char placeholder) {
     std::vector<Node*> pending{&root};
     while (!pending.empty()) {
@@ -1057,6 +1118,7 @@ YamlDocument LoadYaml(std::string_view utf8) {
     constexpr int kMaxRetries = 256;
     Names names;
     char placeholder = '\0';
+    std::vector<Mark> spaces; // inserted, in the order they were
     std::string patched;
     std::string_view text = utf8;
     if (text.starts_with("\xEF\xBB\xBF")) {
@@ -1067,12 +1129,17 @@ YamlDocument LoadYaml(std::string_view utf8) {
         YamlDocument doc = builder.Run();
         std::optional<std::string> next;
         if (builder.retry() && attempt < kMaxRetries) {
-            next = builder.retry()->kind == Retry::Name ? PatchName(text, *builder.retry(), names)
-                                                        : PatchBlockTab(text, *builder.retry(), placeholder);
+            const Retry& retry = *builder.retry();
+            next = retry.kind == Retry::Name       ? PatchName(text, retry, names)
+                   : retry.kind == Retry::BlockTab ? PatchBlockTab(text, retry, placeholder)
+                                                   : PatchFlowColon(text, retry, spaces);
         }
         if (!next) {
             if (placeholder != '\0' && doc.root) {
                 RestoreTabs(*doc.root, placeholder);
+            }
+            if (!spaces.empty()) {
+                WithoutSpaces(doc, spaces);
             }
             return doc;
         }

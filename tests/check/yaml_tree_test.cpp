@@ -132,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"QuestionMarkInContinuedFlowScalar", "a: [x, b\n  ?c]\n",
                  "error 2:3 expected ',' or ']', but got ?"},
         TreeCase{"QuestionMarkQuotedOrFirst", "a: [x, \"b?c\", ?d]\n", "{a: [x, b?c, {d: }]}"},
+        // In brackets SnakeYAML takes ":" before ",[]{}" for a value's colon; libyaml refuses it.
+        TreeCase{"FlowColonBeforeComma", "a: {x:, y: 1}\n", "{a: {x: , y: 1}}"},
+        TreeCase{"FlowColonBeforeBrackets", "Options: {Color:[255, 0], Silent:{a: 1}}\n",
+                 "{Options: {Color: [255, 0], Silent: {a: 1}}}"},
+        TreeCase{"FlowColonMarksAfterItStay", "a: {x:, y:, z: *nope}\n",
+                 "error 1:16 found undefined alias nope"},
+        TreeCase{"FlowColonBeforeQuestionMark", "a: {x:?}\n", "error 1:6 found unexpected ':'"},
         TreeCase{"IntTagOnText", "a: !!int Worlds\n",
                  "error 1:4 NumberFormatException: For input string: \"Worlds\""},
         TreeCase{"FloatTagOnInt", "a: !!float 1\n", "{a: 1}"},
@@ -350,6 +357,10 @@ TEST(LoadYaml, NamesAndTabsAsSnakeYamlReadsThem) {
 }
 
 TEST(LoadYaml, DuplicatesInSourceOrderNotCountingMerges) {
+    const YamlDocument flow = LoadYaml("a: {x:, x: 1}\n");
+    ASSERT_EQ(flow.duplicates.size(), 1U);
+    EXPECT_EQ(flow.duplicates[0].again, (Mark{1, 9}));
+
     const YamlDocument doc = LoadYaml("a: 1\nb: {x: 1, x: 2}\na: 3\nm: {<<: {x: 1}, x: 2}\n");
     ASSERT_EQ(doc.duplicates.size(), 2U);
     EXPECT_EQ(doc.duplicates[0].key, "x");

@@ -508,11 +508,13 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     if (frames_.size() > kNestingDepthLimit) {
         Fail(node.mark, "Nesting Depth exceeded max " + std::to_string(kNestingDepthLimit));
     }
-    if (!KnownTag(node.tag)) {
+    if (node.tag.empty()) {
+        // Most nodes: nothing to construct from a tag.
+    } else if (!KnownTag(node.tag)) {
         Defer(node.mark, "could not determine a constructor for the tag " + node.tag);
     } else if (!TagFitsKind(node.tag, node.kind)) {
         Defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + node.tag);
-    } else if (node.kind == NodeKind::Scalar && !node.tag.empty()) {
+    } else if (node.kind == NodeKind::Scalar) {
         // A scalar tagged for a number or a date is constructed from its text, whatever it is.
         const ScalarType text = ResolvePlainText(node.value);
         if ((node.tag == "!!int" && text != ScalarType::Int) ||

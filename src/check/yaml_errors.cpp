@@ -165,6 +165,8 @@ constexpr Explanation kExplanations[] = {
 
     {"expected ',' or ", Source::SnakeYaml,
      "方括号或花括号里的值带了“?”，服务器会把它后面的内容当作键：请把这个值用英文引号括起来。"},
+    {"The incoming YAML document exceeds the limit", Source::SnakeYaml,
+     "文件超过了 3145728 个字符，服务器不读这么长的文件：请把内容分到几个文件里。"},
     {"ClassCastException", Source::SnakeYaml,
      "这个值的类型标记（以 !! 开头）和它的写法不符，例如给列表或段落标了 !!str：请删掉这个标记。"},
     {"NumberFormatException", Source::SnakeYaml,

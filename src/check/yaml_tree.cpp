@@ -6,6 +6,8 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -20,6 +22,7 @@ namespace {
 // the alias to a collection after this many.
 constexpr std::size_t kNestingDepthLimit = 50;
 constexpr std::size_t kMaxAliasesForCollections = 50;
+constexpr std::size_t kCodePointLimit = std::size_t{3} * 1024 * 1024;
 // SnakeYAML shares an aliased node; this tree copies it. These bounds keep a hostile file from
 // growing the copies without end ("billion laughs") or deep enough that the recursive copies and
 // destructors of the tree could overflow the stack. No real file comes near them.
@@ -64,17 +67,14 @@ std::string Str(const yaml_char_t* s) {
     return s == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(s));
 }
 
-// The tags SnakeYAML's constructor knows; any other makes it refuse the file. A global tag that
-// names a Java class ("!!java.util.Date") it may construct, so such a name is let through.
+// The tags SnakeYAML's constructor knows; any other makes it refuse the file (a global tag naming
+// a Java class it might construct, but no configuration names one).
 bool KnownTag(const std::string& tag) {
     static constexpr std::string_view kKnown[] = {
         "!",        "!!str", "!!int", "!!float", "!!bool",  "!!null", "!!timestamp",
         "!!binary", "!!map", "!!seq", "!!omap",  "!!pairs", "!!set",  "!!merge",
     };
-    if (tag.empty() || std::find(std::begin(kKnown), std::end(kKnown), tag) != std::end(kKnown)) {
-        return true;
-    }
-    return tag.size() > 2 && tag.compare(0, 2, "!!") == 0 && tag.find('.') != std::string::npos;
+    return tag.empty() || std::find(std::begin(kKnown), std::end(kKnown), tag) != std::end(kKnown);
 }
 
 // SnakeYAML's constructor for a standard tag takes one kind of node and fails on the others.
@@ -143,6 +143,10 @@ std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
                                      text.size());
         yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
         std::size_t returned = 0; // where the last token the scanner gave ends
+        // Brackets nested deeper than SnakeYAML allows end the load at the bracket, before any
+        // tab after it; and libyaml's scanner slows with the square of their depth, so a file of
+        // brackets alone would hold the check for minutes.
+        std::size_t flowDepth = 0;
         for (;;) {
             yaml_token_t token;
             if (yaml_parser_scan(&parser, &token) == 0) {
@@ -155,6 +159,16 @@ std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
             returned = token.end_mark.index;
             if (token.type == YAML_STREAM_END_TOKEN) {
                 break;
+            }
+            if (token.type == YAML_FLOW_SEQUENCE_START_TOKEN || token.type == YAML_FLOW_MAPPING_START_TOKEN) {
+                if (++flowDepth > kNestingDepthLimit + 1) {
+                    scanned = returned;
+                    break;
+                }
+            } else if ((token.type == YAML_FLOW_SEQUENCE_END_TOKEN ||
+                        token.type == YAML_FLOW_MAPPING_END_TOKEN) &&
+                       flowDepth > 0) {
+                --flowDepth;
             }
             if (token.end_mark.index > token.start_mark.index) {
                 tokens.push_back(Extent{
@@ -200,10 +214,8 @@ std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
         if (c == '\t' && !comment) {
             bool harmless = false;
             if (inside != nullptr) {
-                if (inside->type != YAML_SCALAR_TOKEN) {
-                    harmless = true;
-                } else if (inside->style == YAML_SINGLE_QUOTED_SCALAR_STYLE ||
-                           inside->style == YAML_DOUBLE_QUOTED_SCALAR_STYLE) {
+                if (inside->type != YAML_SCALAR_TOKEN || inside->style == YAML_SINGLE_QUOTED_SCALAR_STYLE ||
+                    inside->style == YAML_DOUBLE_QUOTED_SCALAR_STYLE) {
                     harmless = true;
                 } else if (inside->style == YAML_PLAIN_SCALAR_STYLE) {
                     harmless = !blankSinceLineStart;
@@ -235,6 +247,32 @@ std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text) {
     return std::nullopt;
 }
 
+// SnakeYAML reads no token that starts beyond its limit of characters: where the first
+// character past it stands, in a text that long.
+std::optional<Mark> BeyondCodePointLimit(std::string_view text) {
+    if (text.size() <= kCodePointLimit) {
+        return std::nullopt; // never more characters than bytes
+    }
+    Mark mark{1, 1};
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (index++ == kCodePointLimit) {
+            return mark;
+        }
+        if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++mark.line;
+            mark.column = 1;
+        } else if (c != '\r') {
+            ++mark.column;
+        }
+    }
+    return std::nullopt;
+}
+
 struct Anchored {
     std::size_t generation = 0;
     bool done = false;
@@ -260,7 +298,7 @@ struct Frame {
 class Names {
 public:
     // The name as written, for a name libyaml gave.
-    std::string Original(std::string name) const {
+    std::string Original(const std::string& name) const {
         auto it = originals_.find(name);
         return it == originals_.end() ? name : it->second;
     }
@@ -292,10 +330,11 @@ private:
 // character to the one libyaml refused), or a tab on a block scalar's first line (from the
 // scalar's header to the tab), as character indexes.
 struct Retry {
-    enum Kind { Name, BlockTab } kind;
+    enum Kind { Name, BlockTab, FlowColon } kind;
     std::size_t start;
     std::size_t at;
-    int indent; // of the block collection around it, -1 for none
+    int indent = 0; // of the block collection around it
+    Mark mark{};    // where "at" stands
 };
 
 class Builder {
@@ -321,27 +360,27 @@ private:
 
     // An error SnakeYAML finds only when it constructs the loaded nodes, after the whole
     // document was read: a later syntax error wins over it.
+    // The value of a key given again is dropped before SnakeYAML constructs it: its errors go
+    // with it (see Flatten).
     void Defer(Mark mark, std::string problem, std::string context = {}, Mark contextMark = {}) {
-        if (deferred_) {
-            return;
-        }
         YamlError e;
         e.mark = mark;
         e.problem = std::move(problem);
         e.context = std::move(context);
         e.contextMark = contextMark;
-        deferred_ = std::move(e);
+        deferred_.push_back(Deferred{std::move(e), false});
     }
 
     void ParserFailure(const yaml_parser_t& parser);
     void Event(const yaml_event_t& event);
     void StartNode(Node&& node, const yaml_char_t* anchor);
     void FlowQuestionMark(const yaml_event_t& scalar);
+    void NameReadOn(const yaml_mark_t& start, const yaml_char_t* name);
     std::size_t ByteAt(std::size_t index);
     void Complete(Node&& node, std::size_t generation, std::size_t height, bool copies);
     void Alias(const yaml_event_t& event);
     void Place(Node&& node, std::size_t height, bool copies);
-    void Flatten(Node& mapping);
+    void Flatten(Node& mapping, std::size_t firstEntry);
 
     std::string_view text_;
     const Names& names_;
@@ -361,7 +400,13 @@ private:
     int documents_ = 0;
     std::optional<Node> root_;
     std::optional<YamlError> error_;
-    std::optional<YamlError> deferred_;
+    struct Deferred {
+        YamlError error;
+        bool dropped;
+    };
+    std::vector<Deferred> deferred_;
+    // For each entry on entries_: the errors deferred while its value was read, [first, last).
+    std::vector<std::pair<std::size_t, std::size_t>> valueErrors_;
     std::vector<DuplicateKey> duplicates_;
     // Flatten's scratch, kept from one mapping to the next.
     std::vector<std::pair<char, std::string_view>> ids_;
@@ -375,6 +420,23 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
         Fail(MarkAtOffset(text_, parser.problem_offset), problem);
     }
     const std::string_view context = parser.context != nullptr ? parser.context : "";
+    // Stopped at a "?", "%", "@" or "`" right after an anchor's or alias's name, which SnakeYAML
+    // reads into the name.
+    if (const std::size_t at = ByteAt(parser.problem_mark.index);
+        at < text_.size() && std::string_view("?%@`").find(text_[at]) != std::string_view::npos) {
+        std::size_t i = at;
+        while (i > 0 && (std::isalnum(static_cast<unsigned char>(text_[i - 1])) != 0 || text_[i - 1] == '-' ||
+                         text_[i - 1] == '_')) {
+            --i;
+        }
+        const bool named = i < at && i > 0 && (text_[i - 1] == '&' || text_[i - 1] == '*');
+        const bool started =
+            named && (i == 1 || std::string_view(" \t\r\n[{,").find(text_[i - 2]) != std::string_view::npos);
+        if (started) {
+            const std::size_t length = at - i;
+            retry_ = Retry{Retry::Name, parser.problem_mark.index - length, parser.problem_mark.index, 0};
+        }
+    }
     if (parser.error == YAML_SCANNER_ERROR &&
         problem == "did not find expected alphabetic or numeric character" &&
         (context == "while scanning an anchor" || context == "while scanning an alias")) {
@@ -383,6 +445,13 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
     if (parser.error == YAML_SCANNER_ERROR &&
         problem == "found a tab character where an indentation space is expected") {
         retry_ = Retry{Retry::BlockTab, parser.context_mark.index, parser.problem_mark.index, parser.indent};
+    }
+    if (parser.error == YAML_SCANNER_ERROR && problem == "found unexpected ':'") {
+        const std::size_t at = ByteAt(parser.problem_mark.index);
+        if (at + 1 < text_.size() && text_[at] == ':' &&
+            std::string_view(",[]{}").find(text_[at + 1]) != std::string_view::npos) {
+            retry_ = Retry{Retry::FlowColon, 0, parser.problem_mark.index, 0, ToMark(parser.problem_mark)};
+        }
     }
     // At the end of a file without a final line break libyaml puts the stream's end on a line of
     // its own, one past the last; SnakeYAML puts it right after the last character.
@@ -410,6 +479,21 @@ std::size_t Builder::ByteAt(std::size_t index) {
         ++cursorIndex_;
     }
     return cursorByte_;
+}
+
+// libyaml ends a name before "?", "%", "@" or "`"; SnakeYAML reads them into it ("&l?" is the
+// anchor "l?"). Such a name is mended as one libyaml refuses (see LoadYaml).
+void Builder::NameReadOn(const yaml_mark_t& start, const yaml_char_t* name) {
+    const std::size_t at = ByteAt(start.index);
+    if (at >= text_.size() || (text_[at] != '&' && text_[at] != '*')) {
+        return; // a tag before the anchor: not followed
+    }
+    const std::size_t length = std::strlen(reinterpret_cast<const char*>(name));
+    const std::size_t after = at + 1 + length;
+    if (after < text_.size() && std::string_view("?%@`").find(text_[after]) != std::string_view::npos) {
+        retry_ = Retry{Retry::Name, start.index + 1, start.index + 1 + length, 0};
+        Fail(ToMark(start), "did not find expected alphabetic or numeric character");
+    }
 }
 
 // In brackets and braces SnakeYAML ends a plain scalar at "?", which libyaml keeps inside it
@@ -446,11 +530,13 @@ void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
     if (frames_.size() > kNestingDepthLimit) {
         Fail(node.mark, "Nesting Depth exceeded max " + std::to_string(kNestingDepthLimit));
     }
-    if (!KnownTag(node.tag)) {
+    if (node.tag.empty()) {
+        // Most nodes: nothing to construct from a tag.
+    } else if (!KnownTag(node.tag)) {
         Defer(node.mark, "could not determine a constructor for the tag " + node.tag);
     } else if (!TagFitsKind(node.tag, node.kind)) {
         Defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + node.tag);
-    } else if (node.kind == NodeKind::Scalar && !node.tag.empty()) {
+    } else if (node.kind == NodeKind::Scalar) {
         // A scalar tagged for a number or a date is constructed from its text, whatever it is.
         const ScalarType text = ResolvePlainText(node.value);
         if ((node.tag == "!!int" && text != ScalarType::Int) ||
@@ -488,15 +574,17 @@ void Builder::Complete(Node&& node, std::size_t generation, std::size_t height, 
         if (it != anchors_.end() && it->second.generation == generation) {
             it->second.done = true;
             it->second.height = height;
-            it->second.size = CountNodes(node);
-            // The copy kept for the aliases counts as copies do: anchors nested in anchors
-            // would otherwise copy the copies again and again.
-            copiedNodes_ += it->second.size;
-            if (copiedNodes_ > kMaxCopiedNodes) {
-                Fail(node.mark,
-                     "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+            if (aliases_) {
+                // The copy kept for the aliases: one that holds copies counts as they do, or
+                // anchors around aliases would copy the copies again and again.
+                it->second.size = CountNodes(node);
+                (copies ? copiedNodes_ : keptNodes_) += it->second.size;
+                if (copiedNodes_ > kMaxCopiedNodes || keptNodes_ > kMaxKeptNodes) {
+                    Fail(node.mark,
+                         "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+                }
+                it->second.node = node;
             }
-            it->second.node = node;
         }
     }
     Place(std::move(node), height, copies);
@@ -520,14 +608,17 @@ void Builder::Place(Node&& node, std::size_t height, bool copies) {
         items_.push_back(std::move(node));
     } else if (!parent.awaitingValue) {
         entries_.emplace_back().key = std::move(node);
+        valueErrors_.emplace_back(deferred_.size(), deferred_.size());
         parent.awaitingValue = true;
     } else {
         entries_.back().value = std::move(node);
+        valueErrors_.back().second = deferred_.size();
         parent.awaitingValue = false;
     }
 }
 
 void Builder::Alias(const yaml_event_t& event) {
+    NameReadOn(event.start_mark, event.data.alias.anchor);
     const Mark mark = ToMark(event.start_mark);
     const std::string name = names_.Original(Str(event.data.alias.anchor));
     auto it = anchors_.find(name);
@@ -569,7 +660,7 @@ void Builder::Alias(const yaml_event_t& event) {
 // SnakeYAML's flattening of a mapping: of keys given twice the last stays, where it stands;
 // then the merges ("<<"), where an explicit key wins over a merged one and the first merged
 // mapping over the later ones. Most mappings have neither and are left as they are.
-void Builder::Flatten(Node& mapping) {
+void Builder::Flatten(Node& mapping, std::size_t firstEntry) {
     std::vector<KeyValue>& pairs = mapping.entries;
     const std::size_t n = pairs.size();
     // A key's identity: a String's text itself (most keys), else KeyIdentity's text.
@@ -594,6 +685,10 @@ void Builder::Flatten(Node& mapping) {
     bool anyDropped = false;
     auto again = [&](std::size_t first, std::size_t last, std::size_t i) {
         dropped_[last] = 1;
+        const auto [from, to] = valueErrors_[firstEntry + last];
+        for (std::size_t e = from; e < to; ++e) {
+            deferred_[e].dropped = true;
+        }
         anyDropped = true;
         const Node& firstKey = pairs[first].key;
         duplicates_.push_back(DuplicateKey{KeyText(firstKey), firstKey.mark, pairs[i].key.mark});
@@ -742,6 +837,9 @@ void Builder::Event(const yaml_event_t& event) {
         if (node.style == ScalarStyle::Plain && !frames_.empty() && frames_.back().flow) {
             FlowQuestionMark(event);
         }
+        if (event.data.scalar.anchor != nullptr) {
+            NameReadOn(event.start_mark, event.data.scalar.anchor);
+        }
         StartNode(std::move(node), event.data.scalar.anchor);
         return;
     }
@@ -752,8 +850,12 @@ void Builder::Event(const yaml_event_t& event) {
         node.kind = sequence ? NodeKind::Sequence : NodeKind::Mapping;
         node.mark = ToMark(event.start_mark);
         node.tag = ShortTag(sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag);
-        StartNode(std::move(node),
-                  sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor);
+        const yaml_char_t* anchor =
+            sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
+        if (anchor != nullptr) {
+            NameReadOn(event.start_mark, anchor);
+        }
+        StartNode(std::move(node), anchor);
         frames_.back().flow = sequence ? event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
                                        : event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
         return;
@@ -768,7 +870,9 @@ void Builder::Event(const yaml_event_t& event) {
             frame.node.entries.assign(std::make_move_iterator(first),
                                       std::make_move_iterator(entries_.end()));
             entries_.erase(first, entries_.end());
-            Flatten(frame.node);
+            Flatten(frame.node, frame.start);
+            valueErrors_.erase(valueErrors_.begin() + static_cast<std::ptrdiff_t>(frame.start),
+                               valueErrors_.end());
         } else {
             const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.start);
             frame.node.items.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
@@ -810,24 +914,35 @@ YamlDocument Builder::Run() {
             }
             Event(event);
         }
-        if (deferred_) {
-            error_ = std::move(deferred_);
+        auto kept =
+            std::find_if(deferred_.begin(), deferred_.end(), [](const Deferred& d) { return !d.dropped; });
+        if (kept != deferred_.end()) {
+            error_ = std::move(kept->error);
             constructing = true;
         }
     } catch (const Failure&) {
     }
-    if (std::optional<Mark> tab = FirstTabSnakeYamlRefuses(text_)) {
-        // The scanner's error comes before any of the constructor's.
-        const bool before = !error_ || constructing || tab->line < error_->mark.line ||
-                            (tab->line == error_->mark.line && tab->column < error_->mark.column);
+    // What SnakeYAML's scanner refuses beyond libyaml, where it stands: it comes before any of
+    // the constructor's errors, and before libyaml's when it stands earlier.
+    auto scannerError = [&](const Mark& mark, std::string problem, std::string context) {
+        const bool before = !error_ || constructing || mark.line < error_->mark.line ||
+                            (mark.line == error_->mark.line && mark.column < error_->mark.column);
         if (before) {
-            error_ = YamlError{*tab,
-                               "found character '\\t(TAB)' that cannot start any token. (Do not "
-                               "use \\t(TAB) for indentation)",
-                               "while scanning for the next token",
-                               *tab,
-                               {}};
+            error_ = YamlError{mark, std::move(problem), std::move(context), mark, {}};
+            constructing = false;
         }
+    };
+    if (std::optional<Mark> tab = FirstTabSnakeYamlRefuses(text_)) {
+        scannerError(*tab,
+                     "found character '\\t(TAB)' that cannot start any token. (Do not use "
+                     "\\t(TAB) for indentation)",
+                     "while scanning for the next token");
+    }
+    if (std::optional<Mark> beyond = BeyondCodePointLimit(text_)) {
+        scannerError(*beyond,
+                     "The incoming YAML document exceeds the limit: " + std::to_string(kCodePointLimit) +
+                         " code points.",
+                     {});
     }
 
     YamlDocument doc;
@@ -952,6 +1067,59 @@ std::optional<std::string> PatchBlockTab(std::string_view text, const Retry& ret
     return patched;
 }
 
+// In brackets and braces SnakeYAML takes ":" before ",[]{}" for the value's colon ("{a:, b}",
+// "{Color:[1, 2]}"); libyaml refuses it. A space after the colon makes libyaml read it so; the
+// marks after it on its line are moved back when the tree is loaded.
+std::optional<std::string> PatchFlowColon(std::string_view text, const Retry& retry,
+                                          std::vector<Mark>& spaces) {
+    const std::size_t at = ByteOfIndex(text, retry.at);
+    if (at + 1 >= text.size() || text[at] != ':') {
+        return std::nullopt;
+    }
+    std::string patched(text.substr(0, at + 1));
+    patched += ' ';
+    patched += text.substr(at + 1);
+    spaces.push_back(Mark{retry.mark.line, retry.mark.column + 1});
+    return patched;
+}
+
+void WithoutSpaces(YamlDocument& doc, const std::vector<Mark>& spaces) {
+    auto back = [&](Mark& m) {
+        for (auto it = spaces.rbegin(); it != spaces.rend(); ++it) {
+            if (m.line == it->line && m.column > it->column) {
+                --m.column;
+            }
+        }
+    };
+    if (doc.error) {
+        back(doc.error->mark);
+        back(doc.error->contextMark);
+    }
+    for (DuplicateKey& d : doc.duplicates) {
+        back(d.first);
+        back(d.again);
+    }
+    if (!doc.root) {
+        return;
+    }
+    std::vector<Node*> pending{&*doc.root};
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        back(n->mark);
+        if (n->fromAlias) {
+            back(n->aliasMark);
+        }
+        for (Node& item : n->items) {
+            pending.push_back(&item);
+        }
+        for (KeyValue& kv : n->entries) {
+            pending.push_back(&kv.key);
+            pending.push_back(&kv.value);
+        }
+    }
+}
+
 void RestoreTabs(Node& root, char placeholder) {
     std::vector<Node*> pending{&root};
     while (!pending.empty()) {
@@ -977,6 +1145,7 @@ YamlDocument LoadYaml(std::string_view utf8) {
     constexpr int kMaxRetries = 256;
     Names names;
     char placeholder = '\0';
+    std::vector<Mark> spaces; // inserted, in the order they were
     std::string patched;
     std::string_view text = utf8;
     if (text.starts_with("\xEF\xBB\xBF")) {
@@ -987,12 +1156,17 @@ YamlDocument LoadYaml(std::string_view utf8) {
         YamlDocument doc = builder.Run();
         std::optional<std::string> next;
         if (builder.retry() && attempt < kMaxRetries) {
-            next = builder.retry()->kind == Retry::Name ? PatchName(text, *builder.retry(), names)
-                                                        : PatchBlockTab(text, *builder.retry(), placeholder);
+            const Retry& retry = *builder.retry();
+            next = retry.kind == Retry::Name       ? PatchName(text, retry, names)
+                   : retry.kind == Retry::BlockTab ? PatchBlockTab(text, retry, placeholder)
+                                                   : PatchFlowColon(text, retry, spaces);
         }
         if (!next) {
             if (placeholder != '\0' && doc.root) {
                 RestoreTabs(*doc.root, placeholder);
+            }
+            if (!spaces.empty()) {
+                WithoutSpaces(doc, spaces);
             }
             return doc;
         }

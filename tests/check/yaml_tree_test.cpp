@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "1: a\n\"1\": b\nyes: c\ntrue: d\n010: e\n8: f\n0x8: g\n1.0: h\n1.00: i\n~: "
                  "j\nnull: k\n",
                  "{1: a, 1: b, true: d, 0x8: g, 1.00: i, null: k}"},
+        TreeCase{"TextLikeAnIdentityIsItsOwnKey", "1: a\ni1: b\nn: c\n~: d\n", "{1: a, i1: b, n: c, ~: d}"},
         TreeCase{"MergeExplicitWins", "base: &b {x: 1, y: 2, z: 3}\nm:\n  y: 9\n  <<: *b\n  x: 8\n",
                  "{base: {x: 1, y: 2, z: 3}, m: {y: 9, x: 8, z: 3}}"},
         TreeCase{"MergeSequenceFirstWins",
@@ -101,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"ScalarTagOnMapping", "a: !!float {c: d}\n",
                  "error 1:4 ClassCastException: a mapping tagged !!float"},
         TreeCase{"SetTagOnMapping", "a: !!set {c: }\n", "{a: {c: }}"},
+        TreeCase{"ConstructorErrorsGoWithADroppedValue", "a: !!int x\nb: {<<: 1}\nb: 2\na: 1\n",
+                 "{b: 2, a: 1}"},
+        TreeCase{"ConstructorErrorOfTheKeptValue", "a: 1\na: !!int x\n",
+                 "error 2:4 NumberFormatException: For input string: \"x\""},
+        TreeCase{"JavaClassTag", "a: !!str.inf 1\n",
+                 "error 1:4 could not determine a constructor for the tag !!str.inf"},
         TreeCase{"SecondDocument", "a: 1\n---\nb: 2\n", "error 2:1 expected a single document in the stream"},
         TreeCase{"MergeOfScalar", "a: &x 1\nb:\n  <<: *x\n",
                  "error 1:4 expected a mapping or list of mappings for merging, but found "
@@ -114,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"ColourCodeAnchor", "Name: &6传说之剑\nId: 1\n", "{Name: , Id: 1}"},
         TreeCase{"ChineseAnchorAndAlias", "a: &传说 {x: 1}\nb: *传说\n", "{a: {x: 1}, b: *{x: 1}}"},
         TreeCase{"ChineseUndefinedAlias", "a: *传说\n", "error 1:4 found undefined alias 传说"},
+        TreeCase{"NameReadOnAsSnakeYamlReadsIt", "a: &l? [1]\nb: *l?\nc: &x@y 2\n",
+                 "{a: [1], b: *[1], c: 2}"},
+        TreeCase{"NameReadOnInBrackets", "- [&a?b]\n- *a?b\n", "[[], *]"},
+        TreeCase{"NameReadOnUndefined", "a: &x 1\nb: *x`\n", "error 2:4 found undefined alias x`"},
         TreeCase{"NameEndsWhereSnakeYamlEndsIt", "a: *无敌*\n",
                  "error 1:7 did not find expected alphabetic or numeric character"},
         TreeCase{"QuestionMarkInFlowMapping", "Options: {Un?breakable: true}\n",
@@ -121,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"QuestionMarkInContinuedFlowScalar", "a: [x, b\n  ?c]\n",
                  "error 2:3 expected ',' or ']', but got ?"},
         TreeCase{"QuestionMarkQuotedOrFirst", "a: [x, \"b?c\", ?d]\n", "{a: [x, b?c, {d: }]}"},
+        // In brackets SnakeYAML takes ":" before ",[]{}" for a value's colon; libyaml refuses it.
+        TreeCase{"FlowColonBeforeComma", "a: {x:, y: 1}\n", "{a: {x: , y: 1}}"},
+        TreeCase{"FlowColonBeforeBrackets", "Options: {Color:[255, 0], Silent:{a: 1}}\n",
+                 "{Options: {Color: [255, 0], Silent: {a: 1}}}"},
+        TreeCase{"FlowColonMarksAfterItStay", "a: {x:, y:, z: *nope}\n",
+                 "error 1:16 found undefined alias nope"},
+        TreeCase{"FlowColonBeforeQuestionMark", "a: {x:?}\n", "error 1:6 found unexpected ':'"},
         TreeCase{"IntTagOnText", "a: !!int Worlds\n",
                  "error 1:4 NumberFormatException: For input string: \"Worlds\""},
         TreeCase{"FloatTagOnInt", "a: !!float 1\n", "{a: 1}"},
@@ -339,6 +357,10 @@ TEST(LoadYaml, NamesAndTabsAsSnakeYamlReadsThem) {
 }
 
 TEST(LoadYaml, DuplicatesInSourceOrderNotCountingMerges) {
+    const YamlDocument flow = LoadYaml("a: {x:, x: 1}\n");
+    ASSERT_EQ(flow.duplicates.size(), 1U);
+    EXPECT_EQ(flow.duplicates[0].again, (Mark{1, 9}));
+
     const YamlDocument doc = LoadYaml("a: 1\nb: {x: 1, x: 2}\na: 3\nm: {<<: {x: 1}, x: 2}\n");
     ASSERT_EQ(doc.duplicates.size(), 2U);
     EXPECT_EQ(doc.duplicates[0].key, "x");
@@ -405,6 +427,11 @@ TEST(LoadYaml, SnakeYamlBounds) {
         {scalars, false},
         {nested(100000, ""), true},
         {nested(100000, "{a: "), true},
+        // A tab makes the load look for the tabs SnakeYAML refuses; past the bound's bracket it
+        // need not look: libyaml scans deep brackets in time that grows with the square of their
+        // depth (seconds here, many minutes for a file at the read bound).
+        {"x: " + nested(100000, "") + "\n# \t\n", true},
+        {"x: " + nested(51, "") + "\t\n", true},
         {[] {
              std::string s;
              for (int i = 0; i < 100000; ++i) {
@@ -419,6 +446,15 @@ TEST(LoadYaml, SnakeYamlBounds) {
         EXPECT_EQ(doc.error.has_value(), c.refused) << c.yaml.substr(0, 80);
         EXPECT_EQ(doc.root.has_value(), !c.refused) << c.yaml.substr(0, 80);
     }
+}
+
+// SnakeYAML reads no more than 3145728 characters (the jar: a text one past it is refused).
+TEST(LoadYaml, CodePointLimit) {
+    const std::string under = "a: " + std::string(3145728 - 4, 'x') + "\n";
+    EXPECT_FALSE(LoadYaml(under).error);
+    const YamlDocument over = LoadYaml(under + "b");
+    ASSERT_TRUE(over.error);
+    EXPECT_EQ(over.error->mark, (Mark{2, 1}));
 }
 
 // A hostile file that grows through aliases is refused, and never overflows the stack.

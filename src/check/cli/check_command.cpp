@@ -45,7 +45,7 @@ std::optional<FileEncoding> EncodingNamed(std::string_view name) {
     return std::nullopt;
 }
 
-CommandResult Refused(std::string message) {
+CommandResult Refused(const std::string& message) {
     return {{}, std::string(kName) + message + "\n用 --help 查看用法。\n", kCouldNotCheck};
 }
 
@@ -100,8 +100,11 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
     const std::optional<CheckReport> report = CheckFolder(folder, checkOptions, failure);
     if (!report) {
         const std::string shown = folderArgument ? *folderArgument : Utf8OfPathForMessage(folder);
-        return {
-            {}, std::string(kName) + "无法检查“" + shown + "”：" + Reason(failure) + "。\n", kCouldNotCheck};
+        std::string message = std::string(kName) + "无法检查“" + shown + "”：" + Reason(failure) + "。\n";
+        // Run from elsewhere than the program's folder, as on a server: say what to give.
+        if (!folderArgument)
+            message += "请在命令后写出插件文件夹（含 Mobs、Items、RandomSpawns 的文件夹）。\n";
+        return {{}, message, kCouldNotCheck};
     }
 
     CommandResult result;

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace mmg::check {
 
@@ -29,7 +30,7 @@ std::wstring Wide(std::string_view utf8) {
     return out;
 }
 
-bool WriteConsole(HANDLE console, std::wstring_view text) {
+bool WriteToConsole(HANDLE console, std::wstring_view text) {
     // The console takes a bounded amount at a time; a pair of surrogates is never cut.
     constexpr std::size_t kChunk = 4096;
     while (!text.empty()) {
@@ -73,7 +74,7 @@ bool WriteText(Stream stream, std::string_view utf8) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
     // A console shows the characters whatever its code page; a file or a pipe gets UTF-8.
     DWORD mode = 0;
-    if (::GetConsoleMode(handle, &mode)) return WriteConsole(handle, Wide(utf8));
+    if (::GetConsoleMode(handle, &mode)) return WriteToConsole(handle, Wide(utf8));
     return WriteBytes(handle, utf8);
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build Debian sources for Windows (windows-qt.sh, windows-yaml.sh).
 #
 # mmg_ensure_deb_src NAME: apt-get source needs a deb-src entry; this derives one from the

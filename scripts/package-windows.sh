@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds dist/mobforge-windows-x64.zip: one folder mobforge/ holding mobforge.exe and everything
-# it loads, nothing else. Cross-built with MinGW-w64 against Qt built for Windows once, in a cache
-# outside the checkout (scripts/windows-qt.sh; the first time about 7 minutes on 15 cores).
+# it loads, and the console command mobforge-check.exe (a file of its own), nothing else.
+# Cross-built with MinGW-w64 against Qt and libyaml built for Windows once, in a cache outside the
+# checkout (scripts/windows-qt.sh, the first time about 7 minutes on 15 cores;
+# scripts/windows-yaml.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 mmg_install_missing "${MMG_WINDOWS_PACKAGES[@]}"
 MMG_WINDOWS_QT=$(bash scripts/windows-qt.sh)
-export MMG_WINDOWS_QT
+MMG_WINDOWS_YAML=$(bash scripts/windows-yaml.sh)
+export MMG_WINDOWS_QT MMG_WINDOWS_YAML
 
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target mobforge
+cmake --build --preset windows --target mobforge mobforge-check
 
 # The same bytes from the same sources: one time for every file (strip writes it into the headers
 # too), sorted names, no extra fields.
@@ -29,6 +32,7 @@ mobforge/Qt6Widgets.dll
 mobforge/libgcc_s_seh-1.dll
 mobforge/libstdc++-6.dll
 mobforge/libwinpthread-1.dll
+mobforge/mobforge-check.exe
 mobforge/mobforge.exe
 mobforge/platforms/qwindows.dll
 mobforge/styles/qwindowsvistastyle.dll

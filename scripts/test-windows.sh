@@ -8,7 +8,8 @@ source scripts/deps.sh
 mmg_install_missing "${MMG_WINDOWS_PACKAGES[@]}" "${MMG_WINDOWS_TEST_PACKAGES[@]}"
 mmg_chinese_locale
 MMG_WINDOWS_QT=$(bash scripts/windows-qt.sh)
-export MMG_WINDOWS_QT
+MMG_WINDOWS_YAML=$(bash scripts/windows-yaml.sh)
+export MMG_WINDOWS_QT MMG_WINDOWS_YAML
 
 cmake --preset windows
 cmake --build --preset windows

@@ -57,7 +57,8 @@ TEST(ReportRows, OnlyTheFoldersWithoutAnEditorSayWhyNoneOpens) {
         EXPECT_EQ(NoEditorFor(kind), "") << static_cast<int>(kind);
     EXPECT_EQ(NoEditorFor(FolderKind::DropTables),
               Gbk("这个文件在 DropTables 文件夹中，本程序没有编辑这种文件的窗口。"));
-    EXPECT_EQ(NoEditorFor(FolderKind::Skills), Gbk("这个文件在 Skills 文件夹中，本程序没有编辑这种文件的窗口。"));
+    EXPECT_EQ(NoEditorFor(FolderKind::Skills),
+              Gbk("这个文件在 Skills 文件夹中，本程序没有编辑这种文件的窗口。"));
 }
 
 TEST(ReportRows, ProgressCountsOnceTheTotalIsKnown) {

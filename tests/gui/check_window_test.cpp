@@ -27,11 +27,14 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace mmg::test {
@@ -71,8 +74,9 @@ void PutFile(const Path& path, const std::string& bytes) {
 }
 
 // A check that tells of its first file of three and then holds: until the test lets it go, or,
-// when it is held until stopped, until the window tells it to stop. What it shares with the
-// checking thread outlives both; a test that ends early lets it go.
+// when it is held until stopped, until the window tells it to stop (it looks at the flag as the
+// real check does, only without end). What it shares with the checking thread outlives both; a
+// test that ends early lets it go.
 class HeldCheck {
 public:
     HeldCheck(CheckReport report, bool untilStopped) : m_state(std::make_shared<State>()) {
@@ -86,33 +90,46 @@ public:
     CheckWindow::Checker checker() const {
         return [state = m_state](const Path&, const CheckOptions& options,
                                  std::error_code&) -> std::optional<CheckReport> {
-            ++state->calls;
             options.progress(1, 3);
+            std::unique_lock lock(state->mutex);
+            ++state->calls;
             state->started = true;
-            state->started.notify_all();
-            if (state->untilStopped)
-                options.stop->wait(false);
-            else
-                state->released.wait(false);
-            state->sawStop = options.stop->load();
+            state->changed.notify_all();
+            if (state->untilStopped) {
+                lock.unlock();
+                while (!options.stop->load())
+                    std::this_thread::yield();
+                state->sawStop = true;
+            } else {
+                state->changed.wait(lock, [&state] { return state->released; });
+            }
             return state->report;
         };
     }
-    void waitUntilStarted() const { m_state->started.wait(false); }
-    void release() const {
-        m_state->released = true;
-        m_state->released.notify_all();
+    void waitUntilStarted() const {
+        std::unique_lock lock(m_state->mutex);
+        m_state->changed.wait(lock, [this] { return m_state->started; });
     }
-    int calls() const { return m_state->calls; }
+    void release() const {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->released = true;
+        m_state->changed.notify_all();
+    }
+    int calls() const {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->calls;
+    }
     bool sawStop() const { return m_state->sawStop; }
 
 private:
     struct State {
         CheckReport report;
         bool untilStopped = false;
-        std::atomic<bool> started{false};
-        std::atomic<bool> released{false};
-        std::atomic<int> calls{0};
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool released = false;
+        int calls = 0;
         std::atomic<bool> sawStop{false};
     };
     std::shared_ptr<State> m_state;

@@ -59,10 +59,7 @@ CheckWindow::CheckWindow(Setup setup, QWidget* parent) : QWidget(parent), m_setu
 }
 
 CheckWindow::~CheckWindow() {
-    if (m_job) {
-        m_job->stop = true;
-        m_job->stop.notify_all(); // a check that waits on it wakes
-    }
+    if (m_job) m_job->stop = true;
     if (m_thread.joinable()) m_thread.join();
 }
 

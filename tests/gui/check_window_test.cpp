@@ -5,6 +5,7 @@
 
 #include "dialogs.h"
 #include "driver.h"
+#include "layout_rows.h"
 #include "open_windows.h"
 
 #include "check/qt/check_window.h"
@@ -30,6 +31,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -159,9 +161,10 @@ class CheckWindowTest : public QObject {
     std::vector<QPointer<CheckWindow>> m_own;
 
     // A window of its own over a check of the test's, deleted on close as the registry's are.
-    CheckWindow* ownWindow(CheckWindow::Checker checker, CheckWindow::Opener open = {}) {
-        auto* w = new CheckWindow(
-            {m_dir->path() / "MythicMobs", *m_encoding, std::move(open), std::move(checker), 0});
+    CheckWindow* ownWindow(CheckWindow::Checker checker, CheckWindow::Opener open = {},
+                           int progressAfterMs = 0) {
+        auto* w = new CheckWindow({m_dir->path() / "MythicMobs", *m_encoding, std::move(open),
+                                   std::move(checker), progressAfterMs});
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         m_own.emplace_back(w);
@@ -231,6 +234,17 @@ private slots:
         m_shell.stop();
         m_encoding.reset();
         m_dir.reset();
+    }
+
+    // Seen while a check runs that shows no progress yet.
+    void everyControlStandsAtItsPlaceInItsFont_data() {
+        LayoutRows({{"列表框_报告", "QTreeWidget", {8, 8, 744, 360}, 12, ""},
+                    {"标签_摘要", "QLabel", {8, 376, 608, 36}, 12, ""},
+                    {"按钮_重新检查", "QPushButton", {632, 380, 120, 28}, 12, "重新检查"}});
+    }
+    void everyControlStandsAtItsPlaceInItsFont() {
+        HeldCheck held(CheckReport{}, false);
+        VerifyPlaced(ownWindow(held.checker(), {}, std::numeric_limits<int>::max()));
     }
 
     void theButtonOpensTheReportOfThePluginFolder() {

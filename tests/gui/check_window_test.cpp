@@ -269,6 +269,13 @@ private slots:
             if (files.isEmpty() || files.last() != QString::fromStdString(f.file))
                 files << QString::fromStdString(f.file);
         QCOMPARE(files, (QStringList{Q("Items/Sword.yml"), Q("Mobs/Boss.yml"), Q("RandomSpawns/Rain.yml")}));
+        QStringList levels;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            levels << list->topLevelItem(i)->text(0) + Q(" ") + list->topLevelItem(i)->text(2);
+        // Each file in UTF-8 where GBK is chosen; the spawn's monster defined nowhere.
+        QCOMPARE(levels, (QStringList{Q("Items/Sword.yml 警告"), Q("Mobs/Boss.yml 警告"),
+                                      Q("RandomSpawns/Rain.yml 警告"), Q("RandomSpawns/Rain.yml 错误")}));
+        QCOMPARE(user.find<QLabel>("标签_摘要")->text(), Q("检查了 3 个文件：1 个错误，3 个警告"));
 
         // Mended: the spawn's monster exists, written in GBK as chosen; checked again, its
         // findings are gone.
@@ -336,6 +343,25 @@ private slots:
                               Q("Mobs/Boss.yml|7|错误|甲"), Q("Skills/Fire.yml|1|错误|丙")}));
         QCOMPARE(Find<QLabel>(w, "标签_摘要")->text(), ToQString(check::SummaryLine(ThreeFolders())));
         QVERIFY(Find<QPushButton>(w, "按钮_重新检查")->isEnabled());
+    }
+
+    // The whole text shows, wrapped in its row.
+    void aLongTextWrapsInItsRow() {
+        CheckReport report;
+        report.files = 1;
+        Text text;
+        for (int i = 0; i < 40; ++i)
+            text += Gbk("服务器会跳过它。");
+        report.findings = {{"Mobs/a.yml", 1, 1, Level::Error, Gbk("短")},
+                           {"Mobs/a.yml", 2, 1, Level::Error, text}};
+        CheckWindow* w = ownWindow([report](const Path&, const CheckOptions&, std::error_code&) {
+            return std::optional<CheckReport>(report);
+        });
+        QTRY_VERIFY(!w->checking());
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        const int shortRow = list->visualItemRect(list->topLevelItem(0)).height();
+        const int longRow = list->visualItemRect(list->topLevelItem(1)).height();
+        QVERIFY2(longRow >= 3 * shortRow, qPrintable(QString::asprintf("%d, %d", shortRow, longRow)));
     }
 
     // While it runs: how far it is, the button disabled, no second check; once done, the button

@@ -8,9 +8,11 @@
 #include "qt/window_frame.h"
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -34,6 +36,22 @@ struct CheckWindow::Job {
 
 namespace {
 
+// Rows as high as their wrapped texts: the view asks for a row's height without its column's
+// width, which wrapping needs.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QTreeWidget* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem wrapped = option;
+        // A valid box: the style wraps only within one.
+        wrapped.rect = QRect(0, 0, m_tree->columnWidth(index.column()), option.fontMetrics.height());
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    QTreeWidget* m_tree;
+};
+
 constexpr int kTickMs = 100; // how often the line under the list follows a running check
 constexpr int kFindingRole = Qt::UserRole;
 
@@ -43,10 +61,18 @@ CheckWindow::CheckWindow(Setup setup, QWidget* parent) : QWidget(parent), m_setu
     SetUpFrame(this, Gbk("插件文件夹检查"), 760, 420);
     const FormBuilder ui(this);
     // clang-format off
-    m_list = ui.report("列表框_报告", {8, 8, 744, 360}, {{"文件", 232}, {"行", 48}, {"级别", 48}, {"说明", 408}});
+    m_list = ui.report("列表框_报告", {8, 8, 744, 360}, {{"文件", 200}, {"行", 40}, {"级别", 44}, {"说明", 440}});
     m_summary = ui.label("标签_摘要", "", {8, 376, 608, 36});
     m_again = ui.button("按钮_重新检查", "重新检查", {632, 380, 120, 28});
     // clang-format on
+    // The texts say what the server does and how to mend it: whole, wrapped in the last column,
+    // which takes what the others leave.
+    m_list->setItemDelegate(new WrappingDelegate(m_list));
+    m_list->setWordWrap(true);
+    m_list->setUniformRowHeights(false);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->header()->setStretchLastSection(true);
+    m_list->setAlternatingRowColors(true);
     m_summary->setWordWrap(true);
     m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -129,6 +155,8 @@ void CheckWindow::showReport(const check::CheckReport& report) {
         item->setText(1, ToQString(row.line));
         item->setText(2, ToQString(row.level));
         item->setText(3, ToQString(row.text));
+        for (int c = 0; c < 4; ++c)
+            item->setTextAlignment(c, Qt::AlignLeft | Qt::AlignTop);
         // Beyond its column the whole of a long cell shows on hovering.
         item->setToolTip(0, item->text(0));
         item->setToolTip(3, item->text(3));

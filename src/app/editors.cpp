@@ -1,10 +1,13 @@
 #include "app/editors.h"
 
+#include "check/qt/check_window.h"
 #include "commands/qt/command_window.h"
+#include "core/settings.h"
 #include "items/item_folder.h"
 #include "items/qt/item_window.h"
 #include "mobs/mob_folder.h"
 #include "mobs/qt/mob_window.h"
+#include "qt/window_registry.h"
 #include "spawns/qt/spawn_window.h"
 #include "spawns/spawn_folder.h"
 
@@ -13,6 +16,32 @@
 namespace mmg {
 
 namespace {
+
+// A finding's file in the editor of its folder, read as its 读入配置 reads it.
+void OpenInEditor(const WindowContext& c, check::FolderKind folder, const Path& file) {
+    const FileEncoding choice = c.encoding.current();
+    switch (folder) {
+    case check::FolderKind::Mobs:
+        if (auto* w = qobject_cast<MobWindow*>(c.registry.open(WindowKind::Mob))) w->readFile(file, choice);
+        break;
+    case check::FolderKind::Items:
+        if (auto* w = qobject_cast<ItemWindow*>(c.registry.open(WindowKind::Item))) w->readFile(file, choice);
+        break;
+    case check::FolderKind::RandomSpawns:
+        if (auto* w = qobject_cast<SpawnWindow*>(c.registry.open(WindowKind::Spawn)))
+            w->readFile(file, choice);
+        break;
+    case check::FolderKind::DropTables:
+    case check::FolderKind::Skills:
+        break;
+    }
+}
+
+QWidget* NewCheckWindow(const WindowContext& c) {
+    return new CheckWindow(
+        {PluginRoot(c.programDir), c.encoding,
+         [c](check::FolderKind folder, const Path& file) { OpenInEditor(c, folder, file); }});
+}
 
 constexpr std::array kEditors{
     EditorRow{WindowKind::Mob, "VarnookV1.4.1", kMobsFolder,
@@ -25,6 +54,7 @@ constexpr std::array kEditors{
               "按钮2"},
     EditorRow{WindowKind::Command, "指令查询(双击复制命令)", "",
               [](const WindowContext&) -> QWidget* { return new CommandWindow; }, "按钮3"},
+    EditorRow{WindowKind::Check, "插件文件夹检查", "", NewCheckWindow, "按钮_检查"},
 };
 
 // Each kind names its own row, and every kind has one.

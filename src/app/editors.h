@@ -14,15 +14,18 @@ class QWidget;
 namespace mmg {
 
 class EncodingSetting;
+class WindowRegistry;
 
 // The windows by name, in the order of the table's rows; Count is their number.
-enum class WindowKind { Mob, Item, Spawn, Command, Count };
+enum class WindowKind { Mob, Item, Spawn, Command, Check, Count };
 inline constexpr std::size_t kWindowKinds = static_cast<std::size_t>(WindowKind::Count);
 
 // What a window's factory may use; all of it outlives the windows.
 struct WindowContext {
     Path programDir;
     EncodingSetting& encoding;
+    // For a window that opens another (the folder check opens a finding's file in its editor).
+    WindowRegistry& registry;
 };
 
 struct EditorRow {

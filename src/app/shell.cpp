@@ -25,7 +25,7 @@ void WireOpeners(QWidget* first, WindowRegistry& registry) {
 } // namespace
 
 void RegisterWindows(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding) {
-    const WindowContext context{programDir, encoding};
+    const WindowContext context{programDir, encoding, registry};
     for (const EditorRow& row : Editors()) {
         const bool first = &row == &Editors().front();
         registry.setFactory(row.kind, [&registry, context, &row, first] {

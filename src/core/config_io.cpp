@@ -319,15 +319,19 @@ Text MessageForFailedRead(const Path& file, const Text& reason) {
 
 std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog, FileEncoding choice) {
     if (!services.pickFile(dialog)) return std::nullopt;
+    return ReadConfigFileAt(services, dialog.fileName, choice);
+}
+
+std::optional<Text> ReadConfigFileAt(Services& services, const Path& file, FileEncoding choice) {
     ReadFailure failure;
-    const std::optional<std::string> bytes = ReadWholeFile(dialog.fileName, failure);
+    const std::optional<std::string> bytes = ReadWholeFile(file, failure);
     if (!bytes) {
-        services.showMessage(MessageForFailedRead(dialog.fileName, ReasonOfFailedRead(failure)));
+        services.showMessage(MessageForFailedRead(file, ReasonOfFailedRead(failure)));
         return std::nullopt;
     }
     FileText text = PrepareFileText(*bytes, choice);
     if (text.refusal != FileTextRefusal::None) {
-        services.showMessage(MessageForFailedRead(dialog.fileName, ReasonOfRefusedText(text)));
+        services.showMessage(MessageForFailedRead(file, ReasonOfRefusedText(text)));
         return std::nullopt;
     }
     return std::move(text.text);

@@ -35,6 +35,9 @@ bool WriteConfigFile(Services& services, const Path& folder, const Text& code, c
 // reason); the caller leaves the form as it is in both cases.
 std::optional<Text> PickAndReadConfigFile(Services& services, FileDialog& dialog,
                                           FileEncoding choice = FileEncoding::Gbk);
+// The same read of a file the user chose elsewhere (a finding of the folder check), without the
+// dialog.
+std::optional<Text> ReadConfigFileAt(Services& services, const Path& file, FileEncoding choice);
 
 // A read: when the file's text as it was read holds lines that the form, written again
 // (formText), does not, tells the user what will not be kept (its first lines), before they
@@ -64,19 +67,28 @@ void GenerateEditorFile(const EditorFile<Form, Content>& file, const Form& form,
         [&file, &form](const Text& text) { return file.rewritten(file.parse(text, form), form); });
 }
 
-// The read button: picks and reads a file; once it is taken apart and fits the form, tells what
-// will not be kept and then puts it into the form. Told before the form changes: once it has,
-// nothing may fail on the way. A cancel, an unreadable file or one beyond the bounds changes
-// nothing.
+// The read of the file at path, as if the user had picked it in the form's dialog: reads it; once
+// it is taken apart and fits the form, tells what will not be kept and then puts it into the
+// form. Told before the form changes: once it has, nothing may fail on the way. An unreadable
+// file or one beyond the bounds changes nothing.
+template <class Form, class Content>
+void ReadEditorFileAt(const EditorFile<Form, Content>& file, Form& form, Services& services, const Path& path,
+                      FileEncoding choice) {
+    form.通用对话框1.fileName = path;
+    const std::optional<Text> text = ReadConfigFileAt(services, path, choice);
+    if (!text) return;
+    const Content content = file.parse(*text, form);
+    if (!file.fits(services, path, content)) return;
+    TellWhatIsNotKept(services, *text, file.rewritten(content, form));
+    file.apply(content, form);
+}
+
+// The read button: picks a file and reads it so; a cancel changes nothing.
 template <class Form, class Content>
 void ReadEditorFile(const EditorFile<Form, Content>& file, Form& form, Services& services,
                     FileEncoding choice) {
-    const std::optional<Text> text = PickAndReadConfigFile(services, form.通用对话框1, choice);
-    if (!text) return;
-    const Content content = file.parse(*text, form);
-    if (!file.fits(services, form.通用对话框1.fileName, content)) return;
-    TellWhatIsNotKept(services, *text, file.rewritten(content, form));
-    file.apply(content, form);
+    if (!services.pickFile(form.通用对话框1)) return;
+    ReadEditorFileAt(file, form, services, form.通用对话框1.fileName, choice);
 }
 
 // What start-up tells the user of the rewrites it finished or undid (RecoverInterruptedRewrites):

@@ -106,4 +106,8 @@ void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice) {
     ReadEditorFile(ItemFile(), form, services, choice);
 }
 
+void ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice) {
+    ReadEditorFileAt(ItemFile(), form, services, file, choice);
+}
+
 } // namespace mmg

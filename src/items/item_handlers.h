@@ -26,5 +26,7 @@ void GenerateItemFile(const ItemForm& form, Services& services, const Path& prog
                       FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
 void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
+// The same read of a file chosen elsewhere (a finding of the folder check), without the dialog.
+void ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice);
 
 } // namespace mmg

@@ -187,4 +187,8 @@ void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice) {
     ReadEditorFile(MobFile(), form, services, choice);
 }
 
+void ReadMobConfigFile(MobForm& form, Services& services, const Path& file, FileEncoding choice) {
+    ReadEditorFileAt(MobFile(), form, services, file, choice);
+}
+
 } // namespace mmg

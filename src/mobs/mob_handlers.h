@@ -26,6 +26,8 @@ void GenerateMobFile(const MobForm& form, Services& services, const Path& progra
                      FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读取配置: picks and reads a monster file; Cancel or an unreadable file changes nothing.
 void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
+// The same read of a file chosen elsewhere (a finding of the folder check), without the dialog.
+void ReadMobConfigFile(MobForm& form, Services& services, const Path& file, FileEncoding choice);
 
 // The shared prompts of the skill catalogue: a copy of the answer, empty on Cancel.
 Text AskRadius(Services& services);

@@ -56,4 +56,8 @@ void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice) {
     ReadEditorFile(SpawnFile(), form, services, choice);
 }
 
+void ReadSpawnConfigFile(SpawnForm& form, Services& services, const Path& file, FileEncoding choice) {
+    ReadEditorFileAt(SpawnFile(), form, services, file, choice);
+}
+
 } // namespace mmg

@@ -17,5 +17,7 @@ void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& pr
                        FileEncoding encoding = FileEncoding::Gbk);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
 void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
+// The same read of a file chosen elsewhere (a finding of the folder check), without the dialog.
+void ReadSpawnConfigFile(SpawnForm& form, Services& services, const Path& file, FileEncoding choice);
 
 } // namespace mmg

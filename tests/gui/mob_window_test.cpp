@@ -98,6 +98,7 @@ private slots:
             {"按钮_读取配置", "QPushButton", {504, 432, 72, 48}, 12, "读入配置"},
             {"标签_编码", "QLabel", {584, 432, 60, 22}, 12, "文件编码:"},
             {"组合框_编码", "QComboBox", {648, 432, 104, 22}, 12, "GBK"},
+            {"按钮_检查", "QPushButton", {584, 456, 168, 24}, 12, "检查插件文件夹"},
         });
     }
     void everyControlStandsAtItsPlaceInItsFont() { VerifyPlaced(m_window.get()); }

@@ -45,6 +45,7 @@ private slots:
             {WindowKind::Item, Q("TallowinV1.2"), QSize(380, 595)},
             {WindowKind::Spawn, Q("VarnookV1.0"), QSize(380, 404)},
             {WindowKind::Command, Q("指令查询(双击复制命令)"), QSize(681, 312)},
+            {WindowKind::Check, Q("插件文件夹检查"), QSize(760, 420)},
         };
         for (const EditorRow& row : Editors()) {
             const auto frame = std::find_if(std::begin(frames), std::end(frames),

@@ -80,4 +80,9 @@ ItemWindow::ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidge
 
 ItemWindow::~ItemWindow() = default;
 
+void ItemWindow::readFile(const Path& file, FileEncoding choice) {
+    RunHandler(this,
+               [this, file, choice](Services& s) { ReadItemConfigFile(m_controls->form, s, file, choice); });
+}
+
 } // namespace mmg

@@ -2,6 +2,7 @@
 // The item editor.
 
 #include "core/controls.h"
+#include "core/encoding.h"
 #include "core/files.h"
 
 #include <QWidget>
@@ -18,6 +19,9 @@ public:
     ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
     ~ItemWindow() override;
     const FileDialog& fileDialog() const;
+    // Reads file into the form as 读入配置 reads the file the user picks, telling the user over
+    // this window what it tells.
+    void readFile(const Path& file, FileEncoding choice);
 
 private:
     struct Controls; // the adapters over the widgets, bound into the form

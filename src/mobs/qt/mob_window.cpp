@@ -34,6 +34,11 @@ const FileDialog& MobWindow::fileDialog() const {
 
 MobWindow::~MobWindow() = default;
 
+void MobWindow::readFile(const Path& file, FileEncoding choice) {
+    RunHandler(this,
+               [this, file, choice](Services& s) { ReadMobConfigFile(m_controls->form, s, file, choice); });
+}
+
 MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent) : QWidget(parent) {
     SetUpFrame(this, Gbk("VarnookV1.4.1"), 760, 516);
     const FormBuilder ui(this);
@@ -83,6 +88,7 @@ MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget*
     QPushButton* 按钮_读取配置 = ui.button("按钮_读取配置", "读入配置", {504, 432, 72, 48});
     ui.label("标签_编码", "文件编码:", {584, 432, 60, 22});
     QComboBox* 组合框_编码 = ui.combo("组合框_编码", {648, 432, 104, 22});
+    ui.button("按钮_检查", "检查插件文件夹", {584, 456, 168, 24});
     // clang-format on
     组合框_编码->setToolTip(QString::fromUtf8("GBK：1.8 及以前、在中文 Windows 上运行的服务器；UTF-8：1.9 "
                                               "及以后的服务器（现在的服务器大多是这种）"));

@@ -2,6 +2,7 @@
 // The monster editor: the program's first window; the shell wires its buttons that open the others.
 
 #include "core/controls.h"
+#include "core/encoding.h"
 #include "core/files.h"
 
 #include <QWidget>
@@ -19,6 +20,9 @@ public:
     MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
     ~MobWindow() override;
     const FileDialog& fileDialog() const;
+    // Reads file into the form as 读入配置 reads the file the user picks, telling the user over
+    // this window what it tells.
+    void readFile(const Path& file, FileEncoding choice);
     // The form over this window's widgets, as its handlers see it.
     MobForm& form();
 

@@ -64,4 +64,9 @@ SpawnWindow::SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWid
 
 SpawnWindow::~SpawnWindow() = default;
 
+void SpawnWindow::readFile(const Path& file, FileEncoding choice) {
+    RunHandler(this,
+               [this, file, choice](Services& s) { ReadSpawnConfigFile(m_controls->form, s, file, choice); });
+}
+
 } // namespace mmg

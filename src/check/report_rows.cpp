@@ -1,0 +1,80 @@
+#include "check/report_rows.h"
+
+#include "core/gbk.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace mmg::check {
+
+namespace {
+
+// The folders of the plugin as the check names them in a finding's file.
+constexpr std::array<std::pair<std::string_view, FolderKind>, 5> kFolders{{
+    {"Mobs", FolderKind::Mobs},
+    {"Items", FolderKind::Items},
+    {"RandomSpawns", FolderKind::RandomSpawns},
+    {"DropTables", FolderKind::DropTables},
+    {"Skills", FolderKind::Skills},
+}};
+
+struct FolderReason {
+    std::errc error;
+    std::string_view reason; // UTF-8
+};
+
+constexpr FolderReason kFolderReasons[] = {
+    {std::errc::no_such_file_or_directory, "文件夹不存在"},
+    {std::errc::not_a_directory, "这不是文件夹"},
+    {std::errc::permission_denied, "你没有读取这个文件夹的权限"},
+    {std::errc::operation_not_permitted, "你没有读取这个文件夹的权限"},
+    {std::errc::too_many_symbolic_link_levels, "路径上的符号链接层次太多"},
+    {std::errc::filename_too_long, "路径太长"},
+    {std::errc::not_enough_memory, "内存不足"},
+    {std::errc::io_error, "读取时发生输入输出错误"},
+};
+
+} // namespace
+
+FindingRow RowOfFinding(const Finding& finding) {
+    return {finding.file, finding.line == 0 ? Text() : std::to_string(finding.line), LevelName(finding.level),
+            finding.text};
+}
+
+std::optional<FolderKind> FolderOfFinding(std::string_view file) {
+    const std::size_t slash = file.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view first = file.substr(0, slash);
+    for (const auto& [name, kind] : kFolders)
+        if (first == name) return kind;
+    return std::nullopt;
+}
+
+Path FileOfFinding(const Path& folder, std::string_view file) {
+    // The name is UTF-8 whatever the system: on Windows a plain string would be read in the ANSI
+    // code page.
+    return folder / Path(std::u8string(file.begin(), file.end()));
+}
+
+Text NoEditorFor(FolderKind kind) {
+    for (const auto& [name, k] : kFolders)
+        if (k == kind && (kind == FolderKind::DropTables || kind == FolderKind::Skills))
+            return Gbk("这个文件在 ") + Text(name) + Gbk(" 文件夹中，本程序没有编辑这种文件的窗口。");
+    return {};
+}
+
+Text ProgressLine(std::size_t done, std::size_t total) {
+    static const Text checking = Gbk("正在检查……");
+    if (total == 0) return checking;
+    return checking + Gbk("（") + std::to_string(done) + "/" + std::to_string(total) + Gbk("）");
+}
+
+Text FailureLine(const Path& folder, const std::error_code& failure) {
+    Text reason = Gbk("检查时出错（错误码 ") + std::to_string(failure.value()) + Gbk("）");
+    for (const FolderReason& r : kFolderReasons)
+        if (failure == r.error) reason = Gbk(r.reason);
+    return Gbk("无法检查文件夹：") + PathForMessage(folder) + Gbk("，") + reason + Gbk("。");
+}
+
+} // namespace mmg::check

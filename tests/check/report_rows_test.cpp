@@ -1,0 +1,82 @@
+// What the check's window shows of a report, without the widgets.
+
+#include "check/report_rows.h"
+#include "core/gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace mmg::check {
+namespace {
+
+TEST(ReportRows, AFindingsFolderIsTheFirstPartOfItsFileExactly) {
+    const struct {
+        const char* file;
+        std::optional<FolderKind> folder;
+    } cases[] = {
+        {"Mobs/Boss.yml", FolderKind::Mobs},
+        {"Mobs/深处/Boss.yml", FolderKind::Mobs},
+        {"Items/Sword.txt", FolderKind::Items},
+        {"RandomSpawns/Rain.yml", FolderKind::RandomSpawns},
+        {"DropTables/Loot.yml", FolderKind::DropTables},
+        {"Skills/Fire.yml", FolderKind::Skills},
+        // The server reads only its own folder names, in their case.
+        {"mobs/Boss.yml", std::nullopt},
+        {"MobsOld/Boss.yml", std::nullopt},
+        {"Mobs.yml", std::nullopt},
+        {"Other/Mobs/Boss.yml", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderOfFinding(c.file), c.folder) << c.file;
+}
+
+TEST(ReportRows, TheFileOfAFindingIsItsUtf8NameUnderTheFolder) {
+    const Path folder = Path("plugin") / "MythicMobs";
+    const Path file = FileOfFinding(folder, "Mobs/\xE6\xB7\xB1\xE5\xA4\x84/Boss.yml"); // Mobs/深处/Boss.yml
+    EXPECT_EQ(file, folder / "Mobs" / Path(u8"深处") / "Boss.yml");
+}
+
+TEST(ReportRows, ARowShowsTheLineOnlyWhereThereIsOne) {
+    const Text text = Gbk("缺少 Type");
+    const FindingRow row = RowOfFinding({"Mobs/深处.yml", 12, 5, Level::Warning, text});
+    EXPECT_EQ(row.file, "Mobs/深处.yml");
+    EXPECT_EQ(row.line, "12");
+    EXPECT_EQ(row.level, "\xBE\xAF\xB8\xE6"); // 警告
+    EXPECT_EQ(row.text, text);
+    const FindingRow whole = RowOfFinding({"Items/a.yml", 0, 0, Level::Error, text});
+    EXPECT_EQ(whole.line, "");
+    EXPECT_EQ(whole.level, "\xB4\xED\xCE\xF3"); // 错误
+}
+
+TEST(ReportRows, OnlyTheFoldersWithoutAnEditorSayWhyNoneOpens) {
+    for (const FolderKind kind : {FolderKind::Mobs, FolderKind::Items, FolderKind::RandomSpawns})
+        EXPECT_EQ(NoEditorFor(kind), "") << static_cast<int>(kind);
+    EXPECT_EQ(NoEditorFor(FolderKind::DropTables),
+              Gbk("这个文件在 DropTables 文件夹中，本程序没有编辑这种文件的窗口。"));
+    EXPECT_EQ(NoEditorFor(FolderKind::Skills),
+              Gbk("这个文件在 Skills 文件夹中，本程序没有编辑这种文件的窗口。"));
+}
+
+TEST(ReportRows, ProgressCountsOnceTheTotalIsKnown) {
+    EXPECT_EQ(ProgressLine(0, 0), Gbk("正在检查……"));
+    EXPECT_EQ(ProgressLine(3, 120), Gbk("正在检查……（3/120）"));
+}
+
+TEST(ReportRows, AFailureNamesTheFolderAndWhyInWords) {
+    const Path folder = Path("srv") / "MythicMobs";
+    const Text where = PathForMessage(folder);
+    EXPECT_EQ(FailureLine(folder, std::make_error_code(std::errc::no_such_file_or_directory)),
+              Gbk("无法检查文件夹：") + where + Gbk("，文件夹不存在。"));
+    EXPECT_EQ(FailureLine(folder, std::make_error_code(std::errc::permission_denied)),
+              Gbk("无法检查文件夹：") + where + Gbk("，你没有读取这个文件夹的权限。"));
+    const std::error_code other = std::make_error_code(std::errc::function_not_supported);
+    EXPECT_EQ(FailureLine(folder, other), Gbk("无法检查文件夹：") + where + Gbk("，检查时出错（错误码 ") +
+                                              std::to_string(other.value()) + Gbk("）。"));
+}
+
+} // namespace
+} // namespace mmg::check

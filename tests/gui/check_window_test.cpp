@@ -1,0 +1,453 @@
+// The folder check's window through its real widgets: opened by 检查插件文件夹, the report of the
+// plugin folder in its list and the summary under it, checked again after a mend, a finding's file
+// opened in its editor by a double-click; and a check held by the test, to see the window while it
+// runs and closed during it.
+
+#include "dialogs.h"
+#include "driver.h"
+#include "layout_rows.h"
+#include "open_windows.h"
+
+#include "check/qt/check_window.h"
+#include "check/report_rows.h"
+#include "core/gbk.h"
+#include "core/settings.h"
+#include "items/item_file.h"
+#include "mobs/mob_file.h"
+#include "qt/adapters.h"
+#include "qt/window_frame.h"
+#include "spawns/spawn_file.h"
+#include "support/item_fixture.h"
+#include "support/mob_fixture.h"
+#include "support/spawn_fixture.h"
+#include "support/temp_dir.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace mmg::test {
+
+namespace {
+
+using check::CheckOptions;
+using check::CheckReport;
+using check::Finding;
+using check::FolderKind;
+using check::Level;
+
+// The rows of the report list, "file|line|level|text".
+QStringList Rows(const QTreeWidget* list) {
+    QStringList rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        rows << item->text(0) + Q("|") + item->text(1) + Q("|") + item->text(2) + Q("|") + item->text(3);
+    }
+    return rows;
+}
+
+// The same of the report the check itself gives for the folder.
+QStringList RowsOf(const CheckReport& report) {
+    QStringList rows;
+    for (const Finding& f : report.findings) {
+        const check::FindingRow row = check::RowOfFinding(f);
+        rows << QString::fromStdString(row.file) + Q("|") + ToQString(row.line) + Q("|") +
+                    ToQString(row.level) + Q("|") + ToQString(row.text);
+    }
+    return rows;
+}
+
+void PutFile(const Path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A check that tells of its first file of three and then holds: until the test lets it go, or,
+// when it is held until stopped, until the window tells it to stop (it looks at the flag as the
+// real check does, only without end). What it shares with the checking thread outlives both; a
+// test that ends early lets it go.
+class HeldCheck {
+public:
+    HeldCheck(CheckReport report, bool untilStopped) : m_state(std::make_shared<State>()) {
+        m_state->report = std::move(report);
+        m_state->untilStopped = untilStopped;
+    }
+    ~HeldCheck() { release(); }
+    HeldCheck(const HeldCheck&) = delete;
+    HeldCheck& operator=(const HeldCheck&) = delete;
+
+    CheckWindow::Checker checker() const {
+        return [state = m_state](const Path&, const CheckOptions& options,
+                                 std::error_code&) -> std::optional<CheckReport> {
+            options.progress(1, 3);
+            std::unique_lock lock(state->mutex);
+            ++state->calls;
+            state->started = true;
+            state->changed.notify_all();
+            if (state->untilStopped) {
+                lock.unlock();
+                while (!options.stop->load())
+                    std::this_thread::yield();
+                state->sawStop = true;
+            } else {
+                state->changed.wait(lock, [&state] { return state->released; });
+            }
+            return state->report;
+        };
+    }
+    void waitUntilStarted() const {
+        std::unique_lock lock(m_state->mutex);
+        m_state->changed.wait(lock, [this] { return m_state->started; });
+    }
+    void release() const {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->released = true;
+        m_state->changed.notify_all();
+    }
+    int calls() const {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->calls;
+    }
+    bool sawStop() const { return m_state->sawStop; }
+
+private:
+    struct State {
+        CheckReport report;
+        bool untilStopped = false;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool released = false;
+        int calls = 0;
+        std::atomic<bool> sawStop{false};
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// A report of findings in three folders, as the check sorts them.
+CheckReport ThreeFolders() {
+    CheckReport report;
+    report.files = 4;
+    report.findings = {
+        {"DropTables/Loot.yml", 2, 3, Level::Warning, Gbk("乙")},
+        {"Mobs/Boss.yml", 0, 0, Level::Warning, Gbk("整个文件")},
+        {"Mobs/Boss.yml", 7, 1, Level::Error, Gbk("甲")},
+        {"Skills/Fire.yml", 1, 1, Level::Error, Gbk("丙")},
+    };
+    return report;
+}
+
+} // namespace
+
+class CheckWindowTest : public QObject {
+    Q_OBJECT
+
+    RunningShell m_shell;
+    std::unique_ptr<TempDir> m_dir;
+    std::unique_ptr<EncodingSetting> m_encoding;
+    std::vector<QPointer<CheckWindow>> m_own;
+
+    // A window of its own over a check of the test's, deleted on close as the registry's are.
+    CheckWindow* ownWindow(CheckWindow::Checker checker, CheckWindow::Opener open = {},
+                           int progressAfterMs = 0) {
+        auto* w = new CheckWindow({m_dir->path() / "MythicMobs", *m_encoding, std::move(open),
+                                   std::move(checker), progressAfterMs});
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        m_own.emplace_back(w);
+        return w;
+    }
+
+    // 按钮_检查 of the monster window, and the check it starts, run to its end.
+    Driver openFromMobWindow() {
+        m_shell.user().click("按钮_检查");
+        const Driver user = m_shell.user(WindowKind::Check);
+        auto* window = qobject_cast<CheckWindow*>(user.window());
+        if (!window) {
+            QTest::qFail("no check window", __FILE__, __LINE__);
+            return user;
+        }
+        [&] { QTRY_VERIFY(!window->checking()); }();
+        return user;
+    }
+
+    // The folder's report as the check gives it, in the window's encoding.
+    CheckReport checkOfPluginFolder() {
+        CheckOptions options;
+        options.expected = FileEncoding::Gbk;
+        std::error_code failure;
+        const std::optional<CheckReport> report =
+            check::CheckFolder(PluginRoot(m_shell.folder()), options, failure);
+        if (!report) QTest::qFail(qPrintable(Q("the folder cannot be checked")), __FILE__, __LINE__);
+        return report.value_or(CheckReport{});
+    }
+
+    // A file of each editor as it writes it, in UTF-8 where GBK is the choice, so that each has a
+    // finding; the spawn's monster is defined nowhere.
+    void plantEditorFiles() {
+        MobFixture mob;
+        mob.编辑框_代号.setText("Boss");
+        mob.组合框_种类.setSelection(6);
+        mob.编辑框_名称.setText(Gbk("&c精英烈焰人"));
+        mob.编辑框_血量.setText("60");
+        mob.编辑框_伤害.setText("8");
+        PutFile(PluginRoot(m_shell.folder()) / "Mobs" / "Boss.yml", *GbkToUtf8(MobFileText(mob.form)));
+        ItemFixture item;
+        item.编辑框_代号.setText("Sword");
+        item.编辑框_名称.setText(Gbk("&b钻石剑"));
+        PutFile(PluginRoot(m_shell.folder()) / "Items" / "Sword.yml", *GbkToUtf8(ItemFileText(item.form)));
+        SpawnFixture spawn;
+        spawn.编辑框_代号.setText("Rain");
+        spawn.编辑框_怪物代号.setText(Gbk("无名"));
+        PutFile(PluginRoot(m_shell.folder()) / "RandomSpawns" / "Rain.yml",
+                *GbkToUtf8(SpawnFileText(spawn.form)));
+    }
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void init() {
+        m_shell.start();
+        QVERIFY(m_shell.mob());
+        m_dir = std::make_unique<TempDir>();
+        m_encoding = std::make_unique<EncodingSetting>(m_dir->path());
+    }
+
+    void cleanup() {
+        for (const QPointer<CheckWindow>& w : m_own)
+            if (w) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_own.clear();
+        m_shell.stop();
+        m_encoding.reset();
+        m_dir.reset();
+    }
+
+    // Seen while a check runs that shows no progress yet.
+    void everyControlStandsAtItsPlaceInItsFont_data() {
+        LayoutRows({{"列表框_报告", "QTreeWidget", {8, 8, 744, 360}, 12, ""},
+                    {"标签_摘要", "QLabel", {8, 376, 608, 36}, 12, ""},
+                    {"按钮_重新检查", "QPushButton", {632, 380, 120, 28}, 12, "重新检查"}});
+    }
+    void everyControlStandsAtItsPlaceInItsFont() {
+        HeldCheck held(CheckReport{}, false);
+        VerifyPlaced(ownWindow(held.checker(), {}, std::numeric_limits<int>::max()));
+    }
+
+    void theButtonOpensTheReportOfThePluginFolder() {
+        plantEditorFiles();
+        const Driver user = openFromMobWindow();
+        QCOMPARE(user.window()->windowTitle(), Q("插件文件夹检查"));
+        auto* list = user.find<QTreeWidget>("列表框_报告");
+        QCOMPARE(list->columnCount(), 4);
+        const QStringList titles{Q("文件"), Q("行"), Q("级别"), Q("说明")};
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(list->headerItem()->text(c), titles[c]);
+        QVERIFY(!list->isSortingEnabled());
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        const CheckReport report = checkOfPluginFolder();
+        QVERIFY(!report.findings.empty());
+        QCOMPARE(Rows(list), RowsOf(report));
+        QCOMPARE(user.find<QLabel>("标签_摘要")->text(), ToQString(check::SummaryLine(report)));
+        // Each planted file has its findings, the files in order.
+        QStringList files;
+        for (const Finding& f : report.findings)
+            if (files.isEmpty() || files.last() != QString::fromStdString(f.file))
+                files << QString::fromStdString(f.file);
+        QCOMPARE(files, (QStringList{Q("Items/Sword.yml"), Q("Mobs/Boss.yml"), Q("RandomSpawns/Rain.yml")}));
+        QStringList levels;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            levels << list->topLevelItem(i)->text(0) + Q(" ") + list->topLevelItem(i)->text(2);
+        // Each file in UTF-8 where GBK is chosen; the spawn's monster defined nowhere.
+        QCOMPARE(levels, (QStringList{Q("Items/Sword.yml 警告"), Q("Mobs/Boss.yml 警告"),
+                                      Q("RandomSpawns/Rain.yml 警告"), Q("RandomSpawns/Rain.yml 错误")}));
+        QCOMPARE(user.find<QLabel>("标签_摘要")->text(), Q("检查了 3 个文件：1 个错误，3 个警告"));
+
+        // Mended: the spawn's monster exists, written in GBK as chosen; checked again, its
+        // findings are gone.
+        SpawnFixture spawn;
+        spawn.编辑框_代号.setText("Rain");
+        spawn.编辑框_怪物代号.setText("Boss");
+        PutFile(PluginRoot(m_shell.folder()) / "RandomSpawns" / "Rain.yml", SpawnFileText(spawn.form));
+        user.click("按钮_重新检查");
+        auto* window = qobject_cast<CheckWindow*>(user.window());
+        QTRY_VERIFY(!window->checking());
+        const CheckReport mended = checkOfPluginFolder();
+        QCOMPARE(Rows(list), RowsOf(mended));
+        QVERIFY(!Rows(list).join(Q("\n")).contains(Q("RandomSpawns/")));
+        QCOMPARE(user.find<QLabel>("标签_摘要")->text(), ToQString(check::SummaryLine(mended)));
+    }
+
+    void aFolderThatIsGoneIsToldWithItsPath() {
+        std::filesystem::remove_all(PluginRoot(m_shell.folder()));
+        const Driver user = openFromMobWindow();
+        QCOMPARE(user.find<QLabel>("标签_摘要")->text(),
+                 Q("无法检查文件夹：") +
+                     Str(PluginRoot(m_shell.folder())).replace(Q("/"), QDir::separator()) +
+                     Q("，文件夹不存在。"));
+        QCOMPARE(user.find<QTreeWidget>("列表框_报告")->topLevelItemCount(), 0);
+    }
+
+    // Read as its 读入配置 reads it, into the editor of its folder, opened through the registry.
+    void aDoubleClickOpensTheFileInItsEditor_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<WindowKind>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("monster") << Q("Mobs/Boss.yml") << WindowKind::Mob << Q("Boss");
+        QTest::newRow("item") << Q("Items/Sword.yml") << WindowKind::Item << Q("Sword");
+        QTest::newRow("random spawn") << Q("RandomSpawns/Rain.yml") << WindowKind::Spawn << Q("Rain");
+    }
+    void aDoubleClickOpensTheFileInItsEditor() {
+        QFETCH(QString, file);
+        QFETCH(WindowKind, kind);
+        QFETCH(QString, code);
+        plantEditorFiles();
+        const Driver user = openFromMobWindow();
+        auto* list = user.find<QTreeWidget>("列表框_报告");
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+            if (list->topLevelItem(i)->text(0) == file) row = list->topLevelItem(i);
+        QVERIFY2(row, qPrintable(file));
+        if (kind == WindowKind::Mob) m_shell.user().edit("编辑框_代号")->clear();
+        Dialogs dialogs;
+        list->scrollToItem(row);
+        DoubleClick(list->viewport(), list->visualItemRect(row).center());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+        const Driver editor = m_shell.user(kind);
+        QVERIFY(editor.window());
+        QCOMPARE(editor.edit("编辑框_代号")->text(), code);
+        QTRY_COMPARE(QApplication::activeWindow(), editor.window());
+    }
+
+    void showsTheReportInItsOrderAndTheSummary() {
+        HeldCheck held(ThreeFolders(), false);
+        held.release();
+        CheckWindow* w = ownWindow(held.checker());
+        QTRY_VERIFY(!w->checking());
+        QCOMPARE(Rows(Find<QTreeWidget>(w, "列表框_报告")),
+                 (QStringList{Q("DropTables/Loot.yml|2|警告|乙"), Q("Mobs/Boss.yml||警告|整个文件"),
+                              Q("Mobs/Boss.yml|7|错误|甲"), Q("Skills/Fire.yml|1|错误|丙")}));
+        QCOMPARE(Find<QLabel>(w, "标签_摘要")->text(), ToQString(check::SummaryLine(ThreeFolders())));
+        QVERIFY(Find<QPushButton>(w, "按钮_重新检查")->isEnabled());
+    }
+
+    // The whole text shows, wrapped in its row.
+    void aLongTextWrapsInItsRow() {
+        CheckReport report;
+        report.files = 1;
+        Text text;
+        for (int i = 0; i < 40; ++i)
+            text += Gbk("服务器会跳过它。");
+        report.findings = {{"Mobs/a.yml", 1, 1, Level::Error, Gbk("短")},
+                           {"Mobs/a.yml", 2, 1, Level::Error, text}};
+        CheckWindow* w = ownWindow([report](const Path&, const CheckOptions&, std::error_code&) {
+            return std::optional<CheckReport>(report);
+        });
+        QTRY_VERIFY(!w->checking());
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        const int shortRow = list->visualItemRect(list->topLevelItem(0)).height();
+        const int longRow = list->visualItemRect(list->topLevelItem(1)).height();
+        QVERIFY2(longRow >= 3 * shortRow, qPrintable(QString::asprintf("%d, %d", shortRow, longRow)));
+    }
+
+    // While it runs: how far it is, the button disabled, no second check; once done, the button
+    // starts the next.
+    void whileACheckRunsItShowsHowFarAndStartsNoOther() {
+        HeldCheck held(ThreeFolders(), false);
+        CheckWindow* w = ownWindow(held.checker());
+        held.waitUntilStarted();
+        auto* again = Find<QPushButton>(w, "按钮_重新检查");
+        QVERIFY(!again->isEnabled());
+        QTRY_COMPARE(Find<QLabel>(w, "标签_摘要")->text(), Q("正在检查……（1/3）"));
+        w->checkAgain();
+        QVERIFY(w->checking());
+        held.release();
+        QTRY_VERIFY(!w->checking());
+        QCOMPARE(held.calls(), 1);
+        QVERIFY(again->isEnabled());
+        QCOMPARE(Find<QTreeWidget>(w, "列表框_报告")->topLevelItemCount(), 4);
+
+        Click(again);
+        QTRY_VERIFY(!w->checking());
+        QCOMPARE(held.calls(), 2);
+    }
+
+    // The window goes at once: the check is told to stop and ends with it; what it found never
+    // reaches the window.
+    void closingDuringACheckStopsIt() {
+        HeldCheck held(ThreeFolders(), true);
+        QPointer<CheckWindow> w = ownWindow(held.checker());
+        held.waitUntilStarted();
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QVERIFY(held.sawStop());
+        QCoreApplication::processEvents();
+    }
+
+    void aFailedCheckClearsTheListAndSaysWhy() {
+        std::atomic<int> calls{0};
+        CheckWindow* w = ownWindow([&calls](const Path&, const CheckOptions&, std::error_code& failure) {
+            if (calls++ == 0) return std::optional<CheckReport>(ThreeFolders());
+            failure = std::make_error_code(std::errc::permission_denied);
+            return std::optional<CheckReport>();
+        });
+        QTRY_VERIFY(!w->checking());
+        Click(Find<QPushButton>(w, "按钮_重新检查"));
+        QTRY_VERIFY(!w->checking());
+        QCOMPARE(Find<QTreeWidget>(w, "列表框_报告")->topLevelItemCount(), 0);
+        QCOMPARE(Find<QLabel>(w, "标签_摘要")->text(),
+                 Q("无法检查文件夹：") +
+                     Str(m_dir->path() / "MythicMobs").replace(Q("/"), QDir::separator()) +
+                     Q("，你没有读取这个文件夹的权限。"));
+    }
+
+    // A monster's file goes to the opener; a drop table or skill file has no editor, which a
+    // message says.
+    void aDoubleClickOpensOnlyWhatAnEditorReads() {
+        std::vector<std::pair<FolderKind, Path>> opened;
+        CheckWindow* w =
+            ownWindow([](const Path&, const CheckOptions&,
+                         std::error_code&) { return std::optional<CheckReport>(ThreeFolders()); },
+                      [&opened](FolderKind kind, const Path& file) { opened.emplace_back(kind, file); });
+        QTRY_VERIFY(!w->checking());
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        const auto doubleClick = [list](int row) {
+            QTreeWidgetItem* item = list->topLevelItem(row);
+            DoubleClick(list->viewport(), list->visualItemRect(item).center());
+        };
+        doubleClick(2);
+        QCOMPARE(opened.size(), std::size_t{1});
+        QCOMPARE(opened[0].first, FolderKind::Mobs);
+        QCOMPARE(Str(opened[0].second), Str(m_dir->path() / "MythicMobs" / "Mobs" / "Boss.yml"));
+
+        Dialogs dialogs;
+        dialogs.acknowledge().acknowledge();
+        doubleClick(0);
+        doubleClick(3);
+        QVERIFY(dialogs.done());
+        QCOMPARE(dialogs.seen,
+                 (QStringList{Q("这个文件在 DropTables 文件夹中，本程序没有编辑这种文件的窗口。"),
+                              Q("这个文件在 Skills 文件夹中，本程序没有编辑这种文件的窗口。")}));
+        QCOMPARE(opened.size(), std::size_t{1});
+    }
+};
+
+} // namespace mmg::test
+
+QTEST_MAIN(mmg::test::CheckWindowTest)
+#include "check_window_test.moc"

@@ -1,10 +1,236 @@
 #include "check/folder_check.h"
 
+#include "check/check_rules.h"
+#include "check/folder_identity.h"
+#include "core/gbk.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+
 namespace mmg::check {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sentences {
+    Text noAccess = Gbk("没有读取这个文件的权限：服务器若以同一个用户运行，也读不到它。请检查文件的权限。");
+    Text tooLarge =
+        Gbk("这个文件太大（超过 1 MB），不像是插件的配置文件，没有检查。请确认它是否应该放在这里。");
+    Text notRegular = Gbk("这不是普通文件（而是设备、管道之类），没有读取。请把它移出插件文件夹。");
+    Text unreadable = Gbk("无法读取这个文件：");
+    Text folderUnreadable = Gbk("无法打开这个文件夹，里面的文件没有检查：");
+    Text linkOutside = Gbk("这个链接指向检查的文件夹之外，里面的文件没有检查。请把文件放进插件文件夹本身。");
+    Text summary = Gbk("检查了 %1 个文件：%2 个错误，%3 个警告");
+    Text allWell = Gbk("检查了 %1 个文件：没有发现问题");
+};
+
+const Sentences& Say() {
+    static const Sentences sentences;
+    return sentences;
+}
+
+constexpr std::pair<const char*, FolderKind> kFolders[] = {
+    {"Mobs", FolderKind::Mobs},
+    {"Items", FolderKind::Items},
+    {"RandomSpawns", FolderKind::RandomSpawns},
+    {"DropTables", FolderKind::DropTables},
+    {"Skills", FolderKind::Skills},
+};
+
+// A UTF-16 name (Windows) as UTF-8; a lone surrogate becomes U+FFFD.
+template <typename Wide> std::string Utf8OfWide(const Wide& w) {
+    std::string out;
+    const auto put = [&out](char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const auto u = static_cast<char32_t>(w[i]);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
+            put(0x10000 + ((u - 0xD800) << 10) + (static_cast<char32_t>(w[i + 1]) - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            put(0xFFFD);
+        } else {
+            put(u);
+        }
+    }
+    return out;
+}
+
+// A file name as the report gives it, UTF-8 whatever the system holds: on POSIX a name that is
+// not UTF-8 is most likely GBK (unpacked from a Chinese Windows' archive), else its bad bytes
+// are replaced.
+template <typename Native> std::string NameForReport(const Native& native) {
+    if constexpr (std::is_same_v<typename Native::value_type, char>) {
+        const std::string& bytes = native;
+        if (IsUtf8(bytes)) return bytes;
+        if (std::optional<std::string> fromGbk = GbkToUtf8(bytes)) return *fromGbk;
+        return GbkToUtf8Lossy(bytes);
+    } else {
+        return Utf8OfWide(native);
+    }
+}
+
+bool CheckedExtension(const Path& name) {
+    const Path ext = name.extension();
+    return ext == ".yml" || ext == ".txt";
+}
+
+// Whether real (links resolved) lies in the tree of root (links resolved).
+bool Inside(const Path& real, const Path& root) {
+    auto p = real.begin();
+    for (const Path& part : root) {
+        if (part.empty()) continue; // the empty last part of a root with a trailing separator
+        if (p == real.end() || *p != part) return false;
+        ++p;
+    }
+    return true;
+}
+
+struct Place {
+    Path path;
+    std::string name; // under the checked folder, "/" between the parts
+    FolderKind kind;
+};
+
+// The files to check. Every folder is walked once, known by its identity whatever path leads to
+// it, so that a loop of links ends. A link to a folder is followed only when it leads into the
+// checked folder (elsewhere, a warning says it was not), and only after every folder reached
+// without links, so that a folder is reported under its own name.
+class Walk {
+public:
+    explicit Walk(const Path& folder) {
+        std::error_code ec;
+        const std::optional<FolderFacts> root = InspectFolder(folder, ec);
+        m_root = root ? root->real : folder;
+    }
+
+    void run(const Path& folder) {
+        for (const auto& [name, kind] : kFolders) {
+            const Path path = folder / name;
+            std::error_code ec;
+            if (!fs::is_directory(fs::status(path, ec))) continue;
+            enter({path, name, kind});
+        }
+        for (;;) {
+            if (!m_folders.empty()) {
+                auto [place, facts] = std::move(m_folders.back());
+                m_folders.pop_back();
+                list(place, facts);
+            } else if (!m_links.empty()) {
+                auto [place, facts] = std::move(m_links.front());
+                m_links.erase(m_links.begin());
+                if (!Inside(facts.real, m_root))
+                    findings.push_back({place.name, 0, 0, Level::Warning, Say().linkOutside});
+                else
+                    list(place, facts);
+            } else {
+                break;
+            }
+        }
+        std::sort(files.begin(), files.end(), [](const Place& a, const Place& b) { return a.name < b.name; });
+    }
+
+    std::vector<Place> files;
+    std::vector<Finding> findings;
+
+private:
+    // A folder found: walked now if it is no link, later if it is.
+    void enter(Place place) {
+        std::error_code ec;
+        std::optional<FolderFacts> facts = InspectFolder(place.path, ec);
+        if (!facts) {
+            findings.push_back(
+                {place.name, 0, 0, Level::Error, Say().folderUnreadable + GbkForMessage(ec.message())});
+            return;
+        }
+        (facts->link ? m_links : m_folders).emplace_back(std::move(place), std::move(*facts));
+    }
+
+    void list(const Place& folder, const FolderFacts& facts) {
+        if (!m_visited.insert(facts.id).second) return;
+        std::error_code ec;
+        std::vector<fs::directory_entry> entries;
+        fs::directory_iterator it(folder.path, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+            entries.push_back(*it);
+        if (ec) {
+            findings.push_back(
+                {folder.name, 0, 0, Level::Error, Say().folderUnreadable + GbkForMessage(ec.message())});
+            return;
+        }
+        for (const fs::directory_entry& entry : entries) {
+            const Path leaf = entry.path().filename();
+            Place place{entry.path(), folder.name + "/" + NameForReport(leaf.native()), folder.kind};
+            std::error_code st;
+            if (fs::is_directory(entry.status(st))) {
+                enter(std::move(place));
+            } else if (CheckedExtension(leaf)) {
+                // Whatever it is, ReadWholeFile reads only a regular file, without blocking; a
+                // link to a file is read as the server reads it.
+                files.push_back(std::move(place));
+            }
+        }
+    }
+
+    Path m_root;
+    std::set<FolderIdentity> m_visited;
+    std::vector<std::pair<Place, FolderFacts>> m_folders;
+    std::vector<std::pair<Place, FolderFacts>> m_links;
+};
+
+Text ReadFailureText(const ReadFailure& failure) {
+    if (failure.error == std::errc::permission_denied) return Say().noAccess;
+    if (failure.error == std::errc::file_too_large) return Say().tooLarge;
+    if (failure.error == std::errc::invalid_argument) return Say().notRegular;
+    return Say().unreadable + GbkForMessage(failure.error.message());
+}
+
+Text FillNumbers(const Text& sentence, std::initializer_list<std::size_t> numbers) {
+    // The sentences' placeholders are ASCII; their GBK characters hold no "%".
+    Text out;
+    const std::vector<std::size_t> n(numbers);
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+        const auto c = static_cast<unsigned char>(sentence[i]);
+        if (c >= 0x80 && i + 1 < sentence.size()) {
+            out += sentence.substr(i, 2);
+            ++i;
+        } else if (c == '%' && i + 1 < sentence.size() && sentence[i + 1] >= '1' &&
+                   static_cast<std::size_t>(sentence[i + 1] - '1') < n.size()) {
+            out += std::to_string(n[static_cast<std::size_t>(sentence[i + 1] - '1')]);
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 std::size_t CheckReport::errors() const {
     std::size_t n = 0;
-    for (const Finding& f : findings) n += f.level == Level::Error ? 1 : 0;
+    for (const Finding& f : findings)
+        n += f.level == Level::Error ? 1 : 0;
     return n;
 }
 
@@ -12,17 +238,62 @@ std::size_t CheckReport::warnings() const {
     return findings.size() - errors();
 }
 
-std::optional<CheckReport> CheckFolder(const Path&, const CheckOptions&, std::error_code& failure) {
-    failure = std::make_error_code(std::errc::function_not_supported);
-    return std::nullopt;
+std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& options,
+                                       std::error_code& failure) {
+    failure.clear();
+    const fs::file_status st = fs::status(folder, failure);
+    if (failure) return std::nullopt;
+    if (!fs::is_directory(st)) {
+        failure = std::make_error_code(std::errc::not_a_directory);
+        return std::nullopt;
+    }
+    {
+        fs::directory_iterator probe(folder, failure);
+        if (failure) return std::nullopt;
+    }
+
+    Walk walk(folder);
+    walk.run(folder);
+
+    CheckReport report;
+    report.findings = std::move(walk.findings);
+    std::vector<CheckedFile> checked;
+    checked.reserve(walk.files.size());
+    bool stopped = false;
+    for (const Place& place : walk.files) {
+        if (options.stop && options.stop->load()) {
+            stopped = true;
+            break;
+        }
+        ReadFailure why;
+        const std::optional<std::string> bytes = ReadWholeFile(place.path, why);
+        CheckedFile file{place.name, place.kind, {}};
+        if (bytes)
+            file.facts = CheckFileFacts(*bytes, place.kind, options.expected, place.name);
+        else
+            file.facts.findings.push_back({place.name, 0, 0, Level::Error, ReadFailureText(why)});
+        report.findings.insert(report.findings.end(), file.facts.findings.begin(), file.facts.findings.end());
+        checked.push_back(std::move(file));
+        ++report.files;
+        if (options.progress) options.progress(report.files, walk.files.size());
+    }
+    // A check stopped half-way has not seen every name: it reports no name as missing.
+    std::vector<Finding> across = CrossReferenceFindings(checked, !stopped);
+    report.findings.insert(report.findings.end(), across.begin(), across.end());
+    SortFindings(report.findings);
+    return report;
 }
 
-Text SummaryLine(const CheckReport&) {
-    return {};
+Text SummaryLine(const CheckReport& report) {
+    if (report.findings.empty()) return FillNumbers(Say().allWell, {report.files});
+    return FillNumbers(Say().summary, {report.files, report.errors(), report.warnings()});
 }
 
-std::vector<Finding> CheckFileBytes(std::string_view, FolderKind, FileEncoding, const std::string&) {
-    return {};
+std::vector<Finding> CheckFileBytes(std::string_view bytes, FolderKind kind, FileEncoding expected,
+                                    const std::string& name) {
+    std::vector<Finding> findings = CheckFileFacts(bytes, kind, expected, name).findings;
+    SortFindings(findings);
+    return findings;
 }
 
 } // namespace mmg::check

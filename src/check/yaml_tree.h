@@ -38,7 +38,7 @@ struct Node {
 };
 
 // A mapping's entries: merges ("<<") applied, a key given again replaces the earlier value (its
-// entry keeps the first one's place in the order, as Java's LinkedHashMap does).
+// entry takes the later one's place in the order: SnakeYAML drops the earlier pair).
 struct KeyValue {
     Node key;
     Node value;

@@ -60,7 +60,6 @@ std::string Reason(const std::error_code& failure) {
 } // namespace
 
 std::string FindingLine(const Finding& finding) {
-    // Appended piece by piece: GCC 12 takes ":" + std::to_string(n) for an overlapping copy.
     std::string line = finding.file;
     if (finding.line > 0) {
         line.append(":").append(std::to_string(finding.line));

@@ -1,0 +1,272 @@
+// mobforge-check run as a process, copied alone into a program folder with a Chinese name as users
+// keep it: its exit status, its lines against the check's own report of the same folder, the folder
+// and the encoding it takes from its arguments, its mobforge.ini or neither.
+
+#include "command_run.h"
+
+#include "check/cli/check_command.h"
+#include "check/folder_check.h"
+#include "core/files.h"
+#include "core/gbk.h"
+#include "core/settings.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mmg::test {
+
+namespace {
+
+using check::Finding;
+using check::Level;
+
+// A monster file as the program writes it, GBK, with a Chinese display name on line 3.
+const std::string kGbkMonster = "Boss:\r\n"
+                                "  Type: ZOMBIE\r\n"
+                                "  Display: '&c\xC1\xD2\xD1\xE6\xC8\xCB'\r\n"
+                                "  Health: 30\r\n"
+                                "  Damage: 15\r\n";
+// Bytes on line 3 that are neither UTF-8 nor GBK: an error in either encoding.
+const std::string kBadBytesMonster = "Bad:\r\n"
+                                     "  Type: ZOMBIE\r\n"
+                                     "  Display: '\xFF\xFF'\r\n"
+                                     "  Health: 30\r\n"
+                                     "  Damage: 15\r\n";
+
+struct Planted {
+    const char* file; // UTF-8, under the MythicMobs folder
+    const std::string* bytes;
+};
+const std::vector<Planted> kClean = {{"Mobs/烈焰人.yml", &kGbkMonster}};
+const std::vector<Planted> kBroken = {{"Mobs/烈焰人.yml", &kGbkMonster},
+                                      {"Mobs/坏的/字节.yml", &kBadBytesMonster}};
+
+struct Expected {
+    std::string file;
+    std::size_t line;
+    Level level;
+};
+
+std::string Utf8(const Text& gbk) {
+    return GbkToUtf8(gbk).value();
+}
+
+Path FromUtf8(const std::string& utf8) {
+    return Path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+void Plant(const Path& pluginFolder, const std::vector<Planted>& files) {
+    for (const auto& [file, bytes] : files) {
+        const Path path = pluginFolder / FromUtf8(file);
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_FALSE(WriteWholeFile(path, *bytes));
+    }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "the output ends without a line end";
+    return lines;
+}
+
+class CheckCommand : public ::testing::Test {
+protected:
+    TempDir m_tmp;
+    const Path m_programDir = m_tmp.path() / u8"服务器 工具";
+    const Path m_scratch = m_tmp.path() / "runs";
+    Path m_exe;
+
+    void SetUp() override {
+        std::filesystem::create_directories(m_programDir);
+        std::filesystem::create_directories(m_scratch);
+        // A copy of its own, so that the folder beside it and the ini there are the test's.
+        m_exe = m_programDir / Path(MMG_CHECK_EXE).filename();
+        std::filesystem::copy_file(MMG_CHECK_EXE, m_exe);
+    }
+
+    CommandRun run(const std::vector<std::string>& args) { return RunCommand(m_exe, args, m_scratch); }
+};
+
+TEST(CheckCommandLine, IsTheCompilersFormatWithoutWhatTheFindingLacks) {
+    const Text text = Gbk("说明");
+    const struct {
+        Finding finding;
+        std::string line;
+    } cases[] = {
+        {{"Mobs/a.yml", 4, 7, Level::Error, text}, "Mobs/a.yml:4:7: 错误: 说明"},
+        {{"Items/子/物品.yml", 12, 1, Level::Warning, text}, "Items/子/物品.yml:12:1: 警告: 说明"},
+        {{"Mobs/a.yml", 4, 0, Level::Warning, text}, "Mobs/a.yml:4: 警告: 说明"},
+        {{"Mobs/a.yml", 0, 0, Level::Error, text}, "Mobs/a.yml: 错误: 说明"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(check::FindingLine(c.finding), c.line);
+}
+
+// Each run against the check's report of the same folder with the same encoding: one line per
+// finding in its order, then the summary; and the findings that the planted files must give.
+TEST_F(CheckCommand, PrintsTheFindingsOfTheFolderItIsGivenInTheEncodingItIsTold) {
+    // Hangul, which no ANSI code page of Chinese Windows holds: only the wide command line carries
+    // it on Windows.
+    const Path otherFolder = m_tmp.path() / u8"插件 副本 한글" / "MythicMobs";
+    const struct {
+        const char* name;
+        std::vector<std::string> args; // "{other}" stands for otherFolder
+        std::optional<FileEncoding> ini;
+        const std::vector<Planted>* besideTheProgram;
+        const std::vector<Planted>* inOther;
+        FileEncoding expected;
+        int status;
+        std::vector<Expected> findings;
+    } cases[] = {
+        {"a clean folder beside it, GBK by default",
+         {},
+         std::nullopt,
+         &kClean,
+         nullptr,
+         FileEncoding::Gbk,
+         0,
+         {}},
+        {"a GBK file where UTF-8 is told",
+         {"--encoding=utf-8"},
+         std::nullopt,
+         &kClean,
+         nullptr,
+         FileEncoding::Utf8,
+         0,
+         {{"Mobs/烈焰人.yml", 3, Level::Warning}}},
+        {"the ini's UTF-8",
+         {},
+         FileEncoding::Utf8,
+         &kClean,
+         nullptr,
+         FileEncoding::Utf8,
+         0,
+         {{"Mobs/烈焰人.yml", 3, Level::Warning}}},
+        {"the option over the ini",
+         {"--encoding=GBK"},
+         FileEncoding::Utf8,
+         &kClean,
+         nullptr,
+         FileEncoding::Gbk,
+         0,
+         {}},
+        {"the ini's GBK", {}, FileEncoding::Gbk, &kClean, nullptr, FileEncoding::Gbk, 0, {}},
+        {"an error in a subfolder",
+         {},
+         std::nullopt,
+         &kBroken,
+         nullptr,
+         FileEncoding::Gbk,
+         1,
+         {{"Mobs/坏的/字节.yml", 3, Level::Error}}},
+        {"a folder named by a Chinese argument, not the one beside it",
+         {"{other}"},
+         std::nullopt,
+         &kClean,
+         &kBroken,
+         FileEncoding::Gbk,
+         1,
+         {{"Mobs/坏的/字节.yml", 3, Level::Error}}},
+        {"a folder after --, the encoding before it",
+         {"--encoding=utf8", "--", "{other}"},
+         std::nullopt,
+         &kBroken,
+         &kClean,
+         FileEncoding::Utf8,
+         0,
+         {{"Mobs/烈焰人.yml", 3, Level::Warning}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Path here = PluginRoot(m_programDir);
+        std::filesystem::remove_all(here);
+        std::filesystem::remove_all(otherFolder);
+        std::filesystem::remove(SettingsFile(m_programDir));
+        Plant(here, *c.besideTheProgram);
+        if (c.inOther) Plant(otherFolder, *c.inOther);
+        if (c.ini) {
+            ASSERT_FALSE(WriteEncodingSetting(m_programDir, *c.ini));
+        }
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args) {
+            if (arg != "{other}") continue;
+            const std::u8string utf8 = otherFolder.u8string();
+            arg.assign(utf8.begin(), utf8.end());
+        }
+
+        const CommandRun got = run(args);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.err, "");
+
+        check::CheckOptions options;
+        options.expected = c.expected;
+        std::error_code failure;
+        const std::optional<check::CheckReport> report =
+            check::CheckFolder(c.inOther ? otherFolder : here, options, failure);
+        ASSERT_TRUE(report) << failure.message();
+        std::vector<std::string> want;
+        std::vector<Expected> found;
+        for (const Finding& f : report->findings) {
+            want.push_back(f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
+                           (f.level == Level::Error ? "错误" : "警告") + ": " + Utf8(f.text));
+            found.push_back({f.file, f.line, f.level});
+        }
+        want.push_back(Utf8(check::SummaryLine(*report)));
+        EXPECT_EQ(Lines(got.out), want);
+        ASSERT_EQ(found.size(), c.findings.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].file, c.findings[i].file);
+            EXPECT_EQ(found[i].line, c.findings[i].line);
+            EXPECT_EQ(found[i].level, c.findings[i].level);
+        }
+    }
+}
+
+// What it cannot check ends with 2 and says why on standard error, and prints no report.
+TEST_F(CheckCommand, EndsWithTwoAndAReasonWhenItCannotCheck) {
+    const Path file = m_tmp.path() / u8"文件.yml";
+    ASSERT_FALSE(WriteWholeFile(file, kGbkMonster));
+    const auto utf8 = [](const Path& path) {
+        const std::u8string u = path.u8string();
+        return std::string(u.begin(), u.end());
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string saysWhy; // a part of the message
+    } cases[] = {
+        {"no folder beside it", {}, "没有这个文件夹"},
+        {"no such folder", {utf8(m_tmp.path() / u8"没有的")}, "没有这个文件夹"},
+        {"a file, not a folder", {utf8(file)}, "不是文件夹"},
+        {"an encoding it does not know", {"--encoding=latin1", utf8(m_tmp.path())}, "latin1"},
+        {"an option it does not know", {"--verbose"}, "--verbose"},
+        {"two folders", {utf8(m_tmp.path()), utf8(m_programDir)}, "只能检查一个文件夹"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun got = run(c.args);
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.out, "");
+        EXPECT_TRUE(got.err.starts_with("mobforge-check: ")) << got.err;
+        EXPECT_NE(got.err.find(c.saysWhy), std::string::npos) << got.err;
+    }
+
+    for (const char* help : {"--help", "-h"}) {
+        const CommandRun got = run({help, "--bogus"});
+        EXPECT_EQ(got.status, 0);
+        EXPECT_TRUE(got.out.starts_with("用法：mobforge-check [--encoding=gbk|utf-8] [文件夹]\n")) << got.out;
+        EXPECT_EQ(got.err, "");
+    }
+}
+
+} // namespace
+
+} // namespace mmg::test

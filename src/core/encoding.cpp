@@ -8,8 +8,32 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The length of the well-formed UTF-8 sequence at s[i], and its code point; 0 when none starts
-// there.
+struct Utf8Survey {
+    bool wellFormed = true;
+    bool wide = false; // a character from U+0800 up
+};
+
+Utf8Survey SurveyUtf8(std::string_view s) {
+    Utf8Survey survey;
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8SequenceAt(s, i, c);
+        if (length == 0) return {false, false};
+        survey.wide = survey.wide || c >= 0x800;
+        i += length;
+    }
+    return survey;
+}
+
+constexpr std::string_view kEuroSign = "\xE2\x82\xAC";
+
+// Whether a UTF-8 text has a GBK form that a box would take.
+bool Enterable(std::string_view utf8) {
+    return utf8.find(kEuroSign) == std::string_view::npos && Utf8ToGbk(utf8).has_value();
+}
+
+} // namespace
+
 std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& codePoint) {
     const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i);
@@ -37,32 +61,6 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& codePoin
     codePoint = value;
     return length;
 }
-
-struct Utf8Survey {
-    bool wellFormed = true;
-    bool wide = false; // a character from U+0800 up
-};
-
-Utf8Survey SurveyUtf8(std::string_view s) {
-    Utf8Survey survey;
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t c = 0;
-        const std::size_t length = Utf8SequenceAt(s, i, c);
-        if (length == 0) return {false, false};
-        survey.wide = survey.wide || c >= 0x800;
-        i += length;
-    }
-    return survey;
-}
-
-constexpr std::string_view kEuroSign = "\xE2\x82\xAC";
-
-// Whether a UTF-8 text has a GBK form that a box would take.
-bool Enterable(std::string_view utf8) {
-    return utf8.find(kEuroSign) == std::string_view::npos && Utf8ToGbk(utf8).has_value();
-}
-
-} // namespace
 
 std::optional<std::string> EncodeFileText(const Text& text, FileEncoding encoding) {
     if (encoding == FileEncoding::Gbk) return text;

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ std::optional<std::string> EncodeFileText(const Text& text, FileEncoding encodin
 // Whether the bytes are well-formed UTF-8: no overlong forms, no surrogates, nothing past
 // U+10FFFF, no sequence cut off at the end.
 bool IsUtf8(std::string_view bytes);
+
+// The length of the well-formed UTF-8 sequence at s[i] (in the sense of IsUtf8), and its code
+// point; 0 when none starts there.
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& codePoint);
+inline std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
+    char32_t ignored = 0;
+    return Utf8SequenceAt(s, i, ignored);
+}
 
 // How a file's bytes are read, whatever they hold:
 // - a UTF-8 byte-order mark means UTF-8;

@@ -182,7 +182,8 @@ private:
             const Path leaf = entry.path().filename();
             Place place{entry.path(), folder.name + "/" + NameForReport(leaf.native()), folder.kind};
             std::error_code st;
-            if (fs::is_directory(entry.status(st))) {
+            // The type the listing gave, without a stat of each entry; a link is still followed.
+            if (entry.is_directory(st)) {
                 enter(std::move(place));
             } else if (CheckedExtension(leaf)) {
                 // Whatever it is, ReadWholeFile reads only a regular file, without blocking; a

@@ -271,7 +271,12 @@ TEST_F(KilledRewrite, AtEveryStepTheNextStartLeavesTheOldTextOrTheNew) {
     // Several hard links, as anyone; a writable file in a folder that lets no file in, as nobody.
     for (const bool closedFolder : {false, true}) {
         const uid_t user = closedFolder && m_root ? 65534 : ::geteuid();
-        ASSERT_EQ(::chown(m_state.c_str(), user, static_cast<gid_t>(-1)), 0);
+        // Each writer a recovery folder of its own making: one made by another user is passed
+        // over for the shared one in the temporary folder, where other tests' writers meet.
+        const Path state = m_tmp.path() / (closedFolder ? "state-nobody" : "state");
+        fs::create_directories(state);
+        ASSERT_EQ(::chown(state.c_str(), user, static_cast<gid_t>(-1)), 0);
+        SetStateHome(state);
         for (const auto& [oldText, newText] : kRewrites) {
             int torn = 0; // kills that left the file neither old nor new, until the next start
             for (const char* call : calls) {
@@ -296,6 +301,9 @@ TEST_F(KilledRewrite, AtEveryStepTheNextStartLeavesTheOldTextOrTheNew) {
                         break;
                     }
                     const std::string before = ReadFileForTest(m_file);
+                    if (before != oldText && before != newText) { // its copy and journal are there
+                        EXPECT_FALSE(NamesIn(state / "mobforge" / "recovery").empty()) << where;
+                    }
                     // A start killed while it puts the old text back: the next start does it again.
                     if (before != oldText && before != newText) {
                         EXPECT_TRUE(RunProgram(As(closedFolder, Traced("write:signal=KILL:when=1",
@@ -316,7 +324,7 @@ TEST_F(KilledRewrite, AtEveryStepTheNextStartLeavesTheOldTextOrTheNew) {
                         EXPECT_NE(start.shown.find(m_file.string() + "\r\n" + kRestored), std::string::npos)
                             << where << ": " << start.shown;
                     }
-                    EXPECT_EQ(NamesIn(m_state / "mobforge" / "recovery"), std::set<std::string>{}) << where;
+                    EXPECT_EQ(NamesIn(state / "mobforge" / "recovery"), std::set<std::string>{}) << where;
                     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"Boss.yml"}) << where;
                 }
             }

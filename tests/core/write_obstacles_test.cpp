@@ -256,8 +256,9 @@ int OpenErrorOf(const Path& path) {
 }
 
 // Linux follows at most 40 links in one path, the folders' and the file's together; so does the
-// write, which resolves them itself. One build machine's kernel refused a chain of 40 or fewer that
-// others follow, so the system's own answer is compared only where it follows the chain.
+// write, which resolves them itself. Under load the kernel now and then refuses a chain of 39 or
+// 40 that it follows a moment later (seen on build machines running the tests side by side), so
+// its own answer is compared up to half the bound and beyond it.
 TEST(WriteObstacles, LinkChainsUpToTheSystemsBound) {
     for (const int hops : {5, 20, 39, 40, 41}) {
         for (const int inFolders : {0, 3}) {
@@ -278,20 +279,16 @@ TEST(WriteObstacles, LinkChainsUpToTheSystemsBound) {
             PutFile(root / "real/target.yml", "old");
             const Path path = folder / "l0";
             const WriteResult got = WriteWholeFile(path, "new");
-            const int systemsAnswer = OpenErrorOf(path);
-            if (hops <= 8) { // every POSIX system follows at least 8
-                EXPECT_EQ(systemsAnswer, 0);
-            }
             if (hops <= 40) {
                 EXPECT_EQ(got, std::error_code());
                 EXPECT_EQ(ReadFileForTest(root / "real/target.yml"), "new");
-                if (systemsAnswer == 0) {
-                    EXPECT_EQ(ReadFileForTest(path), "new"); // the same chain
+                if (hops <= 20) {
+                    EXPECT_EQ(OpenErrorOf(path), 0); // the system follows the same chain
                 }
             } else {
                 EXPECT_EQ(got, std::errc::too_many_symbolic_link_levels);
                 EXPECT_EQ(ReadFileForTest(root / "real/target.yml"), "old");
-                EXPECT_EQ(systemsAnswer, ELOOP); // as the system refuses it
+                EXPECT_EQ(OpenErrorOf(path), ELOOP); // as the system refuses it
             }
             EXPECT_EQ(NamesIn(root / "real").count("target.yml"), 1u);
             EXPECT_EQ(NamesIn(root / "real").size(), static_cast<std::size_t>(fileHops + 1)); // no temporary

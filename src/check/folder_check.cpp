@@ -25,6 +25,9 @@ struct Sentences {
     Text unreadable = Gbk("无法读取这个文件：");
     Text folderUnreadable = Gbk("无法打开这个文件夹，里面的文件没有检查：");
     Text linkOutside = Gbk("这个链接指向检查的文件夹之外，里面的文件没有检查。请把文件放进插件文件夹本身。");
+    Text linkNotFollowed =
+        Gbk("没有读取这个文件：路上的链接“%1”是用户 %2 建立的，指向“%3”，而那里不属于这个用户。"
+            "别人建立的这种链接，检查不会跟随（以免替别人读到他读不到的文件）。请确认这个链接是否应该存在。");
     Text summary = Gbk("检查了 %1 个文件：%2 个错误，%3 个警告");
     Text allWell = Gbk("检查了 %1 个文件：没有发现问题");
 };
@@ -110,6 +113,7 @@ struct Place {
     Path path;
     std::string name; // under the checked folder, "/" between the parts
     FolderKind kind;
+    bool viaLink = false; // a link on the way from the checked folder, or the file itself
 };
 
 // The files to check. Every folder is walked once, known by its identity whatever path leads to
@@ -163,6 +167,7 @@ private:
                 {place.name, 0, 0, Level::Error, Say().folderUnreadable + GbkForMessage(ec.message())});
             return;
         }
+        place.viaLink = place.viaLink || facts->link;
         (facts->link ? m_links : m_folders).emplace_back(std::move(place), std::move(*facts));
     }
 
@@ -180,8 +185,9 @@ private:
         }
         for (const fs::directory_entry& entry : entries) {
             const Path leaf = entry.path().filename();
-            Place place{entry.path(), folder.name + "/" + NameForReport(leaf.native()), folder.kind};
             std::error_code st;
+            Place place{entry.path(), folder.name + "/" + NameForReport(leaf.native()), folder.kind,
+                        folder.viaLink || entry.is_symlink(st)};
             // The type the listing gave, without a stat of each entry; a link is still followed.
             if (entry.is_directory(st)) {
                 enter(std::move(place));
@@ -198,6 +204,31 @@ private:
     std::vector<std::pair<Place, FolderFacts>> m_folders;
     std::vector<std::pair<Place, FolderFacts>> m_links;
 };
+
+// Why a file reached through links is not read: a link on the way that another user planted,
+// leading to what is not theirs (the rule the writes follow, so that root, checking the server
+// account's folder, reads nothing through such a link that the account could not read itself).
+std::optional<Text> RefusedLink(const Path& path) {
+    Path target;
+    const WriteResult judged = TargetOfWrite(path, target);
+    if (judged != std::errc::permission_denied || judged.kind != FileKind::Link) return std::nullopt;
+    Text text;
+    const Text& sentence = Say().linkNotFollowed;
+    const Text parts[] = {
+        PathForMessage(judged.where),
+        GbkForMessage(judged.ownerName.empty() ? std::to_string(judged.owner.value_or(0)) : judged.ownerName),
+        PathForMessage(judged.leadsTo)};
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+        if (sentence[i] == '%' && i + 1 < sentence.size() && sentence[i + 1] >= '1' &&
+            sentence[i + 1] <= '3') {
+            text += parts[sentence[i + 1] - '1'];
+            ++i;
+        } else {
+            text += sentence[i];
+        }
+    }
+    return text;
+}
 
 Text ReadFailureText(const ReadFailure& failure) {
     if (failure.error == std::errc::permission_denied) return Say().noAccess;
@@ -266,9 +297,18 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
             stopped = true;
             break;
         }
+        CheckedFile file{place.name, place.kind, {}};
+        if (std::optional<Text> refused = place.viaLink ? RefusedLink(place.path) : std::nullopt) {
+            file.facts.findings.push_back({place.name, 0, 0, Level::Warning, std::move(*refused)});
+            report.findings.insert(report.findings.end(), file.facts.findings.begin(),
+                                   file.facts.findings.end());
+            checked.push_back(std::move(file));
+            ++report.files;
+            if (options.progress) options.progress(report.files, walk.files.size());
+            continue;
+        }
         ReadFailure why;
         const std::optional<std::string> bytes = ReadWholeFile(place.path, why);
-        CheckedFile file{place.name, place.kind, {}};
         if (bytes)
             file.facts = CheckFileFacts(*bytes, place.kind, options.expected, place.name);
         else

@@ -449,6 +449,46 @@ TEST(HostileFolder, NamesComeOutAsUtf8) {
                                                            {"Mobs/\xEF\xBF\xBD.yml", 1, 1, W}}));
 }
 
+// Root checking the server account's folder reads nothing through a link that the account planted
+// to a file that is not the account's: the rule the writes follow. The account's links to its own
+// files, and root's own links, are read.
+TEST(HostileFolder, PlantedLinkToAnotherUsersFileIsNotRead) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give links to another user";
+    TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms(0755));
+    Plant(tmp.path(), {{"secret.yml", "Secret:\n  Type: ROOTONLY\n"},
+                       {"own.yml", "Own:\n  Type: NOBODYS\n"},
+                       {"Mobs/a.yml", "A:\n  Type: ZOMBIE\n"}});
+    ASSERT_EQ(::chown((tmp.path() / "own.yml").c_str(), 65534, 65534), 0);
+    const struct {
+        const char* name;
+        const char* leadsTo;
+        uid_t owner;
+        bool read;
+    } links[] = {{"planted.yml", "secret.yml", 65534, false},
+                 {"its_own.yml", "own.yml", 65534, true},
+                 {"roots.yml", "secret.yml", 0, true}};
+    for (const auto& link : links) {
+        const Path at = tmp.path() / "Mobs" / link.name;
+        ASSERT_TRUE(test::MakeSymlink(tmp.path() / link.leadsTo, at));
+        ASSERT_EQ(::lchown(at.c_str(), link.owner, link.owner), 0);
+    }
+    const CheckReport report = Check(tmp.path());
+    // A read link gives the finding of the type it names; the planted one gives a warning that
+    // quotes nothing of the file.
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        const std::string name = std::string("Mobs/") + link.name;
+        std::vector<Finding> of;
+        for (const Finding& f : report.findings)
+            if (f.file == name) of.push_back(f);
+        ASSERT_EQ(of.size(), 1u);
+        EXPECT_EQ(of[0].line != 0, link.read);
+        EXPECT_EQ(of[0].level, W);
+        EXPECT_EQ(of[0].text.find("ROOTONLY") != std::string::npos, link.read && link.owner == 0);
+    }
+}
+
 // An unreadable file, for an ordinary user: nobody (through setpriv) when the tests run as root,
 // who reads every file; otherwise the user running them.
 TEST(HostileFolder, UnreadableFileIsAFinding) {

@@ -41,6 +41,10 @@ void PrintTo(const Where& w, std::ostream* os) {
 
 namespace {
 
+// The colour-code sign that servers' own files write before a colour letter (U+00A7), as UTF-8
+// bytes: a macro, so that it joins the literals around it.
+#define MMG_COLOUR_SIGN "\xC2\xA7"
+
 namespace fs = std::filesystem;
 using test::TempDir;
 
@@ -259,7 +263,7 @@ TEST(CleanFolder, GivesNoFinding) {
 }
 
 // A folder as a server of today has it, written by hand: templates, factions, mechanics with
-// braces, targeters and triggers, options as a map, colour codes with § and &, comments, drop
+// braces, targeters and triggers, options as a map, both kinds of colour code, comments, drop
 // tables and skills of their own, random spawns of today's keys. Its only faults are planted and
 // named in the comments.
 TEST(ServerFolder, GivesOnlyItsTrueFindings) {
@@ -280,7 +284,7 @@ CastleGuard:
   Skills:
   - damage{a=10} @target ~onAttack
   - potion{type=SLOW;duration=60;level=1} @target ~onAttack 0.3
-  - message{m="§cYou shall not pass"} @PlayersInRadius{r=20} ~onSpawn
+  - message{m=")" MMG_COLOUR_SIGN R"(cYou shall not pass"} @PlayersInRadius{r=20} ~onSpawn
   - skill{s=GuardFlame} @self ~onTimer:100
   Drops:
   - GuardLoot
@@ -296,7 +300,7 @@ CastleCaptain:
   - message{m=Guards: to me} @PlayersInRadius{r=30} ~onDamaged 0.2
 )";
     const std::string polar =
-        "# 北极熊\nIceBear:\n  Type: POLAR_BEAR\n  Display: '§b冰霜巨熊'\n  Health: 120.5\n"
+        "# 北极熊\nIceBear:\n  Type: POLAR_BEAR\n  Display: '" MMG_COLOUR_SIGN "b冰霜巨熊'\n  Health: 120.5\n"
         "  Damage: 8\n  Options:\n    KnockbackResistance: 0.8\n  Drops:\n"
         "  - PACKED_ICE 1-4 1\n  - money 20\n";
     const std::string items = R"(GuardBlade:

@@ -12,6 +12,10 @@
 namespace mmg::check {
 namespace {
 
+// The colour-code sign that servers' own files write before a colour letter (U+00A7), as UTF-8
+// bytes: a macro, so that it joins the literals around it.
+#define MMG_COLOUR_SIGN "\xC2\xA7"
+
 // The tree in one line: mappings as {k: v}, sequences as [a, b], an alias copy marked with *.
 void Dump(const Node& n, std::string& out) {
     if (n.fromAlias) {
@@ -264,28 +268,29 @@ void List(const Node& n, const std::string& path, std::vector<std::string>& out)
 // A monster file as an administrator writes it, UTF-8 without a byte-order mark: what loads is
 // what the jar loads from it (its classes; numbers as written).
 TEST(LoadYaml, ChineseMonsterFile) {
-    const char* yaml = "# 服务器的怪物：手写的文件\n"
-                       "僵尸王:\n"
-                       "  Type: ZOMBIE\n"
-                       "  Display: '&c僵尸王'\n"
-                       "  Health: 500\n"
-                       "  Damage: 12.5\n"
-                       "  Faction: 亡灵\n"
-                       "  Options:\n"
-                       "    PreventOtherDrops: yes\n"
-                       "    Despawn: off\n"
-                       "  Skills:\n"
-                       "  - damage{a=10} @target ~onAttack\n"
-                       "  - message{m=\"§6僵尸王：我回来了！\"} @PlayersInRadius{r=20} ~onSpawn\n"
-                       "  - potion{type=SLOW;duration=100} @target ~onDamaged 0.2\n"
-                       "  Drops:\n"
-                       "  - 276 1 0.5\n"
-                       "  - 宝剑 1\n"
-                       "骷髅射手:\n"
-                       "  Type: SKELETON\n"
-                       "  Display: \"§7骷髅射手\"\n"
-                       "  Health: 1:30\n"
-                       "  Damage: 010\n";
+    const char* yaml =
+        "# 服务器的怪物：手写的文件\n"
+        "僵尸王:\n"
+        "  Type: ZOMBIE\n"
+        "  Display: '&c僵尸王'\n"
+        "  Health: 500\n"
+        "  Damage: 12.5\n"
+        "  Faction: 亡灵\n"
+        "  Options:\n"
+        "    PreventOtherDrops: yes\n"
+        "    Despawn: off\n"
+        "  Skills:\n"
+        "  - damage{a=10} @target ~onAttack\n"
+        "  - message{m=\"" MMG_COLOUR_SIGN "6僵尸王：我回来了！\"} @PlayersInRadius{r=20} ~onSpawn\n"
+        "  - potion{type=SLOW;duration=100} @target ~onDamaged 0.2\n"
+        "  Drops:\n"
+        "  - 276 1 0.5\n"
+        "  - 宝剑 1\n"
+        "骷髅射手:\n"
+        "  Type: SKELETON\n"
+        "  Display: \"" MMG_COLOUR_SIGN "7骷髅射手\"\n"
+        "  Health: 1:30\n"
+        "  Damage: 010\n";
     const YamlDocument doc = LoadYaml(yaml);
     ASSERT_TRUE(doc.root);
     EXPECT_FALSE(doc.error);
@@ -301,12 +306,13 @@ TEST(LoadYaml, ChineseMonsterFile) {
         "僵尸王.Options.PreventOtherDrops Boolean yes",
         "僵尸王.Options.Despawn Boolean off",
         "僵尸王.Skills[0] String damage{a=10} @target ~onAttack",
-        "僵尸王.Skills[1] String message{m=\"§6僵尸王：我回来了！\"} @PlayersInRadius{r=20} ~onSpawn",
+        "僵尸王.Skills[1] String message{m=\"" MMG_COLOUR_SIGN
+        "6僵尸王：我回来了！\"} @PlayersInRadius{r=20} ~onSpawn",
         "僵尸王.Skills[2] String potion{type=SLOW;duration=100} @target ~onDamaged 0.2",
         "僵尸王.Drops[0] String 276 1 0.5",
         "僵尸王.Drops[1] String 宝剑 1",
         "骷髅射手.Type String SKELETON",
-        "骷髅射手.Display String §7骷髅射手",
+        "骷髅射手.Display String " MMG_COLOUR_SIGN "7骷髅射手",
         "骷髅射手.Health Integer 1:30",
         "骷髅射手.Damage Integer 010",
     };

@@ -1,36 +1,12 @@
 #include "yaml/server_tree.h"
 
 #include "support/temp_dir.h"
+#include "yaml/java_run.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 namespace mmg::test {
-
-namespace {
-
-std::string Quoted(const std::string& s) {
-    std::string out = "'";
-    for (const char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string Unescaped(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
-} // namespace
 
 std::vector<ServerTree> LoadTreesAsServer(const std::vector<std::string>& utf8Texts) {
     TempDir scratch;
@@ -43,10 +19,7 @@ std::vector<ServerTree> LoadTreesAsServer(const std::vector<std::string>& utf8Te
         names += file.string() + "\n";
     }
     std::ofstream(list, std::ios::binary) << names;
-    const std::string command = Quoted(MMG_JAVA) + " -Xss16m -cp " + Quoted(MMG_SNAKEYAML_JAR) + " " +
-                                Quoted(MMG_SNAKEYAML_TREE) + " " + Quoted(list.string()) + " > " +
-                                Quoted(output.string());
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("Java did not run: " + command);
+    RunSnakeYamlHarness("-Xss16m", MMG_SNAKEYAML_TREE, {list.string()}, output);
 
     std::vector<ServerTree> trees;
     std::ifstream in(output, std::ios::binary);
@@ -56,12 +29,12 @@ std::vector<ServerTree> LoadTreesAsServer(const std::vector<std::string>& utf8Te
         if (line.starts_with("tree\t")) {
             t.tree = line.substr(5);
         } else if (line.starts_with("error\t")) {
-            const std::size_t a = line.find('\t', 6), b = line.find('\t', a + 1);
-            if (b == std::string::npos) throw std::runtime_error("unexpected output: " + line);
+            const std::vector<std::string> f = TabFields(line, 4);
+            if (f.size() != 4) throw std::runtime_error("unexpected output: " + line);
             t.refused = true;
-            t.line = std::stoi(line.substr(6, a - 6));
-            t.column = std::stoi(line.substr(a + 1, b - a - 1));
-            t.error = Unescaped(line.substr(b + 1));
+            t.line = std::stoi(f[1]);
+            t.column = std::stoi(f[2]);
+            t.error = Unescaped(f[3]);
         } else {
             throw std::runtime_error("unexpected output: " + line);
         }

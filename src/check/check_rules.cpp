@@ -77,26 +77,6 @@ const Sentences& Say() {
     return sentences;
 }
 
-Text Fill(Text sentence, const Text& first, const Text& second = {}) {
-    // The sentences are the program's own: "%1" and "%2" are never part of a GBK character (their
-    // bytes are ASCII), and the names put in hold no "%" that is looked at again.
-    Text out;
-    for (std::size_t i = 0; i < sentence.size(); ++i) {
-        const auto c = static_cast<unsigned char>(sentence[i]);
-        if (c >= 0x80 && i + 1 < sentence.size()) {
-            out += sentence.substr(i, 2);
-            ++i;
-        } else if (c == '%' && i + 1 < sentence.size() &&
-                   (sentence[i + 1] == '1' || sentence[i + 1] == '2')) {
-            out += sentence[i + 1] == '1' ? first : second;
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 Text Number(std::size_t n) {
     return std::to_string(n);
 }
@@ -253,13 +233,14 @@ public:
             pending.pop_back();
             if (node->kind == NodeKind::Scalar) {
                 if (node->fromAlias) {
-                    add(node->aliasMark, Level::Error, Fill(Say().alias, GbkForMessage(AliasName(*node))));
+                    add(node->aliasMark, Level::Error,
+                        FillIn(Say().alias, {GbkForMessage(AliasName(*node))}));
                 } else if (!node->anchor.empty()) {
                     // "&cBoss" is an anchor and nothing; "&c Boss" an anchor on "Boss".
                     const std::string written =
                         node->value.empty() ? node->anchor : node->anchor + " " + node->value;
                     add(node->mark, Level::Error,
-                        Fill(Say().anchor, GbkForMessage(node->anchor), GbkForMessage(written)));
+                        FillIn(Say().anchor, {GbkForMessage(node->anchor), GbkForMessage(written)}));
                 }
                 continue;
             }
@@ -296,16 +277,16 @@ public:
             const Node* base = Find(mob, "Template");
             if (!base || TextOf(*base).empty())
                 add(type ? type->mark : entry.key.mark, Level::Warning,
-                    Fill(Say().noType, GbkForMessage(entry.key.value)));
+                    FillIn(Say().noType, {GbkForMessage(entry.key.value)}));
         } else if (!IsEntityType(typeText)) {
-            add(type->mark, Level::Warning, Fill(Say().unknownType, GbkForMessage(typeText)));
+            add(type->mark, Level::Warning, FillIn(Say().unknownType, {GbkForMessage(typeText)}));
         }
         for (const char* key : {"Health", "Damage"}) {
             const Node* value = Find(mob, key);
             if (!value) continue;
             const ScalarType t = value->kind == NodeKind::Scalar ? ResolveScalar(*value) : ScalarType::Other;
             if (t != ScalarType::Int && t != ScalarType::Float)
-                add(value->mark, Level::Error, Fill(Say().notNumber, key, GbkForMessage(value->value)));
+                add(value->mark, Level::Error, FillIn(Say().notNumber, {key, GbkForMessage(value->value)}));
         }
         for (const char* key : {"Skills", "LegacySkills"}) {
             const Node* skills = Find(mob, key);
@@ -361,7 +342,7 @@ private:
         const std::size_t colon = text.rfind(':');
         if (colon != std::string::npos && ResolveScalar(element) == ScalarType::Int) {
             // YAML 1.1 reads "276:4" as 276 * 60 + 4.
-            add(element.mark, Level::Error, Fill(Say().slotAsNumber, GbkForMessage(text)));
+            add(element.mark, Level::Error, FillIn(Say().slotAsNumber, {GbkForMessage(text)}));
             return;
         }
         if (colon == std::string::npos) {
@@ -369,7 +350,7 @@ private:
         } else {
             const std::string slot = text.substr(colon + 1);
             if (slot.size() != 1 || slot[0] < '0' || slot[0] > '4')
-                add(element.mark, Level::Error, Fill(Say().badSlot, GbkForMessage(slot)));
+                add(element.mark, Level::Error, FillIn(Say().badSlot, {GbkForMessage(slot)}));
         }
         item(text.substr(0, colon), element.mark, ItemUse::Equipment);
     }
@@ -419,10 +400,10 @@ void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& fil
             }
             if (!(dup.again == end)) names.push_back({dup.key, dup.again});
             rules.add(dup.again, Level::Error,
-                      Fill(Say().nameAgainHere, GbkForMessage(dup.key), Number(dup.first.line)));
+                      FillIn(Say().nameAgainHere, {GbkForMessage(dup.key), Number(dup.first.line)}));
         } else {
             rules.add(dup.again, Level::Warning,
-                      Fill(Say().keyAgain, GbkForMessage(dup.key), Number(dup.first.line)));
+                      FillIn(Say().keyAgain, {GbkForMessage(dup.key), Number(dup.first.line)}));
         }
     }
     if (root.kind == NodeKind::Mapping) {
@@ -456,6 +437,27 @@ Text GbkForMessage(std::string_view utf8) {
     return out;
 }
 
+Text FillIn(const Text& sentence, std::initializer_list<Text> parts) {
+    // The sentences are the program's own: "%1" to "%9" are never part of a GBK character (their
+    // bytes are ASCII), and the texts put in are not looked at again.
+    const std::vector<Text> given(parts);
+    Text out;
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+        const auto c = static_cast<unsigned char>(sentence[i]);
+        if (c >= 0x80 && i + 1 < sentence.size()) {
+            out += sentence.substr(i, 2);
+            ++i;
+        } else if (c == '%' && i + 1 < sentence.size() && sentence[i + 1] >= '1' &&
+                   static_cast<std::size_t>(sentence[i + 1] - '1') < given.size()) {
+            out += given[static_cast<std::size_t>(sentence[i + 1] - '1')];
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding expected,
                          const std::string& file) {
     FileFacts facts;
@@ -484,9 +486,9 @@ std::vector<Finding> CrossReferenceFindings(const std::vector<CheckedFile>& file
             // A repeat within one file is the file's own finding.
             if (fresh || *it->second.file == f->file) continue;
             const Text there =
-                Fill(Say().placeInFile, GbkForMessage(*it->second.file), Number(it->second.mark.line));
+                FillIn(Say().placeInFile, {GbkForMessage(*it->second.file), Number(it->second.mark.line)});
             findings.push_back({f->file, name.mark.line, name.mark.column, Level::Error,
-                                Fill(Say().nameAgainThere, GbkForMessage(name.name), there)});
+                                FillIn(Say().nameAgainThere, {GbkForMessage(name.name), there})});
         }
     }
     if (!references) return findings;
@@ -501,7 +503,7 @@ std::vector<Finding> CrossReferenceFindings(const std::vector<CheckedFile>& file
                     {f->file, mob.mark.line, mob.mark.column, Level::Error, Say().noMonsterGiven});
             } else if (!defined(FolderKind::Mobs, mob.name)) {
                 findings.push_back({f->file, mob.mark.line, mob.mark.column, Level::Error,
-                                    Fill(Say().noMonster, GbkForMessage(mob.name))});
+                                    FillIn(Say().noMonster, {GbkForMessage(mob.name)})});
             }
         }
         for (const ItemReference& ref : f->facts.items) {
@@ -509,8 +511,8 @@ std::vector<Finding> CrossReferenceFindings(const std::vector<CheckedFile>& file
             if (defined(FolderKind::Items, name)) continue;
             if (ref.use == ItemUse::Drop && defined(FolderKind::DropTables, name)) continue;
             findings.push_back({f->file, ref.item.mark.line, ref.item.mark.column, Level::Warning,
-                                Fill(ref.use == ItemUse::Drop ? Say().unknownDrop : Say().unknownEquipment,
-                                     GbkForMessage(name))});
+                                FillIn(ref.use == ItemUse::Drop ? Say().unknownDrop : Say().unknownEquipment,
+                                       {GbkForMessage(name)})});
         }
     }
     return findings;

@@ -5,6 +5,7 @@
 #include "check/folder_check.h"
 #include "check/yaml_tree.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,5 +54,9 @@ std::vector<Finding> CrossReferenceFindings(const std::vector<CheckedFile>& file
 // A UTF-8 text of a file (a name, a value) for a finding's GBK sentence; a character without a
 // GBK form becomes "?".
 Text GbkForMessage(std::string_view utf8);
+
+// A sentence with its placeholders "%1", "%2"... replaced by the parts, in order; a placeholder
+// without a part stays as it is written.
+Text FillIn(const Text& sentence, std::initializer_list<Text> parts);
 
 } // namespace mmg::check

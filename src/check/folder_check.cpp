@@ -212,22 +212,11 @@ std::optional<Text> RefusedLink(const Path& path) {
     Path target;
     const WriteResult judged = TargetOfWrite(path, target);
     if (judged != std::errc::permission_denied || judged.kind != FileKind::Link) return std::nullopt;
-    Text text;
-    const Text& sentence = Say().linkNotFollowed;
-    const Text parts[] = {
-        PathForMessage(judged.where),
-        GbkForMessage(judged.ownerName.empty() ? std::to_string(judged.owner.value_or(0)) : judged.ownerName),
-        PathForMessage(judged.leadsTo)};
-    for (std::size_t i = 0; i < sentence.size(); ++i) {
-        if (sentence[i] == '%' && i + 1 < sentence.size() && sentence[i + 1] >= '1' &&
-            sentence[i + 1] <= '3') {
-            text += parts[sentence[i + 1] - '1'];
-            ++i;
-        } else {
-            text += sentence[i];
-        }
-    }
-    return text;
+    return FillIn(Say().linkNotFollowed,
+                  {PathForMessage(judged.where),
+                   GbkForMessage(judged.ownerName.empty() ? std::to_string(judged.owner.value_or(0))
+                                                          : judged.ownerName),
+                   PathForMessage(judged.leadsTo)});
 }
 
 Text ReadFailureText(const ReadFailure& failure) {
@@ -235,26 +224,6 @@ Text ReadFailureText(const ReadFailure& failure) {
     if (failure.error == std::errc::file_too_large) return Say().tooLarge;
     if (failure.error == std::errc::invalid_argument) return Say().notRegular;
     return Say().unreadable + GbkForMessage(failure.error.message());
-}
-
-Text FillNumbers(const Text& sentence, std::initializer_list<std::size_t> numbers) {
-    // The sentences' placeholders are ASCII; their GBK characters hold no "%".
-    Text out;
-    const std::vector<std::size_t> n(numbers);
-    for (std::size_t i = 0; i < sentence.size(); ++i) {
-        const auto c = static_cast<unsigned char>(sentence[i]);
-        if (c >= 0x80 && i + 1 < sentence.size()) {
-            out += sentence.substr(i, 2);
-            ++i;
-        } else if (c == '%' && i + 1 < sentence.size() && sentence[i + 1] >= '1' &&
-                   static_cast<std::size_t>(sentence[i + 1] - '1') < n.size()) {
-            out += std::to_string(n[static_cast<std::size_t>(sentence[i + 1] - '1')]);
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -326,8 +295,9 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
 }
 
 Text SummaryLine(const CheckReport& report) {
-    if (report.findings.empty()) return FillNumbers(Say().allWell, {report.files});
-    return FillNumbers(Say().summary, {report.files, report.errors(), report.warnings()});
+    if (report.findings.empty()) return FillIn(Say().allWell, {std::to_string(report.files)});
+    return FillIn(Say().summary, {std::to_string(report.files), std::to_string(report.errors()),
+                                  std::to_string(report.warnings())});
 }
 
 std::vector<Finding> CheckFileBytes(std::string_view bytes, FolderKind kind, FileEncoding expected,

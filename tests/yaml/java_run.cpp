@@ -19,8 +19,8 @@ std::string Quoted(const std::string& s) {
 
 void RunSnakeYamlHarness(const std::string& jvmOptions, const std::string& program,
                          const std::vector<std::string>& args, const Path& output) {
-    std::string command = Quoted(MMG_JAVA) + " " + jvmOptions + " -cp " + Quoted(MMG_SNAKEYAML_JAR) + " " +
-                          Quoted(program);
+    std::string command =
+        Quoted(MMG_JAVA) + " " + jvmOptions + " -cp " + Quoted(MMG_SNAKEYAML_JAR) + " " + Quoted(program);
     for (const std::string& arg : args)
         command += " " + Quoted(arg);
     command += " > " + Quoted(output.string());

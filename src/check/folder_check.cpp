@@ -3,6 +3,9 @@
 #include "check/check_rules.h"
 #include "check/folder_identity.h"
 #include "core/gbk.h"
+#include "items/item_folder.h"
+#include "mobs/mob_folder.h"
+#include "spawns/spawn_folder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,14 +39,6 @@ const Sentences& Say() {
     static const Sentences sentences;
     return sentences;
 }
-
-constexpr std::pair<const char*, FolderKind> kFolders[] = {
-    {"Mobs", FolderKind::Mobs},
-    {"Items", FolderKind::Items},
-    {"RandomSpawns", FolderKind::RandomSpawns},
-    {"DropTables", FolderKind::DropTables},
-    {"Skills", FolderKind::Skills},
-};
 
 // A UTF-16 name (Windows) as UTF-8; a lone surrogate becomes U+FFFD.
 template <typename Wide> std::string Utf8OfWide(const Wide& w) {
@@ -129,11 +124,11 @@ public:
     }
 
     void run(const Path& folder) {
-        for (const auto& [name, kind] : kFolders) {
+        for (const auto& [name, kind] : CheckedFolders()) {
             const Path path = folder / name;
             std::error_code ec;
             if (!fs::is_directory(fs::status(path, ec))) continue;
-            enter({path, name, kind});
+            enter({path, std::string(name), kind});
         }
         for (;;) {
             if (!m_folders.empty()) {
@@ -227,6 +222,18 @@ Text ReadFailureText(const ReadFailure& failure) {
 }
 
 } // namespace
+
+std::span<const CheckedFolder> CheckedFolders() {
+    // The editors' folders as they name them, and the two the plugin has beside them.
+    static constexpr CheckedFolder folders[] = {
+        {kMobsFolder, FolderKind::Mobs},
+        {kItemsFolder, FolderKind::Items},
+        {kSpawnsFolder, FolderKind::RandomSpawns},
+        {"DropTables", FolderKind::DropTables},
+        {"Skills", FolderKind::Skills},
+    };
+    return folders;
+}
 
 std::size_t CheckReport::errors() const {
     std::size_t n = 0;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -19,6 +20,13 @@ namespace mmg::check {
 
 // The folders of the plugin that the check reads, and what their files define.
 enum class FolderKind { Mobs, Items, RandomSpawns, DropTables, Skills };
+
+struct CheckedFolder {
+    std::string_view name; // under the checked folder
+    FolderKind kind;
+};
+// Those folders by name, in the order the check reads them.
+std::span<const CheckedFolder> CheckedFolders();
 
 struct CheckOptions {
     // The encoding the server reads (the window's choice, or the command's).

@@ -2,22 +2,12 @@
 
 #include "core/gbk.h"
 
-#include <array>
 #include <string>
 #include <utility>
 
 namespace mmg::check {
 
 namespace {
-
-// The folders of the plugin as the check names them in a finding's file.
-constexpr std::array<std::pair<std::string_view, FolderKind>, 5> kFolders{{
-    {"Mobs", FolderKind::Mobs},
-    {"Items", FolderKind::Items},
-    {"RandomSpawns", FolderKind::RandomSpawns},
-    {"DropTables", FolderKind::DropTables},
-    {"Skills", FolderKind::Skills},
-}};
 
 struct FolderReason {
     std::errc error;
@@ -46,7 +36,7 @@ std::optional<FolderKind> FolderOfFinding(std::string_view file) {
     const std::size_t slash = file.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     const std::string_view first = file.substr(0, slash);
-    for (const auto& [name, kind] : kFolders)
+    for (const auto& [name, kind] : CheckedFolders())
         if (first == name) return kind;
     return std::nullopt;
 }
@@ -58,7 +48,7 @@ Path FileOfFinding(const Path& folder, std::string_view file) {
 }
 
 Text NoEditorFor(FolderKind kind) {
-    for (const auto& [name, k] : kFolders)
+    for (const auto& [name, k] : CheckedFolders())
         if (k == kind && (kind == FolderKind::DropTables || kind == FolderKind::Skills))
             return Gbk("这个文件在 ") + Text(name) + Gbk(" 文件夹中，本程序没有编辑这种文件的窗口。");
     return {};

@@ -91,7 +91,7 @@ void ReadAtBound(benchmark::State& state, const Text& text) {
     test::TempDir folder;
     const Path file = folder.path() / "bound.yml";
     std::ofstream(file, std::ios::binary) << text;
-    EncodingSetting encoding(folder.path());
+    FileSettings encoding(folder.path());
     MobWindow window(folder.path(), encoding);
     window.show();
     QCoreApplication::processEvents();

@@ -47,7 +47,7 @@ void Report(benchmark::State& state, int entries) {
 }
 
 void LoadIntoMobWindow(benchmark::State& state) {
-    EncodingSetting encoding("/nonexistent-program-dir");
+    FileSettings encoding("/nonexistent-program-dir");
     MobWindow window("/nonexistent-program-dir", encoding);
     window.show();
     const int entries = static_cast<int>(state.range(0));
@@ -60,7 +60,7 @@ void LoadIntoMobWindow(benchmark::State& state) {
 }
 
 void ReadAtTheBound(benchmark::State& state) {
-    EncodingSetting encoding("/nonexistent-program-dir");
+    FileSettings encoding("/nonexistent-program-dir");
     MobWindow window("/nonexistent-program-dir", encoding);
     window.show();
     const Text text = MobFileOf(kMaxReadEntries);
@@ -105,7 +105,7 @@ void FillBareListWidget(benchmark::State& state) {
 
 // The monster window, shown, with the caret in its name box.
 struct NameBox {
-    EncodingSetting encoding{"/nonexistent-program-dir"};
+    FileSettings encoding{"/nonexistent-program-dir"};
     MobWindow window{"/nonexistent-program-dir", encoding};
     QLineEdit* edit;
 

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     mmg::InstallFontSubstitutions();
     const mmg::Path programDir = mmg::ProgramDirOfExecutable();
-    mmg::EncodingSetting encoding(programDir);
+    mmg::FileSettings encoding(programDir);
     mmg::WindowRegistry registry(mmg::kWindowKinds);
     mmg::bench::FirstPaint watcher;
     QWidget* first = mmg::StartShell(registry, programDir, encoding);

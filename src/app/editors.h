@@ -13,7 +13,7 @@ class QWidget;
 
 namespace mmg {
 
-class EncodingSetting;
+class FileSettings;
 class WindowRegistry;
 
 // The windows by name, in the order of the table's rows; Count is their number.
@@ -23,7 +23,7 @@ inline constexpr std::size_t kWindowKinds = static_cast<std::size_t>(WindowKind:
 // What a window's factory may use; all of it outlives the windows.
 struct WindowContext {
     Path programDir;
-    EncodingSetting& encoding;
+    FileSettings& encoding;
     // For a window that opens another (the folder check opens a finding's file in its editor).
     WindowRegistry& registry;
 };

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     mmg::PrepareApplication(app);
     const mmg::Path programDir = mmg::ProgramDirOfExecutable();
     // Before the registry: the windows it holds use the setting until they are gone.
-    mmg::EncodingSetting encoding(programDir);
+    mmg::FileSettings encoding(programDir);
     mmg::WindowRegistry registry(mmg::kWindowKinds);
     mmg::StartShell(registry, programDir, encoding);
     // Runs until the last open window is closed, whichever it is.

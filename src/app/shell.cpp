@@ -24,7 +24,7 @@ void WireOpeners(QWidget* first, WindowRegistry& registry) {
 
 } // namespace
 
-void RegisterWindows(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding) {
+void RegisterWindows(WindowRegistry& registry, const Path& programDir, FileSettings& encoding) {
     const WindowContext context{programDir, encoding, registry};
     for (const EditorRow& row : Editors()) {
         const bool first = &row == &Editors().front();
@@ -36,7 +36,7 @@ void RegisterWindows(WindowRegistry& registry, const Path& programDir, EncodingS
     }
 }
 
-QWidget* StartShell(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding) {
+QWidget* StartShell(WindowRegistry& registry, const Path& programDir, FileSettings& encoding) {
     RegisterWindows(registry, programDir, encoding);
     const std::vector<Path> folders = PluginFolders(programDir);
     CreatePluginFolders(programDir, folders);

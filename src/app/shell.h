@@ -11,8 +11,8 @@ namespace mmg {
 // Hands the registry a factory for each row of the table; the first window's buttons of the rows
 // open their windows through the registry. The windows that write and read files share the
 // encoding setting, which outlives them.
-void RegisterWindows(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding);
+void RegisterWindows(WindowRegistry& registry, const Path& programDir, FileSettings& encoding);
 // Start-up: the folder tree under programDir, then the first window, which it returns.
-QWidget* StartShell(WindowRegistry& registry, const Path& programDir, EncodingSetting& encoding);
+QWidget* StartShell(WindowRegistry& registry, const Path& programDir, FileSettings& encoding);
 
 } // namespace mmg

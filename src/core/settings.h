@@ -1,11 +1,13 @@
 #pragma once
-// The one setting the program keeps: the encoding of the files it writes. It lives in
-// mobforge.ini next to the program file, written only once the user changes the choice, so a
-// user who never does gets GBK and no file of the program's own.
+// The two settings the program keeps: the encoding of the files it writes and the plugin's format
+// they are written in. They live in mobforge.ini next to the program file, each written only once
+// the user changes it, so a user who never does gets GBK, the 2014 format and no file of the
+// program's own.
 
 #include "core/controls.h"
 #include "core/encoding.h"
 #include "core/files.h"
+#include "core/plugin_format.h"
 #include "core/services.h"
 
 #include <string_view>
@@ -18,23 +20,30 @@ inline constexpr std::string_view kSettingsFileName = "mobforge.ini";
 Path SettingsFile(const Path& programDir);
 // The choice kept in the file; GBK when there is none, or it is damaged or unknown.
 FileEncoding ReadEncodingSetting(const Path& programDir);
-// Keeps the choice, written as safely as the configuration files.
+// The format kept in the file; the 2014 one when there is none, or it is damaged or unknown.
+PluginFormat ReadPluginSetting(const Path& programDir);
+// Keeps the encoding, written as safely as the configuration files; a kept format stays.
 std::error_code WriteEncodingSetting(const Path& programDir, FileEncoding encoding);
+// Keeps the format the same way; a kept encoding stays.
+std::error_code WritePluginSetting(const Path& programDir, PluginFormat format);
 
-// The choice while the program runs, shared by the windows that write and read files.
-class EncodingSetting {
+// The choices while the program runs, shared by the windows that write and read files.
+class FileSettings {
 public:
     // The kept choice of the program in programDir.
-    explicit EncodingSetting(Path programDir);
-    EncodingSetting(const EncodingSetting&) = delete;
-    EncodingSetting& operator=(const EncodingSetting&) = delete;
+    explicit FileSettings(Path programDir);
+    FileSettings(const FileSettings&) = delete;
+    FileSettings& operator=(const FileSettings&) = delete;
 
     FileEncoding current() const { return m_current; }
     // Sets the choice and keeps it; the choice holds until the program ends even when it could
     // not be kept. The reason when it could not; a choice equal to the current one writes nothing.
     std::error_code choose(FileEncoding encoding);
+    PluginFormat plugin() const { return m_plugin; }
+    // The same for the format.
+    std::error_code choosePlugin(PluginFormat format);
     const Path& file() const { return m_file; }
-    // Whether the user was told that the choice could not be kept; they are told once a run.
+    // Whether the user was told that a choice could not be kept; they are told once a run.
     bool toldUnkept() const { return m_toldUnkept; }
     void setToldUnkept() { m_toldUnkept = true; }
 
@@ -42,13 +51,20 @@ private:
     Path m_programDir;
     Path m_file;
     FileEncoding m_current;
+    PluginFormat m_plugin;
     bool m_toldUnkept = false;
 };
 
 // The choice's combo as the window opens: "GBK" and "UTF-8", the current choice selected.
-void ShowEncodingChoice(ComboBox& combo, const EncodingSetting& setting);
+void ShowEncodingChoice(ComboBox& combo, const FileSettings& setting);
 // The user picked an item of that combo: it becomes the choice, kept for the next start. When it
 // cannot be kept, a message says so, once a run; the choice holds all the same.
-void ChooseEncoding(const ComboBox& combo, EncodingSetting& setting, Services& services);
+void ChooseEncoding(const ComboBox& combo, FileSettings& setting, Services& services);
+
+// The format's combo as the window opens: "2.x（1.7/1.8 服务器）" and "5.x（1.20 起的服务器）", the
+// current choice selected.
+void ShowPluginChoice(ComboBox& combo, const FileSettings& setting);
+// The user picked an item of that combo; as ChooseEncoding. Nothing selected counts as the first.
+void ChoosePlugin(const ComboBox& combo, FileSettings& setting, Services& services);
 
 } // namespace mmg

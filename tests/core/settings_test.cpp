@@ -19,16 +19,16 @@ void Put(const Path& file, const std::string& bytes) {
 
 TEST(Settings, NothingIsWrittenUntilTheChoiceChanges) {
     test::TempDir dir;
-    EncodingSetting setting(dir.path());
+    FileSettings setting(dir.path());
     EXPECT_EQ(setting.current(), FileEncoding::Gbk);
     EXPECT_FALSE(setting.choose(FileEncoding::Gbk));
     EXPECT_FALSE(std::filesystem::exists(SettingsFile(dir.path())));
 
     EXPECT_FALSE(setting.choose(FileEncoding::Utf8));
     EXPECT_EQ(*ReadWholeFile(SettingsFile(dir.path())), "[mobforge]\r\nEncoding=UTF-8\r\n");
-    EXPECT_EQ(EncodingSetting(dir.path()).current(), FileEncoding::Utf8);
+    EXPECT_EQ(FileSettings(dir.path()).current(), FileEncoding::Utf8);
     EXPECT_FALSE(setting.choose(FileEncoding::Gbk));
-    EXPECT_EQ(EncodingSetting(dir.path()).current(), FileEncoding::Gbk);
+    EXPECT_EQ(FileSettings(dir.path()).current(), FileEncoding::Gbk);
 }
 
 TEST(Settings, ADamagedOrUnknownValueMeansGbk) {
@@ -56,14 +56,14 @@ TEST(Settings, ADamagedOrUnknownValueMeansGbk) {
 TEST(Settings, AChoiceThatCannotBeKeptStillHolds) {
     test::TempDir dir;
     std::filesystem::create_directory(SettingsFile(dir.path())); // a folder in the file's place
-    EncodingSetting setting(dir.path());
+    FileSettings setting(dir.path());
     EXPECT_TRUE(setting.choose(FileEncoding::Utf8));
     EXPECT_EQ(setting.current(), FileEncoding::Utf8);
 }
 
 TEST(Settings, TheComboShowsAndSetsTheChoiceAndSaysOnceWhenItCannotBeKept) {
     test::TempDir dir;
-    EncodingSetting setting(dir.path());
+    FileSettings setting(dir.path());
     test::MemComboBox combo;
     ShowEncodingChoice(combo, setting);
     EXPECT_EQ(combo.count(), 2);
@@ -77,7 +77,7 @@ TEST(Settings, TheComboShowsAndSetsTheChoiceAndSaysOnceWhenItCannotBeKept) {
     EXPECT_EQ(setting.current(), FileEncoding::Utf8);
     EXPECT_TRUE(services.messages.empty());
     test::MemComboBox again;
-    ShowEncodingChoice(again, EncodingSetting(dir.path()));
+    ShowEncodingChoice(again, FileSettings(dir.path()));
     EXPECT_EQ(again.selection(), 1);
 
     // Now the file cannot be written: told once, and the choice holds.

@@ -157,7 +157,7 @@ class CheckWindowTest : public QObject {
 
     RunningShell m_shell;
     std::unique_ptr<TempDir> m_dir;
-    std::unique_ptr<EncodingSetting> m_encoding;
+    std::unique_ptr<FileSettings> m_encoding;
     std::vector<QPointer<CheckWindow>> m_own;
 
     // A window of its own over a check of the test's, deleted on close as the registry's are.
@@ -223,7 +223,7 @@ private slots:
         m_shell.start();
         QVERIFY(m_shell.mob());
         m_dir = std::make_unique<TempDir>();
-        m_encoding = std::make_unique<EncodingSetting>(m_dir->path());
+        m_encoding = std::make_unique<FileSettings>(m_dir->path());
     }
 
     void cleanup() {

@@ -123,7 +123,7 @@ private slots:
         for (const Path& folder : folders)
             for (const Path& p : {dead(folder), live(folder), other(folder)})
                 std::ofstream(p) << "half";
-        EncodingSetting encoding(program.path());
+        FileSettings encoding(program.path());
         WindowRegistry registry(kWindowKinds);
         QPointer<QWidget> mob = StartShell(registry, program.path(), encoding);
         for (const Path& folder : folders) {

@@ -24,14 +24,14 @@ class MobWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempDir> m_dir;
-    std::unique_ptr<EncodingSetting> m_encoding;
+    std::unique_ptr<FileSettings> m_encoding;
     std::unique_ptr<MobWindow> m_window;
     Driver m_user;
 
     Path mobs() const { return MobsFolder(m_dir->path()); }
 
     void openWindow() {
-        m_encoding = std::make_unique<EncodingSetting>(m_dir->path());
+        m_encoding = std::make_unique<FileSettings>(m_dir->path());
         m_window = std::make_unique<MobWindow>(m_dir->path(), *m_encoding);
         m_user = Driver(m_window.get());
         m_window->show();

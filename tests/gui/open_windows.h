@@ -85,7 +85,7 @@ public:
 
 private:
     void launch() {
-        m_encoding = std::make_unique<EncodingSetting>(m_folder);
+        m_encoding = std::make_unique<FileSettings>(m_folder);
         m_registry = std::make_unique<WindowRegistry>(kWindowKinds);
         m_mob = StartShell(*m_registry, m_folder, *m_encoding);
     }
@@ -107,7 +107,7 @@ private:
 
     std::unique_ptr<TempDir> m_dir;
     Path m_folder;
-    std::unique_ptr<EncodingSetting> m_encoding; // outlives the windows
+    std::unique_ptr<FileSettings> m_encoding; // outlives the windows
     std::unique_ptr<WindowRegistry> m_registry;
     QPointer<QWidget> m_mob;
 };

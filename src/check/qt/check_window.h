@@ -21,7 +21,7 @@ class QTreeWidget;
 
 namespace mmg {
 
-class EncodingSetting;
+class FileSettings;
 class Services;
 
 class CheckWindow : public QWidget {
@@ -35,7 +35,7 @@ public:
 
     struct Setup {
         Path folder; // the one that holds Mobs, Items and RandomSpawns
-        EncodingSetting& encoding;
+        FileSettings& encoding;
         Opener open;
         Checker check = check::CheckFolder;
         // How long a check runs before the window shows how far it is; a quick one shows nothing.

@@ -24,7 +24,7 @@ const FileDialog& ItemWindow::fileDialog() const {
     return m_controls->通用对话框1;
 }
 
-ItemWindow::ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent) : QWidget(parent) {
+ItemWindow::ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* parent) : QWidget(parent) {
     SetUpFrame(this, Gbk("TallowinV1.2"), 380, 595);
     const FormBuilder ui(this);
     constexpr int kButtonFont = 14; // the six add and delete buttons

@@ -11,12 +11,12 @@
 
 namespace mmg {
 
-class EncodingSetting;
+class FileSettings;
 
 class ItemWindow : public QWidget {
     Q_OBJECT
 public:
-    ItemWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
+    ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* parent = nullptr);
     ~ItemWindow() override;
     const FileDialog& fileDialog() const;
     // Reads file into the form as 读入配置 reads the file the user picks, telling the user over

@@ -39,7 +39,7 @@ void MobWindow::readFile(const Path& file, FileEncoding choice) {
                [this, file, choice](Services& s) { ReadMobConfigFile(m_controls->form, s, file, choice); });
 }
 
-MobWindow::MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent) : QWidget(parent) {
+MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* parent) : QWidget(parent) {
     SetUpFrame(this, Gbk("VarnookV1.4.1"), 760, 516);
     const FormBuilder ui(this);
     constexpr int kButtonFont = 14; // the add and delete buttons and the group

@@ -11,13 +11,13 @@
 
 namespace mmg {
 
-class EncodingSetting;
+class FileSettings;
 struct MobForm;
 
 class MobWindow : public QWidget {
     Q_OBJECT
 public:
-    MobWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
+    MobWindow(const Path& programDir, FileSettings& encoding, QWidget* parent = nullptr);
     ~MobWindow() override;
     const FileDialog& fileDialog() const;
     // Reads file into the form as 读入配置 reads the file the user picks, telling the user over

@@ -24,7 +24,7 @@ const FileDialog& SpawnWindow::fileDialog() const {
     return m_controls->通用对话框1;
 }
 
-SpawnWindow::SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent)
+SpawnWindow::SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget* parent)
     : QWidget(parent) {
     SetUpFrame(this, Gbk("VarnookV1.0"), 380, 404);
     const FormBuilder ui(this);

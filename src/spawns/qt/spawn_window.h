@@ -11,12 +11,12 @@
 
 namespace mmg {
 
-class EncodingSetting;
+class FileSettings;
 
 class SpawnWindow : public QWidget {
     Q_OBJECT
 public:
-    SpawnWindow(const Path& programDir, EncodingSetting& encoding, QWidget* parent = nullptr);
+    SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget* parent = nullptr);
     ~SpawnWindow() override;
     const FileDialog& fileDialog() const;
     // Reads file into the form as 读入配置 reads the file the user picks, telling the user over

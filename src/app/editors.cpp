@@ -20,16 +20,19 @@ namespace {
 // A finding's file in the editor of its folder, read as its 读入配置 reads it.
 void OpenInEditor(const WindowContext& c, check::FolderKind folder, const Path& file) {
     const FileEncoding choice = c.encoding.current();
+    const PluginFormat chosen = c.encoding.plugin();
     switch (folder) {
     case check::FolderKind::Mobs:
-        if (auto* w = qobject_cast<MobWindow*>(c.registry.open(WindowKind::Mob))) w->readFile(file, choice);
+        if (auto* w = qobject_cast<MobWindow*>(c.registry.open(WindowKind::Mob)))
+            w->readFile(file, choice, chosen);
         break;
     case check::FolderKind::Items:
-        if (auto* w = qobject_cast<ItemWindow*>(c.registry.open(WindowKind::Item))) w->readFile(file, choice);
+        if (auto* w = qobject_cast<ItemWindow*>(c.registry.open(WindowKind::Item)))
+            w->readFile(file, choice, chosen);
         break;
     case check::FolderKind::RandomSpawns:
         if (auto* w = qobject_cast<SpawnWindow*>(c.registry.open(WindowKind::Spawn)))
-            w->readFile(file, choice);
+            w->readFile(file, choice, chosen);
         break;
     case check::FolderKind::DropTables:
     case check::FolderKind::Skills:

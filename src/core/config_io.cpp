@@ -178,9 +178,16 @@ Text LostLinesForMessage(const std::vector<Text>& lost) {
     return out;
 }
 
-// Whether the file that a write would replace is one the program could have written; when it is
-// not, the user says whether to replace it all the same.
-bool MayReplace(Services& services, const Path& file, FileEncoding choice, const Rewrite& rewrite) {
+// The format's name as the user knows it: the plugin's version.
+Text NameOfFormat(PluginFormat format) {
+    return format == PluginFormat::Modern ? Gbk("插件 5.x（1.20 起的服务器）")
+                                          : Gbk("插件 2.x（1.7/1.8 服务器）");
+}
+
+// Whether the file that a write would replace is one the program could have written in this
+// format; when it is not, the user says whether to replace it all the same.
+bool MayReplace(Services& services, const Path& file, FileEncoding choice, const Rewrite& rewrite,
+                PluginFormat format) {
     // Only a file the write would really reach is read: a link that the write refuses may lead to
     // a file of someone else's, whose lines must not be shown. The write then says why not.
     Path target;
@@ -194,9 +201,18 @@ bool MayReplace(Services& services, const Path& file, FileEncoding choice, const
     if (!bytes || text.refusal != FileTextRefusal::None) {
         what = Gbk("它不是本程序能读入的文本文件，替换后其中的内容将全部丢失。");
     } else {
-        const std::vector<Text> lost = LinesNotKept(text.text, rewrite(text.text));
+        const Rewritten again = rewrite(text.text);
+        const std::vector<Text> lost = LinesNotKept(text.text, again.text);
+        if (!lost.empty())
+            what = Gbk("其中有表单无法保存的内容，替换后将丢失：") + kLineEnd + LostLinesForMessage(lost);
+        if (again.format != format) {
+            // A server of the file's era cannot run what the chosen format writes, and the other way.
+            const Text other = Gbk("文件“") + PathForMessage(file) + Gbk("”是") + NameOfFormat(again.format) +
+                               Gbk("的格式，替换后将是") + NameOfFormat(format) + Gbk("的格式。");
+            return services.askYesNo(other + (what.empty() ? Text() : kLineEnd + what) + kLineEnd +
+                                     Gbk("仍然替换这个文件吗？"));
+        }
         if (lost.empty()) return true;
-        what = Gbk("其中有表单无法保存的内容，替换后将丢失：") + kLineEnd + LostLinesForMessage(lost);
     }
     return services.askYesNo(Gbk("文件“") + PathForMessage(file) + Gbk("”不是本程序写出的：") + what +
                              kLineEnd + Gbk("仍然替换这个文件吗？"));
@@ -205,7 +221,8 @@ bool MayReplace(Services& services, const Path& file, FileEncoding choice, const
 } // namespace
 
 bool WriteConfigFile(Services& services, const Path& folder, const Text& code, const Text& content,
-                     const Text& doneMessage, FileEncoding encoding, const Rewrite& rewrite) {
+                     const Text& doneMessage, FileEncoding encoding, const Rewrite& rewrite,
+                     PluginFormat format) {
     const CodeFile file = FileForCode(folder, code);
     if (file.refusal != CodeRefusal::None) {
         services.showMessage(MessageForRefusal(file, code));
@@ -222,7 +239,7 @@ bool WriteConfigFile(Services& services, const Path& folder, const Text& code, c
     // Through a link, as the write goes: the file that would be replaced.
     std::error_code statusError;
     const bool hadFile = std::filesystem::is_regular_file(file.path, statusError);
-    if (hadFile && rewrite && !MayReplace(services, file.path, encoding, rewrite)) return false;
+    if (hadFile && rewrite && !MayReplace(services, file.path, encoding, rewrite, format)) return false;
     // No delete first: WriteWholeFile replaces the old file only once the new one is complete.
     Path oldTextAt;
     if (const WriteResult error = WriteWholeFile(file.path, *bytes, oldTextAt)) {
@@ -342,6 +359,25 @@ void TellWhatIsNotKept(Services& services, const Text& fileText, const Text& for
     if (lost.empty()) return;
     services.showMessage(Gbk("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：") + kLineEnd +
                          LostLinesForMessage(lost));
+}
+
+void TellOtherFormat(Services& services, PluginFormat file, PluginFormat chosen) {
+    if (file == chosen) return;
+    services.showMessage(Gbk("这个文件是") + NameOfFormat(file) +
+                         Gbk("的格式；再次生成配置文件时将按所选的") + NameOfFormat(chosen) +
+                         Gbk("的格式写出。"));
+}
+
+Text DoneMessage(const Text& doneMessage, const Unconverted& unconverted) {
+    if (unconverted.empty()) return doneMessage;
+    Text message =
+        doneMessage + kLineEnd + Gbk("下面的内容无法转换为插件 5.x 的写法，已按原样写出，请检查：");
+    constexpr std::size_t kShown = 5;
+    for (std::size_t k = 0; k < unconverted.size() && k < kShown; ++k)
+        message += kLineEnd + Gbk("  ") + unconverted[k];
+    if (unconverted.size() > kShown)
+        message += kLineEnd + Gbk("  ……共 ") + std::to_string(unconverted.size()) + Gbk(" 项");
+    return message;
 }
 
 Text MessageForInterruptedRewrites(const std::vector<InterruptedRewrite>& rewrites) {

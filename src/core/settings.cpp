@@ -107,7 +107,8 @@ void TellUnkept(FileSettings& setting, Services& services, std::string_view what
     if (setting.toldUnkept()) return;
     setting.setToldUnkept();
     services.showMessage(Gbk("无法保存") + Gbk(what) + Gbk("的选择：") + PathForMessage(setting.file()) +
-                         Gbk("\r\n在程序结束前仍使用所选的") + Gbk(used) + Gbk("；下次启动时仍是原来的选择。"));
+                         Gbk("\r\n在程序结束前仍使用所选的") + Gbk(used) +
+                         Gbk("；下次启动时仍是原来的选择。"));
 }
 
 } // namespace

@@ -107,7 +107,7 @@ void ReadOptions(const Text& t, ListEntries& attributes) {
 
 } // namespace
 
-Text ItemFileText(const ItemForm& form) {
+Text ItemFileText(const ItemForm& form, PluginFormat /*format*/, Unconverted* /*unconverted*/) {
     const ListBox& lore = form.列表框_描述;
     const ListBox& enchantments = form.列表框_附魔;
     const ListBox& attributes = form.列表框_属性;

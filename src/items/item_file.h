@@ -1,6 +1,7 @@
 #pragma once
 // The item file: GBK text, CR LF after every line.
 
+#include "core/plugin_format.h"
 #include "core/read_result.h"
 #include "core/text.h"
 #include "items/item_form.h"
@@ -9,12 +10,14 @@ namespace mmg {
 
 // The whole file for the form. The texts are copied verbatim, except that a single quote in the
 // name or a lore line is doubled, as its single-quoted YAML string needs.
-Text ItemFileText(const ItemForm& form);
+Text ItemFileText(const ItemForm& form, PluginFormat format = PluginFormat::Legacy,
+                  Unconverted* unconverted = nullptr);
 
 // What a file gives the form, taken apart without touching a control.
 struct ItemFileContent {
     Text code, id, data, name;
     ListEntries lore, enchantments, attributes;
+    PluginFormat format = PluginFormat::Legacy; // the format the file was recognised in
 };
 
 // Takes a file's text apart: the key, id, data value, name and the three sections, found by their

@@ -96,18 +96,19 @@ const EditorFile<ItemForm, ItemFileContent>& ItemFile() {
 
 } // namespace
 
-void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir,
-                      FileEncoding encoding) {
+void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir, FileEncoding encoding,
+                      PluginFormat format) {
     static const Text kDone = Gbk("生成完毕");
-    GenerateEditorFile(ItemFile(), form, services, ItemsFolder(programDir), kDone, encoding);
+    GenerateEditorFile(ItemFile(), form, services, ItemsFolder(programDir), kDone, encoding, format);
 }
 
-void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice) {
-    ReadEditorFile(ItemFile(), form, services, choice);
+void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice, PluginFormat chosen) {
+    ReadEditorFile(ItemFile(), form, services, choice, chosen);
 }
 
-void ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice) {
-    ReadEditorFileAt(ItemFile(), form, services, file, choice);
+void ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice,
+                        PluginFormat chosen) {
+    ReadEditorFileAt(ItemFile(), form, services, file, choice, chosen);
 }
 
 } // namespace mmg

@@ -3,6 +3,7 @@
 
 #include "core/encoding.h"
 #include "core/files.h"
+#include "core/plugin_format.h"
 #include "core/services.h"
 #include "items/item_form.h"
 
@@ -23,10 +24,12 @@ void DeleteEnchantment(ItemForm& form);
 void DeleteAttribute(ItemForm& form);
 // 按钮_生成: writes Items/<code>.yml and says "生成完毕" once it is on disk.
 void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir,
-                      FileEncoding encoding = FileEncoding::Gbk);
+                      FileEncoding encoding = FileEncoding::Gbk, PluginFormat format = PluginFormat::Legacy);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
-void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
+void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk,
+                    PluginFormat chosen = PluginFormat::Legacy);
 // The same read of a file chosen elsewhere (a finding of the folder check), without the dialog.
-void ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice);
+void ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice,
+                        PluginFormat chosen = PluginFormat::Legacy);
 
 } // namespace mmg

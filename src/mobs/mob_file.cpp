@@ -177,7 +177,7 @@ int TypeOf(const Text& text, const ComboBox& types) {
 
 } // namespace
 
-Text MobFileText(const MobForm& form) {
+Text MobFileText(const MobForm& form, PluginFormat /*format*/, Unconverted* /*unconverted*/) {
     const ListBox& skills = form.列表框_技能;
     const ListBox& drops = form.列表框_掉落物品;
     const ListBox& equipment = form.列表框_装备;

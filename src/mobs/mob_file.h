@@ -1,20 +1,24 @@
 #pragma once
 // The monster file: GBK text, CR LF after every line, taken apart again by its fixed key texts.
 
+#include "core/plugin_format.h"
 #include "core/read_result.h"
 #include "core/text.h"
 #include "mobs/mob_form.h"
 
 namespace mmg {
 
-// The whole file text of the form. Changes nothing.
-Text MobFileText(const MobForm& form);
+// The whole file text of the form in the format. Changes nothing. What today's format cannot
+// convert is written as the form holds it, and named in unconverted.
+Text MobFileText(const MobForm& form, PluginFormat format = PluginFormat::Legacy,
+                 Unconverted* unconverted = nullptr);
 
 // What a file gives the form, taken apart without changing a control.
 struct MobFileContent {
     Text code, name, health, damage;
     int type = -1; // the item of 组合框_种类 whose code the file names; -1: none, the type stays
     ListEntries drops, equipment, options, skills;
+    PluginFormat format = PluginFormat::Legacy; // the format the file was recognised in
 };
 
 // Takes a file's text apart. Reads the items of the type and slot combos; changes nothing. Any

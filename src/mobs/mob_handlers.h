@@ -3,6 +3,7 @@
 
 #include "core/encoding.h"
 #include "core/files.h"
+#include "core/plugin_format.h"
 #include "core/services.h"
 #include "mobs/mob_form.h"
 
@@ -23,11 +24,13 @@ void DeleteOption(MobForm& form);
 void DeleteSkill(MobForm& form);
 // 按钮_生成: writes Mobs/<code>.yml and says whether it was written.
 void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir,
-                     FileEncoding encoding = FileEncoding::Gbk);
+                     FileEncoding encoding = FileEncoding::Gbk, PluginFormat format = PluginFormat::Legacy);
 // 按钮_读取配置: picks and reads a monster file; Cancel or an unreadable file changes nothing.
-void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
+void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk,
+                   PluginFormat chosen = PluginFormat::Legacy);
 // The same read of a file chosen elsewhere (a finding of the folder check), without the dialog.
-void ReadMobConfigFile(MobForm& form, Services& services, const Path& file, FileEncoding choice);
+void ReadMobConfigFile(MobForm& form, Services& services, const Path& file, FileEncoding choice,
+                       PluginFormat chosen = PluginFormat::Legacy);
 
 // The shared prompts of the skill catalogue: a copy of the answer, empty on Cancel.
 Text AskRadius(Services& services);

@@ -34,7 +34,7 @@ void AppendValueLine(Text& out, const Text& key, const Text& value) {
 
 } // namespace
 
-Text SpawnFileText(const SpawnForm& form) {
+Text SpawnFileText(const SpawnForm& form, PluginFormat /*format*/, Unconverted* /*unconverted*/) {
     const int conditions = form.列表框_条件.count();
     Text out;
     out.reserve(128 + static_cast<std::size_t>(conditions) * 32);

@@ -1,6 +1,7 @@
 #pragma once
 // The random-spawn file: GBK text, CR LF after every line.
 
+#include "core/plugin_format.h"
 #include "core/read_result.h"
 #include "core/text.h"
 #include "spawns/spawn_form.h"
@@ -8,12 +9,14 @@
 namespace mmg {
 
 // The whole file for the form; every text is copied verbatim.
-Text SpawnFileText(const SpawnForm& form);
+Text SpawnFileText(const SpawnForm& form, PluginFormat format = PluginFormat::Legacy,
+                   Unconverted* unconverted = nullptr);
 
 // What a file gives the form, taken apart without touching a control.
 struct SpawnFileContent {
     Text code, mobName, worlds, chance, priority;
     ListEntries conditions;
+    PluginFormat format = PluginFormat::Legacy; // the format the file was recognised in
 };
 
 // Takes a file's text apart: the code, the four values and the conditions, found by their key

@@ -47,17 +47,18 @@ const EditorFile<SpawnForm, SpawnFileContent>& SpawnFile() {
 } // namespace
 
 void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir,
-                       FileEncoding encoding) {
+                       FileEncoding encoding, PluginFormat format) {
     static const Text done = Gbk("生成完毕");
-    GenerateEditorFile(SpawnFile(), form, services, SpawnsFolder(programDir), done, encoding);
+    GenerateEditorFile(SpawnFile(), form, services, SpawnsFolder(programDir), done, encoding, format);
 }
 
-void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice) {
-    ReadEditorFile(SpawnFile(), form, services, choice);
+void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice, PluginFormat chosen) {
+    ReadEditorFile(SpawnFile(), form, services, choice, chosen);
 }
 
-void ReadSpawnConfigFile(SpawnForm& form, Services& services, const Path& file, FileEncoding choice) {
-    ReadEditorFileAt(SpawnFile(), form, services, file, choice);
+void ReadSpawnConfigFile(SpawnForm& form, Services& services, const Path& file, FileEncoding choice,
+                         PluginFormat chosen) {
+    ReadEditorFileAt(SpawnFile(), form, services, file, choice, chosen);
 }
 
 } // namespace mmg

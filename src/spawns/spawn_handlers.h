@@ -3,6 +3,7 @@
 
 #include "core/encoding.h"
 #include "core/files.h"
+#include "core/plugin_format.h"
 #include "core/services.h"
 #include "spawns/spawn_form.h"
 
@@ -14,10 +15,12 @@ void AddCondition(SpawnForm& form, Services& services);
 void DeleteCondition(SpawnForm& form);
 // 按钮_生成: writes RandomSpawns/<code>.yml and says "生成完毕" once it is on disk.
 void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir,
-                       FileEncoding encoding = FileEncoding::Gbk);
+                       FileEncoding encoding = FileEncoding::Gbk, PluginFormat format = PluginFormat::Legacy);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
-void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk);
+void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk,
+                     PluginFormat chosen = PluginFormat::Legacy);
 // The same read of a file chosen elsewhere (a finding of the folder check), without the dialog.
-void ReadSpawnConfigFile(SpawnForm& form, Services& services, const Path& file, FileEncoding choice);
+void ReadSpawnConfigFile(SpawnForm& form, Services& services, const Path& file, FileEncoding choice,
+                         PluginFormat chosen = PluginFormat::Legacy);
 
 } // namespace mmg

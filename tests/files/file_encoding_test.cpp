@@ -86,8 +86,8 @@ std::vector<Text> ReadAndWrite(const Path& programDir, const Path& file, FileEnc
     Fixture f(programDir);
     ScriptedServices s;
     s.pick(file);
-    read(f.form, s, choice);
-    generate(f.form, s, programDir, choice);
+    read(f.form, s, choice, PluginFormat::Legacy);
+    generate(f.form, s, programDir, choice, PluginFormat::Legacy);
     return s.messages;
 }
 

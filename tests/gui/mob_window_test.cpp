@@ -99,6 +99,8 @@ private slots:
             {"标签_编码", "QLabel", {584, 432, 60, 22}, 12, "文件编码:"},
             {"组合框_编码", "QComboBox", {648, 432, 104, 22}, 12, "GBK"},
             {"按钮_检查", "QPushButton", {584, 456, 168, 24}, 12, "检查插件文件夹"},
+            {"标签_版本", "QLabel", {488, 486, 60, 22}, 12, "插件版本:"},
+            {"组合框_版本", "QComboBox", {552, 486, 200, 22}, 12, "2.x（1.7/1.8 服务器）"},
         });
     }
     void everyControlStandsAtItsPlaceInItsFont() { VerifyPlaced(m_window.get()); }
@@ -110,7 +112,8 @@ private slots:
                    {"组合框_装备", 5, -1, ""},
                    {"组合框_属性", 20, -1, ""},
                    {"组合框_技能", 38, -1, ""},
-                   {"组合框_编码", 2, 1, "UTF-8"}});
+                   {"组合框_编码", 2, 1, "UTF-8"},
+                   {"组合框_版本", 2, 1, "5.x（1.20 起的服务器）"}});
     }
     void everyComboOffersItsCatalogue() { VerifyOffered(m_window.get()); }
 

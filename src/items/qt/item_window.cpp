@@ -72,17 +72,19 @@ ItemWindow::ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* 
     OnClick(按钮_添加属性, this, [&form](Services& s) { AddAttribute(form, s); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteAttribute(form); });
     OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
-        GenerateItemFile(form, s, programDir, encoding.current());
+        GenerateItemFile(form, s, programDir, encoding.current(), encoding.plugin());
     });
-    OnClick(按钮_读入配置, this,
-            [&form, &encoding](Services& s) { ReadItemConfig(form, s, encoding.current()); });
+    OnClick(按钮_读入配置, this, [&form, &encoding](Services& s) {
+        ReadItemConfig(form, s, encoding.current(), encoding.plugin());
+    });
 }
 
 ItemWindow::~ItemWindow() = default;
 
-void ItemWindow::readFile(const Path& file, FileEncoding choice) {
-    RunHandler(this,
-               [this, file, choice](Services& s) { ReadItemConfigFile(m_controls->form, s, file, choice); });
+void ItemWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen) {
+    RunHandler(this, [this, file, choice, chosen](Services& s) {
+        ReadItemConfigFile(m_controls->form, s, file, choice, chosen);
+    });
 }
 
 } // namespace mmg

@@ -3,6 +3,7 @@
 
 #include "core/controls.h"
 #include "core/encoding.h"
+#include "core/plugin_format.h"
 #include "core/files.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ public:
     const FileDialog& fileDialog() const;
     // Reads file into the form as 读入配置 reads the file the user picks, telling the user over
     // this window what it tells.
-    void readFile(const Path& file, FileEncoding choice);
+    void readFile(const Path& file, FileEncoding choice, PluginFormat chosen = PluginFormat::Legacy);
 
 private:
     struct Controls; // the adapters over the widgets, bound into the form

@@ -19,9 +19,11 @@ namespace mmg {
 
 // The form over the window's widgets, and the one control of the window outside it.
 struct MobWindow::Controls : MobControls<QtKit> {
-    explicit Controls(QtKit kit) : MobControls(kit), 组合框_编码(kit.combo("组合框_编码")) {}
-    // Not part of the form: the choice belongs to every editor that reads a file.
+    explicit Controls(QtKit kit)
+        : MobControls(kit), 组合框_编码(kit.combo("组合框_编码")), 组合框_版本(kit.combo("组合框_版本")) {}
+    // Not part of the form: the choices belong to every editor that reads a file.
     QtComboBox 组合框_编码;
+    QtComboBox 组合框_版本;
 };
 
 MobForm& MobWindow::form() {
@@ -34,9 +36,10 @@ const FileDialog& MobWindow::fileDialog() const {
 
 MobWindow::~MobWindow() = default;
 
-void MobWindow::readFile(const Path& file, FileEncoding choice) {
-    RunHandler(this,
-               [this, file, choice](Services& s) { ReadMobConfigFile(m_controls->form, s, file, choice); });
+void MobWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen) {
+    RunHandler(this, [this, file, choice, chosen](Services& s) {
+        ReadMobConfigFile(m_controls->form, s, file, choice, chosen);
+    });
 }
 
 MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* parent) : QWidget(parent) {
@@ -89,9 +92,15 @@ MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* pa
     ui.label("标签_编码", "文件编码:", {584, 432, 60, 22});
     QComboBox* 组合框_编码 = ui.combo("组合框_编码", {648, 432, 104, 22});
     ui.button("按钮_检查", "检查插件文件夹", {584, 456, 168, 24});
+    ui.label("标签_版本", "插件版本:", {488, 486, 60, 22});
+    QComboBox* 组合框_版本 = ui.combo("组合框_版本", {552, 486, 200, 22});
     // clang-format on
     组合框_编码->setToolTip(QString::fromUtf8("GBK：1.8 及以前、在中文 Windows 上运行的服务器；UTF-8：1.9 "
                                               "及以后的服务器（现在的服务器大多是这种）"));
+
+    组合框_版本->setToolTip(
+        QString::fromUtf8("2.x：2014 年的插件格式（1.7/1.8 服务器）；5.x：现在的插件读的格式"
+                          "（1.20 起的服务器，4.x 也读）"));
 
     m_controls.reset(new Controls(QtKit(this)));
     MobForm& form = m_controls->form;
@@ -101,19 +110,24 @@ MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* pa
     ShowEncodingChoice(encodingChoice, encoding);
     OnPick(组合框_编码, this,
            [&encodingChoice, &encoding](Services& s) { ChooseEncoding(encodingChoice, encoding, s); });
+    QtComboBox& pluginChoice = m_controls->组合框_版本;
+    ShowPluginChoice(pluginChoice, encoding);
+    OnPick(组合框_版本, this,
+           [&pluginChoice, &encoding](Services& s) { ChoosePlugin(pluginChoice, encoding, s); });
     OnPick(组合框_颜色, this, [&form](Services&) { AppendColourCode(form.组合框_颜色, form.编辑框_名称); });
     OnClick(按钮_添加掉落, this, [&form](Services& s) { AddDrop(form, s); });
     OnClick(按钮_添加装备, this, [&form](Services& s) { AddEquipment(form, s); });
     OnClick(按钮_添加属性, this, [&form](Services& s) { AddOption(form, s); });
     OnClick(按钮_添加技能, this, [&form](Services& s) { AddSkill(form, s); });
-    OnClick(按钮_读取配置, this,
-            [&form, &encoding](Services& s) { ReadMobConfig(form, s, encoding.current()); });
+    OnClick(按钮_读取配置, this, [&form, &encoding](Services& s) {
+        ReadMobConfig(form, s, encoding.current(), encoding.plugin());
+    });
     OnClick(按钮_删除掉落, this, [&form](Services&) { DeleteDrop(form); });
     OnClick(按钮_删除装备, this, [&form](Services&) { DeleteEquipment(form); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteOption(form); });
     OnClick(按钮_删除技能, this, [&form](Services&) { DeleteSkill(form); });
     OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
-        GenerateMobFile(form, s, programDir, encoding.current());
+        GenerateMobFile(form, s, programDir, encoding.current(), encoding.plugin());
     });
 }
 

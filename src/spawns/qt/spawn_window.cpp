@@ -24,8 +24,7 @@ const FileDialog& SpawnWindow::fileDialog() const {
     return m_controls->通用对话框1;
 }
 
-SpawnWindow::SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget* parent)
-    : QWidget(parent) {
+SpawnWindow::SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget* parent) : QWidget(parent) {
     SetUpFrame(this, Gbk("VarnookV1.0"), 380, 404);
     const FormBuilder ui(this);
 
@@ -56,17 +55,19 @@ SpawnWindow::SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget
     OnClick(按钮_添加条件, this, [&form](Services& s) { AddCondition(form, s); });
     OnClick(按钮_删除条件, this, [&form](Services&) { DeleteCondition(form); });
     OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
-        GenerateSpawnFile(form, s, programDir, encoding.current());
+        GenerateSpawnFile(form, s, programDir, encoding.current(), encoding.plugin());
     });
-    OnClick(按钮_读入配置, this,
-            [&form, &encoding](Services& s) { ReadSpawnConfig(form, s, encoding.current()); });
+    OnClick(按钮_读入配置, this, [&form, &encoding](Services& s) {
+        ReadSpawnConfig(form, s, encoding.current(), encoding.plugin());
+    });
 }
 
 SpawnWindow::~SpawnWindow() = default;
 
-void SpawnWindow::readFile(const Path& file, FileEncoding choice) {
-    RunHandler(this,
-               [this, file, choice](Services& s) { ReadSpawnConfigFile(m_controls->form, s, file, choice); });
+void SpawnWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen) {
+    RunHandler(this, [this, file, choice, chosen](Services& s) {
+        ReadSpawnConfigFile(m_controls->form, s, file, choice, chosen);
+    });
 }
 
 } // namespace mmg

@@ -3,8 +3,8 @@
 
 #include "core/controls.h"
 #include "core/encoding.h"
-#include "core/plugin_format.h"
 #include "core/files.h"
+#include "core/plugin_format.h"
 
 #include <QWidget>
 

@@ -16,9 +16,10 @@ namespace mmg::game {
 std::span<const std::string_view> Versions();
 using VersionSet = std::uint32_t;
 
-// The material of a legacy numeric id and data value (276 and 0, 35 and 15) as today's game names
-// it, in upper case ("DIAMOND_SWORD", "BLACK_WOOL"); nothing when the legacy table has no such
-// pair. An id whose data value the table does not hold is not guessed.
+// The material of a legacy numeric id and data value (276 and 0, 35 and 15) as the game named it
+// at the flattening of 1.13, in upper case ("DIAMOND_SWORD", "BLACK_WOOL"; a few were renamed
+// since, such as "GRASS"); nothing when the legacy table has no such pair. An id whose data value
+// the table does not hold is not guessed.
 std::optional<std::string_view> LegacyMaterial(int id, int data);
 
 // The versions in which name, compared without case, is an item or block of the game (its

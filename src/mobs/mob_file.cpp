@@ -1,13 +1,16 @@
 #include "mobs/mob_file.h"
 
 #include "core/catalogue.h"
+#include "core/game_data.h"
 #include "core/numbers.h"
 #include "core/quoting.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_memory_form.h"
+#include "mobs/mob_skill_lines.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -175,9 +178,265 @@ int TypeOf(const Text& text, const ComboBox& types) {
     return -1;
 }
 
+// Today's format: the same keys, the sections as today's plugin reads them. An empty section is
+// written as an empty list or map, so its YAML type stays what the plugin reads and the format can
+// be told from the file.
+const Text kEmptyList = " []";
+const Text kEmptyMap = " {}";
+const Text kModernItemEnd = kLineEnd;
+const Text kOptionIndent = "    ";
+const Text kComment = "# ";
+// The window's slots by their number, as today's plugin names them.
+constexpr std::string_view kSlotWords[] = {"HAND", "FEET", "LEGS", "CHEST", "HEAD"};
+
+void AppendModernHead(Text& out, const Text& key, bool empty, const Text& emptyValue) {
+    out += kIndent;
+    out += key;
+    if (empty) out += emptyValue;
+    out += kLineEnd;
+}
+
+std::optional<int> Number(std::string_view t) {
+    int v = 0;
+    if (t.empty() || t.front() == '+' || t.front() == '-') return std::nullopt;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (error != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+// A numeric id or "id:data" as today's material name; the name itself when it is none; nothing
+// when it is an id the legacy table does not hold.
+std::optional<Text> TodaysItemName(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    const std::optional<int> id = Number(name.substr(0, colon));
+    if (!id) return Text(name);
+    int data = 0;
+    if (colon != std::string_view::npos) {
+        const std::optional<int> d = Number(name.substr(colon + 1));
+        if (!d) return std::nullopt;
+        data = *d;
+    }
+    const std::optional<std::string_view> material = game::LegacyMaterial(*id, data);
+    if (!material) return std::nullopt;
+    return Text(*material);
+}
+
+void AppendModernDropLine(Text& out, std::string_view entry, Unconverted* unconverted) {
+    const auto f = LeadingFields<3>(entry, '|');
+    out += kItemStart;
+    if (f[0] == kExperienceDrop || f[0] == kMoneyDrop) {
+        out.append(f[0]).append(kDropFieldSeparator).append(f[1]);
+    } else {
+        const std::optional<Text> name = TodaysItemName(f[0]);
+        if (!name && unconverted) unconverted->push_back(Text(f[0]));
+        out.append(name ? *name : Text(f[0])).append(kDropFieldSeparator).append(f[1]);
+        out.append(kDropFieldSeparator).append(f[2]);
+    }
+    out += kModernItemEnd;
+}
+
+void AppendModernEquipmentLine(Text& out, std::string_view entry, std::int32_t slot,
+                               Unconverted* unconverted) {
+    const std::string_view name = LeadingFields<1>(entry, '|')[0];
+    out += kItemStart;
+    out += name;
+    if (slot >= 0 && slot < static_cast<std::int32_t>(std::size(kSlotWords))) {
+        out.append(kBlank).append(kSlotWords[static_cast<std::size_t>(slot)]);
+    } else {
+        out.append(kSlotSeparator).append(NumberToText(slot));
+        if (unconverted) unconverted->push_back(Text(name) + kSlotSeparator + NumberToText(slot));
+    }
+    out += kModernItemEnd;
+}
+
+// "Key: value" with a key of letters, digits and "_": an option as today's map holds it.
+bool IsOptionEntry(std::string_view entry) {
+    const std::size_t colon = entry.find(": ");
+    if (colon == std::string_view::npos || colon == 0) return false;
+    for (char c : entry.substr(0, colon))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+void AppendModernOptionLine(Text& out, const Text& entry, Unconverted* unconverted) {
+    out += kOptionIndent;
+    if (!IsOptionEntry(entry)) {
+        // Anything else would break the map and with it the whole file; kept as a comment.
+        out += kComment;
+        if (unconverted) unconverted->push_back(entry);
+    }
+    out += entry;
+    out += kLineEnd;
+}
+
+void AppendModernSkillLines(Text& out, const Text& entry, Unconverted* unconverted) {
+    if (const std::optional<std::vector<Text>> lines = ModernSkillLines(entry)) {
+        for (const Text& line : *lines)
+            out.append(kItemStart).append(line).append(kLineEnd);
+        return;
+    }
+    // Written as the window holds it; today's plugin reads it with another meaning, so the user is
+    // told.
+    if (unconverted) unconverted->push_back(entry);
+    out.append(kItemStart).append(entry).append(kLineEnd);
+}
+
+Text ModernMobFileText(const MobForm& form, Unconverted* unconverted) {
+    const ListBox& skills = form.列表框_技能;
+    const ListBox& drops = form.列表框_掉落物品;
+    const ListBox& equipment = form.列表框_装备;
+    const ListBox& options = form.列表框_属性;
+    Text out;
+    out.reserve(256 + 64 * static_cast<std::size_t>(skills.count() + drops.count() + equipment.count() +
+                                                    options.count()));
+    const Text typeItem = form.组合框_种类.itemText(form.组合框_种类.selection());
+    out += form.编辑框_代号.text() + kCodeEnd + kLineEnd;
+    out += kIndent + kTypeKey + CodeOfChoice(typeItem) + kLineEnd;
+    out += kIndent + kDisplayKey + kQuote + DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Bytes) +
+           kQuote + kLineEnd;
+    out += kIndent + kHealthKey + form.编辑框_血量.text() + kLineEnd;
+    out += kIndent + kDamageKey + form.编辑框_伤害.text() + kLineEnd;
+
+    AppendModernHead(out, kSkillsKey, skills.count() == 0, kEmptyList);
+    for (int i = 0; i < skills.count(); ++i)
+        AppendModernSkillLines(out, skills.itemText(i), unconverted);
+    AppendModernHead(out, kDropsKey, drops.count() == 0, kEmptyList);
+    for (int i = 0; i < drops.count(); ++i)
+        AppendModernDropLine(out, drops.itemText(i), unconverted);
+    AppendModernHead(out, kEquipmentKey, equipment.count() == 0, kEmptyList);
+    for (int i = 0; i < equipment.count(); ++i)
+        AppendModernEquipmentLine(out, equipment.itemText(i), equipment.itemValue(i), unconverted);
+    AppendModernHead(out, kOptionsKey, options.count() == 0, kEmptyMap);
+    for (int i = 0; i < options.count(); ++i)
+        AppendModernOptionLine(out, options.itemText(i), unconverted);
+    return out;
+}
+
+// The lines of a text, without their CR LF.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find(kLineEnd);
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + kLineEnd.size());
+    }
+    return lines;
+}
+
+// Today's format: a head "Skills:" as today's writer writes it (the 2014 one ends its heads with a
+// blank), no "LegacySkills:", and options that are no list.
+PluginFormat FormatOf(const std::vector<std::string_view>& lines) {
+    bool skills = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::string_view line = lines[k];
+        if (!ConsumeFront(line, kIndent) || line.starts_with(kBlank)) continue;
+        if (line.starts_with(kLegacySkillsKey)) return PluginFormat::Legacy;
+        if (line == kSkillsKey || line == kSkillsKey + kEmptyList) skills = true;
+        if (line.starts_with(kOptionsKey) && k + 1 < lines.size() && lines[k + 1].starts_with(kItemStart))
+            return PluginFormat::Legacy;
+    }
+    return skills ? PluginFormat::Modern : PluginFormat::Legacy;
+}
+
+void ParseModernMobFile(const std::vector<std::string_view>& lines, const MobForm& form, MobFileContent& c) {
+    enum class Section { None, Skills, Drops, Equipment, Options };
+    Section section = Section::None;
+    std::vector<Text> skillLines;
+    const auto slotCount = static_cast<int>(EquipmentSlotItems().size());
+    const auto valueOf = [](std::string_view line, const Text& key) -> std::optional<Text> {
+        if (!ConsumeFront(line, kIndent) || !ConsumeFront(line, key)) return std::nullopt;
+        return Text(line);
+    };
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        const std::string_view line = lines[k];
+        std::string_view item = line;
+        if (ConsumeFront(item, kItemStart)) {
+            switch (section) {
+            case Section::Skills:
+                skillLines.emplace_back(item);
+                break;
+            case Section::Drops: {
+                const std::vector<Text> f = SplitText(Text(item), kDropFieldSeparator);
+                if (f.size() == 2 && (f[0] == kExperienceDrop || f[0] == kMoneyDrop))
+                    c.drops.push_back(
+                        {f[0] == kExperienceDrop ? ExperienceDropEntry(f[1]) : MoneyDropEntry(f[1])});
+                else if (f.size() == 3 && (game::MaterialVersions(f[0]) != 0 || f[1] != "1"))
+                    c.drops.push_back({GameItemDropEntry(f[0], f[1], f[2])});
+                else if (f.size() == 3)
+                    c.drops.push_back({PluginItemDropEntry(f[0], f[2])});
+                break;
+            }
+            case Section::Equipment: {
+                const std::size_t blank = item.rfind(' ');
+                if (blank == std::string_view::npos) break;
+                const std::string_view word = item.substr(blank + 1);
+                for (int slot = 0; slot < slotCount && slot < static_cast<int>(std::size(kSlotWords));
+                     ++slot) {
+                    if (word != kSlotWords[static_cast<std::size_t>(slot)]) continue;
+                    c.equipment.push_back(
+                        {EquipmentEntry(Text(item.substr(0, blank)), form.组合框_装备.itemText(slot)), slot});
+                    break;
+                }
+                break;
+            }
+            case Section::None:
+            case Section::Options:
+                break;
+            }
+            continue;
+        }
+        std::string_view option = line;
+        if (section == Section::Options && ConsumeFront(option, kOptionIndent) && IsOptionEntry(option)) {
+            c.options.push_back({Text(option)});
+            continue;
+        }
+        std::string_view head = line;
+        if (!ConsumeFront(head, kIndent) || head.starts_with(kBlank)) {
+            section = Section::None;
+            continue;
+        }
+        section = Section::None;
+        const auto isHead = [&head](const Text& key, const Text& empty) {
+            return head == key || head == key + empty;
+        };
+        if (isHead(kSkillsKey, kEmptyList))
+            section = Section::Skills;
+        else if (isHead(kDropsKey, kEmptyList))
+            section = Section::Drops;
+        else if (isHead(kEquipmentKey, kEmptyList))
+            section = Section::Equipment;
+        else if (isHead(kOptionsKey, kEmptyMap))
+            section = Section::Options;
+        else if (const auto type = valueOf(line, kTypeKey)) {
+            for (int i = 0; i < form.组合框_种类.count(); ++i)
+                if (CodeOfChoice(form.组合框_种类.itemText(i)) == *type) c.type = i;
+        } else if (auto name = valueOf(line, kDisplayKey)) {
+            std::string_view quoted = *name;
+            if (ConsumeFront(quoted, kQuote) && ConsumeBack(quoted, kQuote))
+                c.name = UndoubleSingleQuotes(Text(quoted), QuoteWalk::Bytes);
+        } else if (auto health = valueOf(line, kHealthKey)) {
+            c.health = std::move(*health);
+        } else if (auto damage = valueOf(line, kDamageKey)) {
+            c.damage = std::move(*damage);
+        }
+    }
+    for (std::size_t k = 0; k < skillLines.size();) {
+        if (const std::optional<SkillEntryRead> read =
+                LegacySkillEntry(std::span<const Text>(skillLines).subspan(k))) {
+            c.skills.push_back({read->entry});
+            k += read->lines;
+        } else {
+            // A line the window did not convert (or a hand-written one) comes back as it stands.
+            c.skills.push_back({skillLines[k++]});
+        }
+    }
+}
+
 } // namespace
 
-Text MobFileText(const MobForm& form, PluginFormat /*format*/, Unconverted* /*unconverted*/) {
+Text MobFileText(const MobForm& form, PluginFormat format, Unconverted* unconverted) {
+    if (format == PluginFormat::Modern) return ModernMobFileText(form, unconverted);
     const ListBox& skills = form.列表框_技能;
     const ListBox& drops = form.列表框_掉落物品;
     const ListBox& equipment = form.列表框_装备;
@@ -213,6 +472,12 @@ Text MobFileText(const MobForm& form, PluginFormat /*format*/, Unconverted* /*un
 MobFileContent ParseMobFile(const Text& text, const MobForm& form) {
     MobFileContent c;
     c.code = LeftText(text, FindText(text, kCodeEnd) - 1);
+    const std::vector<std::string_view> lines = LinesOf(text);
+    c.format = FormatOf(lines);
+    if (c.format == PluginFormat::Modern) {
+        ParseModernMobFile(lines, form, c);
+        return c;
+    }
     c.type = TypeOf(text, form.组合框_种类);
     c.name =
         UndoubleSingleQuotes(TextBetween(text, kDisplayKey + kQuote, kQuote + kLineEnd), QuoteWalk::Bytes);
@@ -259,7 +524,7 @@ Text MobFileRewritten(const MobFileContent& content, const MobForm& like) {
         types.push_back(like.组合框_种类.itemText(i));
     scratch.组合框_种类.setItems(types);
     ApplyMobFile(content, scratch.form);
-    return MobFileText(scratch.form);
+    return MobFileText(scratch.form, content.format);
 }
 
 } // namespace mmg

@@ -184,17 +184,19 @@ TEST(FileEncodings, AFileThatHoldsMoreThanTheFormIsToldAtTheReadAndAskedAboutAtT
     MobFixture f(dir.path());
     ScriptedServices s;
     s.pick(file).reply(false).reply(true);
-    ReadMobConfig(f.form, s, FileEncoding::Utf8);
+    ReadMobConfig(f.form, s, FileEncoding::Utf8, PluginFormat::Modern);
     EXPECT_EQ(f.编辑框_代号.text(), "Boss");
+    // Read as today's format: its skill line and options are the form's; the rest is told.
     ASSERT_EQ(s.messages.size(), 1u);
     EXPECT_EQ(s.messages[0], Gbk("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：\r\n") +
                                  "    # \xCD\xF5\r\n"
                                  "    Faction: undead\r\n"
-                                 "    Skills:" +
-                                 Gbk("\r\n  ……共 7 行"));
+                                 "  Minion:");
+    EXPECT_EQ(f.列表框_技能.itemText(0), "damage{a=10} @target ~onAttack");
+    EXPECT_EQ(f.列表框_属性.itemText(0), "MovementSpeed: 0.3");
 
     // 否: nothing written, not a byte.
-    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Utf8);
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Utf8, PluginFormat::Modern);
     ASSERT_EQ(s.questions.size(), 1u);
     EXPECT_EQ(s.questions[0].substr(0, Gbk("文件“").size()), Gbk("文件“"));
     EXPECT_NE(s.questions[0].find(Gbk("仍然替换这个文件吗？")), Text::npos);
@@ -202,13 +204,44 @@ TEST(FileEncodings, AFileThatHoldsMoreThanTheFormIsToldAtTheReadAndAskedAboutAtT
     EXPECT_EQ(s.messages.size(), 1u);
 
     // 是: replaced with the form's lines.
-    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Utf8);
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Utf8, PluginFormat::Modern);
     EXPECT_EQ(s.questions.size(), 2u);
-    EXPECT_EQ(ReadFileForTest(file), *EncodeFileText(MobFileText(f.form), FileEncoding::Utf8));
-    EXPECT_EQ(s.messages.back(), Gbk("生成完毕！"));
+    EXPECT_EQ(ReadFileForTest(file),
+              *EncodeFileText(MobFileText(f.form, PluginFormat::Modern), FileEncoding::Utf8));
 
     // Now it is the program's own: replaced without a question.
-    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Gbk);
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Gbk, PluginFormat::Modern);
+    EXPECT_EQ(s.questions.size(), 2u);
+    EXPECT_EQ(s.pendingAnswers(), 0u);
+}
+
+// A file of the other format is told after the read, and asked about before it is replaced.
+TEST(FileEncodings, AFileOfTheOtherFormatIsToldAtTheReadAndAskedAboutAtTheWrite) {
+    TempDir dir;
+    CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+    const Path file = MobsFolder(dir.path()) / "Test.yml";
+    MobFixture f(dir.path());
+    ScriptedServices s;
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Gbk, PluginFormat::Legacy);
+    const std::string legacy = ReadFileForTest(file);
+
+    s.pick(file).reply(false).reply(true);
+    ReadMobConfig(f.form, s, FileEncoding::Gbk, PluginFormat::Modern);
+    ASSERT_EQ(s.messages.size(), 2u);
+    EXPECT_EQ(s.messages[1],
+              Gbk("这个文件是插件 2.x（1.7/1.8 服务器）的格式；再次生成配置文件时将按所选的插件 5.x（1.20 "
+                  "起的服务器）的格式写出。"));
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Gbk, PluginFormat::Modern);
+    ASSERT_EQ(s.questions.size(), 1u);
+    EXPECT_EQ(s.questions[0],
+              Gbk("文件“") + PathForMessage(file) +
+                  Gbk("”是插件 2.x（1.7/1.8 服务器）的格式，替换后将是插件 5.x（1.20 起的服务器）的格式。\r\n"
+                      "仍然替换这个文件吗？"));
+    EXPECT_EQ(ReadFileForTest(file), legacy);
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Gbk, PluginFormat::Modern);
+    EXPECT_EQ(ReadFileForTest(file), MobFileText(f.form, PluginFormat::Modern));
+    // The same format again: no question; a read in the chosen format tells nothing more.
+    GenerateMobFile(f.form, s, dir.path(), FileEncoding::Gbk, PluginFormat::Modern);
     EXPECT_EQ(s.questions.size(), 2u);
     EXPECT_EQ(s.pendingAnswers(), 0u);
 }

@@ -1,6 +1,7 @@
 // Arbitrary bytes into the check of one file, for each folder kind and either expected encoding,
-// and into the YAML layer under it, with every scalar of what it loads resolved: no crash, no
-// hang, no leak, no undefined behaviour, and every finding placed where the file has a line.
+// in both of the plugin's formats, and into the YAML layer under it, with every scalar of what it loads
+// resolved: no crash, no hang, no leak, no undefined behaviour, and every finding placed where the file has a
+// line.
 
 #include "check/folder_check.h"
 #include "check/yaml_tree.h"
@@ -54,13 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using fuzz::Check;
     const fuzz::CheckInput in = fuzz::ParseCheckInput({reinterpret_cast<const char*>(data), size});
     const std::string name = std::string(in.folder) + "/a.yml";
-    const std::vector<check::Finding> findings = check::CheckFileBytes(in.bytes, in.kind, in.expected, name);
     // A line past the file's last is nowhere an administrator could look.
     const std::size_t lines = fuzz::LineBound(in.bytes);
-    for (const check::Finding& f : findings) {
-        Check(f.file == name, "a finding names its file");
-        Check(f.line <= lines, "a finding stands on a line of the file");
-        Check(!f.text.empty(), "a finding says something");
+    for (const PluginFormat plugin : {PluginFormat::Legacy, PluginFormat::Modern}) {
+        const std::vector<check::Finding> findings =
+            check::CheckFileBytes(in.bytes, in.kind, in.expected, name, plugin);
+        for (const check::Finding& f : findings) {
+            Check(f.file == name, "a finding names its file");
+            Check(f.line <= lines, "a finding stands on a line of the file");
+            Check(!f.text.empty(), "a finding says something");
+        }
     }
     const check::YamlDocument document = check::LoadYaml(in.bytes);
     if (document.root) fuzz::ResolveAll(*document.root);

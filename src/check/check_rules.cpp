@@ -1,11 +1,13 @@
 #include "check/check_rules.h"
 
 #include "check/game_names.h"
+#include "check/skill_lines.h"
 #include "core/encoding.h"
 #include "core/gbk.h"
 #include "core/gbk_system.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,6 +72,38 @@ struct Sentences {
     Text placeInFile = Gbk("%1 第 %2 行");
     Text alias = Gbk("没加引号的值以“*”开头：YAML 把“*%1”读成了别名，这段文字会丢失。"
                      "请给整个值加上引号，例如 '*%1'。");
+    // Either format: the 2014 window's weather line.
+    Text weatherJoined = Gbk("天气技能的参数“%1”把天气类型和时长连在了一起：插件要的是“类型:时长”，"
+                             "读不出来，天气不会改变。旧写法请写成 weather %2:%3；今天的写法是 "
+                             "weather{type=%4;duration=%3}，写在 Skills 下。");
+    // Today's format: what today's plugin ignores of the 2014 one.
+    Text legacySkills = Gbk("LegacySkills 是 2014 年插件的技能写法：今天的插件（5.x）不读它，这里的技能一个也"
+                            "不会施放。请把它们按今天的写法写到 Skills 下，例如 - damage{amount=10} @target "
+                            "~onAttack。");
+    Text optionsList = Gbk("Options 写成了列表（每项以“- ”开头）：今天的插件（4.x 起）只按映射读选项，"
+                           "这里的每一个选项都会被忽略。请写成映射：去掉每项前面的“- ”，让各项缩进写在 "
+                           "Options: 之下，例如 FollowRange: 1。");
+    Text digitSlot = Gbk("装备位置“%1”是数字：今天的插件（5.x）只认位置的名字，不会给怪物穿上这件装备。"
+                         "请改写成 - %2 %3。");
+    Text noSlotToday = Gbk("这行装备没有写位置：服务器不会给怪物穿上这件装备。请在名称后面写上位置 HEAD、"
+                           "CHEST、LEGS、FEET、HAND 或 OFFHAND，例如 - IRON_HELMET HEAD。");
+    Text badSlotToday =
+        Gbk("“%1”不是装备位置：服务器不会给怪物穿上这件装备。请写 HEAD（帽子）、CHEST（衣服）、"
+            "LEGS（裤子）、FEET（鞋子）、HAND（手持）或 OFFHAND（副手）。");
+    Text itemAttribute =
+        Gbk("物品属性“%1”写在了 Options 下：今天的插件（5.x）不在 Options 里读属性，它不会"
+            "生效。请把它写到 Attributes 下、按位置分组：Attributes: 下写位置（如 MainHand:），"
+            "位置下写 %1: %2。");
+    Text legacyEnchantment =
+        Gbk("附魔“%1”是 1.13 以前的旧名字：1.20.3 起的服务器找不到这个附魔，物品上不会有它。"
+            "请写今天的名字，例如 - %2 %3。");
+    Text numericId = Gbk("物品 ID“%1”是数字：游戏从 1.13 起不再有数字 ID，插件只能换算其中一部分，换算不了的"
+                         "服务器认不出。请写物品名，例如 DIAMOND_SWORD（276）、BLACK_WOOL（35:15）。");
+    Text legacySkillLine =
+        Gbk("这行技能是 LegacySkills 的旧写法（参数用“:”连起来，或带引号）：今天的插件按今天"
+            "的写法读它，不报错，意思却不同（参数被忽略，目标和触发时机也变了）。请按今天的"
+            "写法改写，例如 - damage{amount=10;ignoreArmor=true} @PlayersInRadius{r=3} "
+            "~onAttack。");
 };
 
 const Sentences& Say() {
@@ -215,9 +249,87 @@ std::string TextOf(const Node& node) {
     return node.value;
 }
 
+const KeyValue* FindEntry(const Node& mapping, std::string_view key) {
+    if (mapping.kind != NodeKind::Mapping) return nullptr;
+    for (const KeyValue& entry : mapping.entries)
+        if (entry.key.kind == NodeKind::Scalar && entry.key.value == key) return &entry;
+    return nullptr;
+}
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// "276" or "35:15": the game's numeric item ids, gone since 1.13.
+bool IsGameItemId(std::string_view name) {
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos) return digits(name);
+    return digits(name.substr(0, colon)) && digits(name.substr(colon + 1));
+}
+
+// The name of a drop's or equipment's item without the inline item's braces: DIAMOND_SWORD of
+// "DIAMOND_SWORD{name="X"}".
+std::string_view WithoutBraces(std::string_view name) {
+    return name.substr(0, name.find('{'));
+}
+
+// Where a ":" stands outside the braces of an inline item; npos when none does.
+std::size_t ColonOutsideBraces(std::string_view token) {
+    int depth = 0;
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (token[i] == '{') ++depth;
+        if (token[i] == '}' && depth > 0) --depth;
+        if (token[i] == ':' && depth == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
+// The slot words today's plugin equips in, case ignored.
+bool IsSlotWord(std::string_view slot) {
+    static constexpr std::string_view kWords[] = {
+        "HEAD", "HELMET", "HELM",     "HAT",     "CHEST",  "CHESTPIECE", "CHESTPLATE",
+        "BODY", "LEGS",   "LEGGINGS", "PANTS",   "FEET",   "BOOTS",      "SHOES",
+        "HAND", "WEAPON", "MAINHAND", "OFFHAND", "SHIELD",
+    };
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [slot](std::string_view w) { return SameWithoutCase(w, slot); });
+}
+
+// The 2014 format's slot digits (and the plugin's 5 for the off hand) as today's slot words.
+constexpr std::array<std::string_view, 6> kSlotOfDigit = {"HAND", "FEET", "LEGS", "CHEST", "HEAD", "OFFHAND"};
+
+// What a plain amount or chance looks like: digits with ".", "-" or "%".
+bool LooksLikeAmount(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '%';
+    });
+}
+
+// The item attributes the plugin read under an item's Options before 2.4, and reads under
+// Attributes today.
+bool IsItemAttribute(std::string_view key) {
+    static constexpr std::string_view kAttributes[] = {
+        "Armor",  "ArmorToughness",      "AttackSpeed", "Damage",        "FollowRange",
+        "Health", "KnockbackResistance", "Luck",        "MovementSpeed",
+    };
+    return std::any_of(std::begin(kAttributes), std::end(kAttributes),
+                       [key](std::string_view a) { return SameWithoutCase(a, key); });
+}
+
+// A list with something in it: an empty one loses nothing.
+bool FilledList(const Node* node) {
+    return node && node->kind == NodeKind::Sequence && !node->items.empty();
+}
+
 class FileRules {
 public:
-    FileRules(const std::string& file, FileFacts& facts) : m_file(file), m_facts(facts) {}
+    FileRules(const std::string& file, FileFacts& facts, PluginFormat plugin)
+        : m_file(file), m_facts(facts), m_today(plugin == PluginFormat::Modern) {}
 
     void add(Mark at, Level level, Text text) {
         m_facts.findings.push_back({m_file, at.line, at.column, level, std::move(text)});
@@ -290,21 +402,67 @@ public:
         }
         for (const char* key : {"Skills", "LegacySkills"}) {
             const Node* skills = Find(mob, key);
-            if (skills && skills->kind == NodeKind::Sequence)
-                for (const Node& element : skills->items)
-                    textElement(element);
+            if (!skills || skills->kind != NodeKind::Sequence) continue;
+            const bool today = std::string_view(key) == "Skills";
+            for (const Node& element : skills->items)
+                if (textElement(element)) skillLine(element, today);
+        }
+        if (m_today) {
+            // Today's plugin reads no LegacySkills, and options only as a map.
+            if (const KeyValue* legacy = FindEntry(mob, "LegacySkills"); legacy && FilledList(&legacy->value))
+                add(legacy->key.mark, Level::Error, Say().legacySkills);
+            if (const KeyValue* options = FindEntry(mob, "Options"); options && FilledList(&options->value))
+                add(options->key.mark, Level::Error, Say().optionsList);
         }
         if (const Node* drops = Find(mob, "Drops"); drops && drops->kind == NodeKind::Sequence)
             for (const Node& element : drops->items)
                 if (textElement(element)) drop(element);
         if (const Node* gear = Find(mob, "Equipment"); gear && gear->kind == NodeKind::Sequence)
             for (const Node& element : gear->items)
-                if (textElement(element)) equipment(element);
+                if (textElement(element)) m_today ? todaysEquipment(element) : equipment(element);
     }
 
+    // What today's plugin makes of an item: its material by name, its attributes under
+    // Attributes, its enchantments by today's keys, its options as a map.
+    void definedItem(const KeyValue& entry) {
+        if (!m_today) return;
+        const Node& item = entry.value;
+        for (const char* key : {"Id", "Material"})
+            if (const Node* id = Find(item, key); id && IsGameItemId(TextOf(*id)))
+                add(id->mark, Level::Warning, FillIn(Say().numericId, {GbkForMessage(id->value)}));
+        if (const KeyValue* options = FindEntry(item, "Options")) {
+            if (FilledList(&options->value)) add(options->key.mark, Level::Error, Say().optionsList);
+            if (options->value.kind == NodeKind::Mapping)
+                for (const KeyValue& option : options->value.entries)
+                    if (option.key.kind == NodeKind::Scalar && IsItemAttribute(option.key.value))
+                        add(option.key.mark, Level::Warning,
+                            FillIn(Say().itemAttribute,
+                                   {GbkForMessage(option.key.value), GbkForMessage(TextOf(option.value))}));
+        }
+        if (const Node* enchantments = Find(item, "Enchantments");
+            enchantments && enchantments->kind == NodeKind::Sequence)
+            for (const Node& element : enchantments->items)
+                enchantment(element);
+    }
+
+    // The monster of a random spawn: of the keys the plugin reads it from, the last one given
+    // (the 2014 format's Mobname; Type, as today's documentation writes it).
     void spawn(const KeyValue& entry) {
-        if (const Node* mob = Find(entry.value, "Mobname"))
-            m_facts.monsters.push_back({TextOf(*mob), mob->mark});
+        const Node* mob = nullptr;
+        for (const char* key : {"Mobname", "MobName", "MobType", "Type", "Types"})
+            if (const Node* given = Find(entry.value, key)) mob = given;
+        if (!mob) return;
+        if (mob->kind == NodeKind::Sequence) {
+            // Types as a list of "Monster weight" lines.
+            for (const Node& element : mob->items) {
+                const std::string line = TextOf(element);
+                const std::vector<std::string_view> parts = LineTokens(line);
+                m_facts.monsters.push_back(
+                    {parts.empty() ? std::string() : std::string(parts[0]), element.mark});
+            }
+            return;
+        }
+        m_facts.monsters.push_back({TextOf(*mob), mob->mark});
     }
 
 private:
@@ -321,20 +479,78 @@ private:
         m_facts.items.push_back({{name, at}, use});
     }
 
-    static bool IsGameItemId(std::string_view name) {
-        // "276" or "35:15"
-        const auto digits = [](std::string_view s) {
-            return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-        };
-        const std::size_t colon = name.find(':');
-        if (colon == std::string_view::npos) return digits(name);
-        return digits(name.substr(0, colon)) && digits(name.substr(colon + 1));
+    void skillLine(const Node& element, bool underSkills) {
+        if (const std::optional<JoinedWeather> weather = JoinedWeatherOf(element.value)) {
+            add(element.mark, Level::Warning,
+                FillIn(Say().weatherJoined,
+                       {GbkForMessage(weather->type + weather->duration), GbkForMessage(weather->type),
+                        GbkForMessage(weather->duration), GbkForMessage(weather->today)}));
+        } else if (m_today && underSkills && IsLegacySkillLine(element.value)) {
+            add(element.mark, Level::Warning, Say().legacySkillLine);
+        }
     }
 
     void drop(const Node& element) {
         const std::string& text = element.value;
+        if (m_today) {
+            const std::vector<std::string_view> parts = LineTokens(text);
+            const std::string name(WithoutBraces(parts.empty() ? std::string_view() : parts[0]));
+            if (IsGameItemId(name))
+                add(element.mark, Level::Warning, FillIn(Say().numericId, {GbkForMessage(name)}));
+            item(name, element.mark, ItemUse::Drop);
+            return;
+        }
         const std::size_t end = text.find_first_of(" \t");
         item(text.substr(0, end), element.mark, ItemUse::Drop);
+    }
+
+    // "NAME:SLOT" or "NAME SLOT [amount] [chance]", the slot a word.
+    void todaysEquipment(const Node& element) {
+        const std::string& text = element.value;
+        if (text.find(':') != std::string::npos && ResolveScalar(element) == ScalarType::Int) {
+            add(element.mark, Level::Error, FillIn(Say().slotAsNumber, {GbkForMessage(text)}));
+            return;
+        }
+        const std::vector<std::string_view> parts = LineTokens(text);
+        std::string_view name = parts.empty() ? std::string_view() : parts[0];
+        std::string_view slot;
+        const std::size_t colon = ColonOutsideBraces(name);
+        const bool joined = colon != std::string_view::npos;
+        if (joined) {
+            slot = name.substr(colon + 1);
+            name = name.substr(0, colon);
+        } else if (parts.size() > 1) {
+            slot = parts[1];
+        }
+        // A digit after a blank is the amount, today as in 4.x: no slot.
+        if (joined && slot.size() == 1 && slot[0] >= '0' &&
+            static_cast<std::size_t>(slot[0] - '0') < kSlotOfDigit.size()) {
+            add(element.mark, Level::Error,
+                FillIn(Say().digitSlot, {GbkForMessage(slot), GbkForMessage(name),
+                                         Text(kSlotOfDigit[static_cast<std::size_t>(slot[0] - '0')])}));
+        } else if (slot.empty() || (!joined && LooksLikeAmount(slot))) {
+            add(element.mark, Level::Error, Say().noSlotToday);
+        } else if (!IsSlotWord(slot)) {
+            add(element.mark, Level::Error, FillIn(Say().badSlotToday, {GbkForMessage(slot)}));
+        }
+        const std::string base(WithoutBraces(name));
+        if (IsGameItemId(base))
+            add(element.mark, Level::Warning, FillIn(Say().numericId, {GbkForMessage(base)}));
+        item(base, element.mark, ItemUse::Equipment);
+    }
+
+    // "NAME:LEVEL" or "key level".
+    void enchantment(const Node& element) {
+        const std::string text = TextOf(element);
+        const std::size_t end = text.find_first_of(": \t");
+        const std::optional<std::string_view> key = TodaysEnchantmentKey(text.substr(0, end));
+        if (!key) return;
+        std::string level = end == std::string::npos ? std::string() : text.substr(end + 1);
+        level.erase(0, level.find_first_not_of(" \t"));
+        if (level.empty()) level = "1";
+        add(element.mark, Level::Warning,
+            FillIn(Say().legacyEnchantment,
+                   {GbkForMessage(text.substr(0, end)), GbkForMessage(*key), GbkForMessage(level)}));
     }
 
     void equipment(const Node& element) {
@@ -357,10 +573,12 @@ private:
 
     const std::string& m_file;
     FileFacts& m_facts;
+    bool m_today; // today's plugin reads the files
 };
 
-void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& file, FileFacts& facts) {
-    FileRules rules(file, facts);
+void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& file, PluginFormat plugin,
+                FileFacts& facts) {
+    FileRules rules(file, facts, plugin);
     if (doc.error) {
         const YamlError& e = *doc.error;
         Text text = e.explanation;
@@ -420,6 +638,7 @@ void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& fil
     for (const KeyValue& entry : root.entries) {
         if (kind == FolderKind::Mobs) rules.monster(entry);
         if (kind == FolderKind::RandomSpawns) rules.spawn(entry);
+        if (kind == FolderKind::Items) rules.definedItem(entry);
     }
 }
 
@@ -459,10 +678,10 @@ Text FillIn(const Text& sentence, std::initializer_list<Text> parts) {
 }
 
 FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding expected,
-                         const std::string& file) {
+                         const std::string& file, PluginFormat plugin) {
     FileFacts facts;
     const Decoded decoded = Decode(bytes, expected, file, facts.findings);
-    ApplyRules(LoadYaml(decoded.utf8), kind, file, facts);
+    ApplyRules(LoadYaml(decoded.utf8), kind, file, plugin, facts);
     return facts;
 }
 

@@ -4,6 +4,7 @@
 #include "check/findings.h"
 #include "check/folder_check.h"
 #include "check/yaml_tree.h"
+#include "core/plugin_format.h"
 
 #include <initializer_list>
 #include <string>
@@ -30,14 +31,15 @@ struct ItemReference {
 struct FileFacts {
     std::vector<Finding> findings;
     std::vector<NameAt> names;        // its top-level names, repeats included, in order
-    std::vector<NameAt> monsters;     // the monsters its random spawns name (Mobname)
+    std::vector<NameAt> monsters;     // the monsters its random spawns name (Mobname, Type...)
     std::vector<ItemReference> items; // the items its drops and equipment name
 };
 
 // Decodes the file's bytes as the server will, loads them and applies the rules that need no
-// other file. file is its path under the checked folder, as findings give it.
+// other file. file is its path under the checked folder, as findings give it; plugin is the
+// format the server's plugin reads, which decides what its files may hold.
 FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding expected,
-                         const std::string& file);
+                         const std::string& file, PluginFormat plugin = PluginFormat::Legacy);
 
 // A checked file of the folder.
 struct CheckedFile {

@@ -286,7 +286,7 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
         ReadFailure why;
         const std::optional<std::string> bytes = ReadWholeFile(place.path, why);
         if (bytes)
-            file.facts = CheckFileFacts(*bytes, place.kind, options.expected, place.name);
+            file.facts = CheckFileFacts(*bytes, place.kind, options.expected, place.name, options.plugin);
         else
             file.facts.findings.push_back({place.name, 0, 0, Level::Error, ReadFailureText(why)});
         report.findings.insert(report.findings.end(), file.facts.findings.begin(), file.facts.findings.end());
@@ -308,8 +308,8 @@ Text SummaryLine(const CheckReport& report) {
 }
 
 std::vector<Finding> CheckFileBytes(std::string_view bytes, FolderKind kind, FileEncoding expected,
-                                    const std::string& name) {
-    std::vector<Finding> findings = CheckFileFacts(bytes, kind, expected, name).findings;
+                                    const std::string& name, PluginFormat plugin) {
+    std::vector<Finding> findings = CheckFileFacts(bytes, kind, expected, name, plugin).findings;
     SortFindings(findings);
     return findings;
 }

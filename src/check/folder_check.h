@@ -6,6 +6,7 @@
 #include "check/findings.h"
 #include "core/encoding.h"
 #include "core/files.h"
+#include "core/plugin_format.h"
 
 #include <atomic>
 #include <cstddef>
@@ -31,6 +32,9 @@ std::span<const CheckedFolder> CheckedFolders();
 struct CheckOptions {
     // The encoding the server reads (the window's choice, or the command's).
     FileEncoding expected = FileEncoding::Gbk;
+    // The plugin's format the server reads (the window's choice, or the command's): with today's,
+    // what today's plugin ignores of the 2014 one is a finding.
+    PluginFormat plugin = PluginFormat::Legacy;
     // Told after each file: how many are done of how many; called on the checking thread.
     std::function<void(std::size_t done, std::size_t total)> progress;
     // Set by another thread to end the check early; the report then holds what was found so far.
@@ -55,6 +59,6 @@ Text SummaryLine(const CheckReport& report);
 // One file's own findings, without what needs the other files (names defined twice across files,
 // references to names): name is its path under the folder, as findings give it.
 std::vector<Finding> CheckFileBytes(std::string_view bytes, FolderKind kind, FileEncoding expected,
-                                    const std::string& name);
+                                    const std::string& name, PluginFormat plugin = PluginFormat::Legacy);
 
 } // namespace mmg::check

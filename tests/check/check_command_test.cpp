@@ -42,6 +42,15 @@ struct Planted {
     const char* file; // UTF-8, under the MythicMobs folder
     const std::string* bytes;
 };
+// A monster as the 2014 format writes it, with a skill under LegacySkills (line 6), which
+// today's plugin never runs.
+const std::string kLegacySkillsMonster = "Boss:\r\n"
+                                         "  Type: ZOMBIE\r\n"
+                                         "  Display: 'Boss'\r\n"
+                                         "  Health: 30\r\n"
+                                         "  Damage: 15\r\n"
+                                         "  LegacySkills: \r\n"
+                                         "  - damage 5:10:true <0.5 1 \r\n";
 const std::vector<Planted> kClean = {{"Mobs/烈焰人.yml", &kGbkMonster}};
 const std::vector<Planted> kBroken = {{"Mobs/烈焰人.yml", &kGbkMonster},
                                       {"Mobs/坏的/字节.yml", &kBadBytesMonster}};
@@ -228,6 +237,72 @@ TEST_F(CheckCommand, PrintsTheFindingsOfTheFolderItIsGivenInTheEncodingItIsTold)
             EXPECT_EQ(found[i].level, c.findings[i].level);
         }
     }
+}
+
+// The plugin's format as the encoding: from the option, else the ini, else the 2014 one; each run
+// against the check's report of the same folder in that format.
+TEST_F(CheckCommand, ChecksInThePluginFormatItIsTold) {
+    const std::vector<Planted> files = {{"Mobs/怪物.yml", &kLegacySkillsMonster}};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<PluginFormat> ini;
+        PluginFormat plugin;
+        int status;
+        std::size_t findings;
+    } cases[] = {
+        {"the 2014 format by default", {}, std::nullopt, PluginFormat::Legacy, 0, 0},
+        {"today's told", {"--plugin=5"}, std::nullopt, PluginFormat::Modern, 1, 1},
+        {"the 2014 format told", {"--plugin=2"}, std::nullopt, PluginFormat::Legacy, 0, 0},
+        {"the ini's today's", {}, PluginFormat::Modern, PluginFormat::Modern, 1, 1},
+        {"the ini's 2014 format", {}, PluginFormat::Legacy, PluginFormat::Legacy, 0, 0},
+        {"the option over the ini", {"--plugin=2"}, PluginFormat::Modern, PluginFormat::Legacy, 0, 0},
+        {"with the encoding",
+         {"--encoding=gbk", "--plugin=5"},
+         PluginFormat::Legacy,
+         PluginFormat::Modern,
+         1,
+         1},
+    };
+    const Path here = PluginRoot(m_programDir);
+    Plant(here, files);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(SettingsFile(m_programDir));
+        if (c.ini) {
+            ASSERT_FALSE(WritePluginSetting(m_programDir, *c.ini));
+        }
+        const CommandRun got = run(c.args);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.err, "");
+
+        check::CheckOptions options;
+        options.plugin = c.plugin;
+        std::error_code failure;
+        const std::optional<check::CheckReport> report = check::CheckFolder(here, options, failure);
+        ASSERT_TRUE(report) << failure.message();
+        ASSERT_EQ(report->findings.size(), c.findings);
+        std::vector<std::string> want;
+        for (const Finding& f : report->findings) {
+            EXPECT_EQ(f.line, 6u);
+            EXPECT_EQ(f.level, Level::Error);
+            want.push_back(check::FindingLine(f));
+        }
+        want.push_back(Utf8(check::SummaryLine(*report)));
+        EXPECT_EQ(Lines(got.out), want);
+    }
+
+    for (const char* bad : {"--plugin=4", "--plugin=5.x", "--plugin="}) {
+        SCOPED_TRACE(bad);
+        const CommandRun got = run({bad});
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, std::string("mobforge-check: 插件版本只能是 2 或 5，不是“") +
+                               std::string(bad + std::string_view("--plugin=").size()) +
+                               "”。\n用 --help 查看用法。\n");
+    }
+    const CommandRun help = run({"--help"});
+    EXPECT_NE(help.out.find("\n  --plugin=2|5 "), std::string::npos) << help.out;
 }
 
 // What it cannot check ends with 2 and says why on standard error, and prints no report.

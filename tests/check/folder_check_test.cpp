@@ -73,10 +73,12 @@ std::vector<Where> Places(const std::vector<Finding>& findings) {
     return out;
 }
 
-CheckReport Check(const Path& folder, FileEncoding expected = FileEncoding::Gbk) {
+CheckReport Check(const Path& folder, FileEncoding expected = FileEncoding::Gbk,
+                  PluginFormat plugin = PluginFormat::Legacy) {
     std::error_code failure;
     CheckOptions options;
     options.expected = expected;
+    options.plugin = plugin;
     const std::optional<CheckReport> report = CheckFolder(folder, options, failure);
     EXPECT_TRUE(report) << failure.message();
     return report.value_or(CheckReport{});
@@ -233,6 +235,206 @@ std::string CaseName(const ::testing::TestParamInfo<RuleCase>& c) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRule, RuleTable, ::testing::ValuesIn(RuleCases()), CaseName);
+
+// A finding of the format's rules: where it stands, and a part of its text that names what to
+// write instead (UTF-8).
+struct Told {
+    std::string file;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    Level level = Level::Error;
+    std::string says;
+    bool operator==(const Told&) const = default;
+};
+
+void PrintTo(const Told& t, std::ostream* os) {
+    PrintTo(Where{t.file, t.line, t.column, t.level}, os);
+    *os << " \"" << t.says << "\"";
+}
+
+std::vector<Told> ToldOf(const std::vector<Finding>& findings, const std::vector<Told>& want) {
+    // Each finding with the part of the wanted one at its place when its text holds it, so a
+    // wrong text shows as the whole text.
+    std::vector<Told> out;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& f = findings[i];
+        const std::string text = GbkToUtf8Lossy(f.text);
+        const std::string& part = i < want.size() ? want[i].says : text;
+        out.push_back(
+            {f.file, f.line, f.column, f.level, text.find(part) != std::string::npos ? part : text});
+    }
+    return out;
+}
+
+struct FormatCase {
+    const char* name;
+    std::vector<FileAt> files;
+    std::vector<Told> legacy; // with the 2014 format, the check's findings as they have always been
+    std::vector<Told> today;  // with today's
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// What today's plugin ignores of the 2014 format, hand-written as the plugin's documentation has
+// each era's grammar, beside what both read; every file's references defined.
+const std::vector<FormatCase>& FormatCases() {
+    static const std::vector<FormatCase> cases = {
+        // An empty LegacySkills loses nothing.
+        {"LegacySkills",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  LegacySkills:\n  - damage 5:10:true <0.5 1\n"
+                         "Calm:\n  Type: PIG\n  LegacySkills: \n"}},
+         {},
+         {{"Mobs/a.yml", 3, 3, E, "Skills"}}},
+        {"OptionsAsAList",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Options:\n  - FollowRange: 1\n  - MovementSpeed: 0.2\n"
+                         "Map:\n  Type: PIG\n  Options:\n    FollowRange: 1\n"
+                         "None:\n  Type: PIG\n  Options: []\n"
+                         "Empty:\n  Type: PIG\n  Options: {}\n"},
+          {"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n  Options:\n  - Unbreakable: true\n"}},
+         {},
+         {{"Items/i.yml", 3, 3, E, "FollowRange: 1"}, {"Mobs/a.yml", 3, 3, E, "FollowRange: 1"}}},
+        // Slot 5 was beyond the 2014 window's slots; today each digit has its word.
+        {"SlotsAsDigits",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - Sword:0\n  - Shield:5\n"
+                         "  - IRON_HELMET:4\n  - IRON_BOOTS:1\n"},
+          {"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\nShield:\n  Id: SHIELD\n"}},
+         {{"Mobs/a.yml", 5, 5, E, "0 到 4"}},
+         {{"Mobs/a.yml", 4, 5, E, "- Sword HAND"},
+          {"Mobs/a.yml", 5, 5, E, "- Shield OFFHAND"},
+          {"Mobs/a.yml", 6, 5, E, "- IRON_HELMET HEAD"},
+          {"Mobs/a.yml", 7, 5, E, "- IRON_BOOTS FEET"}}},
+        // Today's slot words, after a ":" or a blank, in any case; the 2014 format knew none.
+        {"SlotsAsWords",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - IRON_HELMET HEAD\n"
+                         "  - DIAMOND_SWORD:HAND\n  - Sword offhand 1 0.5\n"
+                         "  - DIAMOND_BOOTS{name=\"a b\"} FEET\n  - Sword\n  - Sword 1\n  - Sword HEDA\n"},
+          {"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n"}},
+         {{"Mobs/a.yml", 4, 5, E, ":0"},
+          {"Mobs/a.yml", 4, 5, W, "IRON_HELMET HEAD"},
+          {"Mobs/a.yml", 5, 5, E, "HAND"},
+          {"Mobs/a.yml", 6, 5, E, ":0"},
+          {"Mobs/a.yml", 6, 5, W, "Sword offhand 1 0.5"},
+          {"Mobs/a.yml", 7, 5, E, ":0"},
+          {"Mobs/a.yml", 7, 5, W, "DIAMOND_BOOTS{name"},
+          {"Mobs/a.yml", 8, 5, E, ":0"},
+          {"Mobs/a.yml", 9, 5, E, ":0"},
+          {"Mobs/a.yml", 9, 5, W, "Sword 1"},
+          {"Mobs/a.yml", 10, 5, E, ":0"},
+          {"Mobs/a.yml", 10, 5, W, "Sword HEDA"}},
+         {{"Mobs/a.yml", 8, 5, E, "IRON_HELMET HEAD"},
+          {"Mobs/a.yml", 9, 5, E, "IRON_HELMET HEAD"},
+          {"Mobs/a.yml", 10, 5, E, "“HEDA”"}}},
+        {"ItemAttributesUnderOptions",
+         {{"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n  Options:\n    Damage: 8\n    Unbreakable: true\n"
+                          "    movementspeed: 0.2\n    HideFlags: true\n"
+                          "Today:\n  Id: DIAMOND_SWORD\n  Attributes:\n    MainHand:\n      Damage: 8\n"
+                          "  Options:\n    Unbreakable: true\n"}},
+         {},
+         {{"Items/i.yml", 4, 5, W, "Damage: 8"}, {"Items/i.yml", 6, 5, W, "movementspeed: 0.2"}}},
+        // Names that are today's keys as well are found by today's servers.
+        {"LegacyEnchantmentNames",
+         {{"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n  Enchantments:\n  - DAMAGE_ALL:5\n  - durability 3\n"
+                          "  - LUCK:2\n  - ARROW_FIRE\n  - KNOCKBACK:2\n  - sharpness 5\n  - SHARPNESS:5\n"
+                          "  - thorns 1\n"}},
+         {},
+         {{"Items/i.yml", 4, 5, W, "- sharpness 5"},
+          {"Items/i.yml", 5, 5, W, "- unbreaking 3"},
+          {"Items/i.yml", 6, 5, W, "- luck_of_the_sea 2"},
+          {"Items/i.yml", 7, 5, W, "- flame 1"}}},
+        {"NumericItemIds",
+         {{"Items/i.yml", "Sword:\n  Id: 276\nWool:\n  Material: 35:15\nBlade:\n  Id: IRON_SWORD\n"},
+          {"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Drops:\n  - 276 1 0.5\n  - 35:15 1 1\n"
+                         "  - DIAMOND_SWORD 1 0.5\n  - exp 10\n  - Sword 1 1\n"
+                         "  - DIAMOND_SWORD{name=\"A b\"} 1 1\n  Equipment:\n  - 276 HAND\n"}},
+         {{"Mobs/a.yml", 9, 5, W, "DIAMOND_SWORD{name"},
+          {"Mobs/a.yml", 11, 5, E, ":0"},
+          {"Mobs/a.yml", 11, 5, W, "276 HAND"}},
+         {{"Items/i.yml", 2, 7, W, "276"},
+          {"Items/i.yml", 4, 13, W, "35:15"},
+          {"Mobs/a.yml", 4, 5, W, "276"},
+          {"Mobs/a.yml", 5, 5, W, "35:15"},
+          {"Mobs/a.yml", 11, 5, W, "276"}}},
+        {"LegacyLinesUnderSkills",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Skills:\n  - damage 3:10:true <0.1 0.5\n"
+                         "  - msg 10:'hi' =0 1\n  - skill{s=Fireball} @target ~onTimer:100\n"
+                         "  - message{m=\"a:b\"} @PIR{r=10}\n  - heal{amount=5} @self <50% 0.5\n"
+                         "  - suicide\n  - teleport @target\n"
+                         "  - damage{amount=10;ignoreArmor=true} @PlayersInRadius{r=3} <10% 0.5\n"
+                         "  - message{m=\"hi\"} @PlayersOnServer ~onDeath 1\n"}},
+         {},
+         {{"Mobs/a.yml", 4, 5, W, "damage{amount=10;ignoreArmor=true}"},
+          {"Mobs/a.yml", 5, 5, W, "damage{amount=10;ignoreArmor=true}"}}},
+        // The 2014 window's weather line, in either format.
+        {"WeatherWithoutSeparator",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  LegacySkills:\n  - weather rain600 <1 1\n"
+                         "  - weather thunder:100 <1 1\n"
+                         "  Skills:\n  - weather clear20\n  - weather{type=stormy;duration=100}\n"}},
+         {{"Mobs/a.yml", 4, 5, W, "weather{type=rainy;duration=600}"},
+          {"Mobs/a.yml", 7, 5, W, "weather{type=sunny;duration=20}"}},
+         {{"Mobs/a.yml", 3, 3, E, "LegacySkills"},
+          {"Mobs/a.yml", 4, 5, W, "weather rain:600"},
+          {"Mobs/a.yml", 7, 5, W, "weather clear:20"}}},
+        // The random spawn's monster under Type, as today's documentation writes it, or as a list
+        // of Types; both read by the plugin since 4.x.
+        {"SpawnMonsterUnderType",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n"},
+          {"RandomSpawns/s.yml", "Day:\n  Type: Boss\n  Worlds: world\nNight:\n  Type: Bosss\n"
+                                 "Both:\n  Types:\n  - Boss 1\n  - Nobody 2\n"}},
+         {{"RandomSpawns/s.yml", 5, 9, E, "Bosss"}, {"RandomSpawns/s.yml", 9, 5, E, "Nobody"}},
+         {{"RandomSpawns/s.yml", 5, 9, E, "Bosss"}, {"RandomSpawns/s.yml", 9, 5, E, "Nobody"}}},
+        // Today's format's own shapes: empty sections written flow, options as a map, skills in
+        // today's grammar, items with attributes and today's enchantments.
+        {"TodaysShapes",
+         {{"Mobs/a.yml", "Empty:\n  Type: ZOMBIE\n  Display: 'x'\n  Health: 20\n  Damage: 2\n  Skills: []\n"
+                         "  Drops: []\n  Equipment: []\n  Options: {}\n"
+                         "Full:\n  Type: SKELETON\n  Health: 20\n  Damage: 2\n  Skills:\n"
+                         "  - damage{amount=10;ignoreArmor=true} @PlayersInRadius{r=3} <10% 0.5\n"
+                         "  - message{m=\"hi\"} @PlayersOnServer ~onDeath 1\n"
+                         "  - weather{type=rainy;duration=600} ~onSpawn\n"
+                         "  Drops:\n  - DIAMOND_SWORD 1 0.5\n  - BLACK_WOOL 2 1\n  - exp 5\n  - Sword 1 1\n"
+                         "  Options:\n    FollowRange: 1\n    MovementSpeed: 0.2\n"},
+          {"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n  Display: 'x'\n  Lore: []\n  Enchantments: []\n"
+                          "  Attributes: {}\n  Options: {}\n"
+                          "Helm:\n  Id: IRON_HELMET\n  Lore:\n  - 'a'\n  Enchantments:\n  - sharpness 5\n"
+                          "  - protection 2\n  Attributes:\n    Head:\n      Armor: 3\n      Health: 4\n"
+                          "  Options:\n    Unbreakable: true\n    HideFlags: true\n"},
+          {"RandomSpawns/s.yml", "Night:\n  Type: Full\n  Worlds: world\n  Chance: 0.1\n  Priority: 1\n"
+                                 "  Conditions: []\n"}},
+         {},
+         {}},
+    };
+    return cases;
+}
+
+class FormatTable : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatTable, GivesItsFindingsInEachFormat) {
+    const FormatCase& c = GetParam();
+    TempDir tmp;
+    Plant(tmp.path(), c.files);
+    const std::vector<Finding> legacy = Check(tmp.path(), FileEncoding::Gbk, PluginFormat::Legacy).findings;
+    EXPECT_EQ(ToldOf(legacy, c.legacy), c.legacy) << "the 2014 format";
+    const std::vector<Finding> today = Check(tmp.path(), FileEncoding::Gbk, PluginFormat::Modern).findings;
+    EXPECT_EQ(ToldOf(today, c.today), c.today) << "today's format";
+}
+
+std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& c) {
+    return c.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFormat, FormatTable, ::testing::ValuesIn(FormatCases()), FormatCaseName);
+
+// The findings of one file take the format too, for the fuzz target and the parser agreement.
+TEST(CheckFileBytes, TakesTheFormat) {
+    const std::string mob = "Boss:\n  Type: ZOMBIE\n  LegacySkills:\n  - ignite 5:60\n";
+    EXPECT_EQ(Places(CheckFileBytes(mob, FolderKind::Mobs, FileEncoding::Gbk, "Mobs/a.yml")),
+              std::vector<Where>{});
+    EXPECT_EQ(
+        Places(CheckFileBytes(mob, FolderKind::Mobs, FileEncoding::Gbk, "Mobs/a.yml", PluginFormat::Modern)),
+        (std::vector<Where>{{"Mobs/a.yml", 3, 3, E}}));
+}
 
 // What the program writes (CR LF, two-byte GBK or UTF-8 text, a byte-order mark from another
 // editor), in files of all five folders, with every reference defined.

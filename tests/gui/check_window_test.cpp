@@ -37,6 +37,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace mmg::test {
@@ -362,6 +363,31 @@ private slots:
         const int shortRow = list->visualItemRect(list->topLevelItem(0)).height();
         const int longRow = list->visualItemRect(list->topLevelItem(1)).height();
         QVERIFY2(longRow >= 3 * shortRow, qPrintable(QString::asprintf("%d, %d", shortRow, longRow)));
+    }
+
+    // Each check takes the encoding and the plugin's format chosen when it starts: the monster
+    // window's choice is the one it shares.
+    void eachCheckTakesTheChoicesMadeBeforeItStarts() {
+        std::mutex mutex;
+        std::vector<std::pair<FileEncoding, PluginFormat>> seen;
+        CheckWindow* w = ownWindow([&](const Path&, const CheckOptions& options, std::error_code&) {
+            const std::lock_guard lock(mutex);
+            seen.emplace_back(options.expected, options.plugin);
+            return std::optional<CheckReport>(CheckReport{});
+        });
+        QTRY_VERIFY(!w->checking());
+        QVERIFY(!m_encoding->choosePlugin(PluginFormat::Modern));
+        Click(Find<QPushButton>(w, "按钮_重新检查"));
+        QTRY_VERIFY(!w->checking());
+        QVERIFY(!m_encoding->choose(FileEncoding::Utf8));
+        QVERIFY(!m_encoding->choosePlugin(PluginFormat::Legacy));
+        Click(Find<QPushButton>(w, "按钮_重新检查"));
+        QTRY_VERIFY(!w->checking());
+        const std::lock_guard lock(mutex);
+        QCOMPARE(seen, (std::vector<std::pair<FileEncoding, PluginFormat>>{
+                           {FileEncoding::Gbk, PluginFormat::Legacy},
+                           {FileEncoding::Gbk, PluginFormat::Modern},
+                           {FileEncoding::Utf8, PluginFormat::Legacy}}));
     }
 
     // While it runs: how far it is, the button disabled, no second check; once done, the button

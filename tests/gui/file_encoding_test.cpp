@@ -104,6 +104,31 @@ private slots:
         QCOMPARE(Bytes(writeEveryEditor().at(1)), Bytes(gbk[1]));
     }
 
+    // The plugin's format: the 2014 one until chosen; today's for every editor once chosen, kept
+    // beside the encoding for the next start.
+    void todaysFormatWritesEveryEditorsFileAndIsKeptForTheNextStart() {
+        const std::vector<std::string> legacy = writeEveryEditor();
+        QCOMPARE(m_shell.user().combo("组合框_版本")->currentText(), Q("2.x（1.7/1.8 服务器）"));
+        m_shell.user().choose("组合框_编码", 1);
+        m_shell.user().choose("组合框_版本", 1);
+        QCOMPARE(Bytes(ReadFileForTest(SettingsFile(m_shell.folder()))),
+                 Bytes("[mobforge]\r\nEncoding=UTF-8\r\nPlugin=5\r\n"));
+        const std::vector<std::string> modern = writeEveryEditor();
+        QCOMPARE(modern.size(), legacy.size());
+        QVERIFY(modern[0].find("  Skills: []\r\n") != std::string::npos);
+        QVERIFY(modern[2].find("  Type: ") != std::string::npos);
+        for (std::size_t k = 0; k < modern.size(); ++k)
+            QVERIFY(modern[k] != *GbkToUtf8(legacy[k]));
+
+        m_shell.restart();
+        QCOMPARE(m_shell.user().combo("组合框_版本")->currentText(), Q("5.x（1.20 起的服务器）"));
+        QCOMPARE(Bytes(writeEveryEditor().at(0)), Bytes(modern[0]));
+        m_shell.user().choose("组合框_版本", 0);
+        QCOMPARE(Bytes(ReadFileForTest(SettingsFile(m_shell.folder()))),
+                 Bytes("[mobforge]\r\nEncoding=UTF-8\r\nPlugin=2\r\n"));
+        QCOMPARE(Bytes(writeEveryEditor().at(1)), Bytes(*GbkToUtf8(legacy[1])));
+    }
+
     // A server's monster file, in UTF-8 with LF ends, that holds more than the form: the read
     // says what will not be kept, and writing over it asks first; 否 leaves it byte for byte.
     void aFileThatHoldsMoreThanTheFormIsToldAndAskedAbout() {
@@ -120,6 +145,8 @@ private slots:
                                     "Minion:\n"
                                     "  Type: ZOMBIE\n";
         std::ofstream(file, std::ios::binary) << servers;
+        // Today's format, as the file is.
+        m_shell.user().choose("组合框_版本", 1);
         {
             Dialogs dialogs;
             dialogs.choose(Str(file)).acknowledge();
@@ -127,7 +154,7 @@ private slots:
             QVERIFY(dialogs.done());
             QCOMPARE(dialogs.seen.size(), 2);
             QCOMPARE(dialogs.seen[1], Q("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：\n"
-                                        "    # a comment\n    Faction: undead\n    Skills:\n  ……共 7 行"));
+                                        "    # a comment\n    Faction: undead\n  Minion:"));
             QCOMPARE(m_shell.user().edit("编辑框_名称")->text(), Q("&c王"));
         }
         Dialogs dialogs;

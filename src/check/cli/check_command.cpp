@@ -17,6 +17,8 @@ constexpr std::string_view kUsage =
     "像服务器那样读入插件文件夹（含 Mobs、Items、RandomSpawns 的文件夹）的每个文件，\n"
     "每个问题一行：“路径:行:列: 错误: 说明”或“路径:行:列: 警告: 说明”，最后是总结。\n"
     "  --encoding=gbk|utf-8  服务器读文件的编码；不给时按程序旁 mobforge.ini 的选择，否则 GBK\n"
+    "  --plugin=2|5          服务器上插件的版本：2 是 2014 年的 2.x（1.7/1.8 服务器），5 是今天的 5.x\n"
+    "                        （1.20 起的服务器）；不给时按程序旁 mobforge.ini 的选择，否则 2\n"
     "  文件夹                默认是程序旁的 MythicMobs 文件夹\n"
     "退出状态：0 没有错误，1 有错误，2 无法检查。\n";
 
@@ -42,6 +44,12 @@ std::optional<FileEncoding> EncodingNamed(std::string_view name) {
     const std::string lower = Lower(name);
     if (lower == "gbk") return FileEncoding::Gbk;
     if (lower == "utf-8" || lower == "utf8") return FileEncoding::Utf8;
+    return std::nullopt;
+}
+
+std::optional<PluginFormat> PluginNamed(std::string_view name) {
+    if (name == "2") return PluginFormat::Legacy;
+    if (name == "5") return PluginFormat::Modern;
     return std::nullopt;
 }
 
@@ -71,6 +79,7 @@ std::string FindingLine(const Finding& finding) {
 
 CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& programDir) {
     std::optional<FileEncoding> encoding;
+    std::optional<PluginFormat> plugin;
     std::optional<std::string> folderArgument;
     bool options = true;
     for (const std::string& arg : args) {
@@ -83,6 +92,10 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
                 std::string_view(arg).substr(std::string_view("--encoding=").size());
             encoding = EncodingNamed(value);
             if (!encoding) return Refused("编码只能是 gbk 或 utf-8，不是“" + std::string(value) + "”。");
+        } else if (options && arg.starts_with("--plugin=")) {
+            const std::string_view value = std::string_view(arg).substr(std::string_view("--plugin=").size());
+            plugin = PluginNamed(value);
+            if (!plugin) return Refused("插件版本只能是 2 或 5，不是“" + std::string(value) + "”。");
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             return Refused("没有这个选项：" + arg);
         } else if (folderArgument) {
@@ -95,6 +108,7 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
     const Path folder = folderArgument ? PathFromUtf8(*folderArgument) : PluginRoot(programDir);
     CheckOptions checkOptions;
     checkOptions.expected = encoding ? *encoding : ReadEncodingSetting(programDir);
+    checkOptions.plugin = plugin ? *plugin : ReadPluginSetting(programDir);
     std::error_code failure;
     const std::optional<CheckReport> report = CheckFolder(folder, checkOptions, failure);
     if (!report) {

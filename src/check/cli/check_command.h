@@ -21,9 +21,9 @@ inline constexpr int kCheckedClean = 0;  // no 错误 (warnings may be there)
 inline constexpr int kFoundErrors = 1;   // at least one 错误
 inline constexpr int kCouldNotCheck = 2; // a bad option, no such folder; told on standard error
 
-// Runs `mobforge-check [--encoding=gbk|utf-8] [FOLDER]` with args (UTF-8, without the program's
-// name) for the program in programDir: FOLDER defaults to its MythicMobs folder, the encoding to
-// its mobforge.ini's choice.
+// Runs `mobforge-check [--encoding=gbk|utf-8] [--plugin=2|5] [FOLDER]` with args (UTF-8, without
+// the program's name) for the program in programDir: FOLDER defaults to its MythicMobs folder, the
+// encoding and the plugin's format to its mobforge.ini's choices.
 CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& programDir);
 
 // One finding as the compilers write theirs: "PATH:LINE:COLUMN: 错误: TEXT", without the

@@ -103,6 +103,7 @@ void CheckWindow::checkAgain() {
 
     check::CheckOptions options;
     options.expected = m_setup.encoding.current();
+    options.plugin = m_setup.encoding.plugin();
     options.progress = [job](std::size_t done, std::size_t total) {
         job->total = total;
         job->done = done;

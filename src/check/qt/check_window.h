@@ -35,6 +35,7 @@ public:
 
     struct Setup {
         Path folder; // the one that holds Mobs, Items and RandomSpawns
+        // The choices each check takes as it starts: the encoding and the plugin's format.
         FileSettings& encoding;
         Opener open;
         Checker check = check::CheckFolder;

@@ -135,6 +135,23 @@ Text MessageForFailedWrite(const Path& file, const WriteResult& error, bool hadF
     return before + PathForMessage(file) + after + why;
 }
 
+// Whether a line is one that no form holds, whatever the readers make of it: a comment, anything
+// above the code's line, and every further top-level name (a second monster) with what follows.
+// The readers take all that into the code or the last section, and would write it again.
+class BeyondForm {
+public:
+    bool operator()(std::string_view line) {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string_view::npos) return false;
+        if (line[first] == '#') return true;
+        if (first == 0) return m_topLevel++ > 0;
+        return m_topLevel == 0 || m_topLevel > 1;
+    }
+
+private:
+    int m_topLevel = 0; // the top-level lines seen so far
+};
+
 // The lines of text that formText does not hold at all, in their order: what a write of the form
 // would not keep. Blank lines do not count, nor a line that formText holds fewer times (the
 // readers drop a last empty list entry, which the form can give again).
@@ -151,9 +168,13 @@ std::vector<Text> LinesNotKept(const Text& text, const Text& formText) {
     std::vector<Text> kept = lines(formText);
     std::sort(kept.begin(), kept.end());
     std::vector<Text> lost;
-    for (Text& line : lines(text))
-        if (line.find_first_not_of(' ') != Text::npos && !std::binary_search(kept.begin(), kept.end(), line))
+    BeyondForm beyond;
+    for (Text& line : lines(text)) {
+        const bool more = beyond(line);
+        if (line.find_first_not_of(' ') != Text::npos &&
+            (more || !std::binary_search(kept.begin(), kept.end(), line)))
             lost.push_back(std::move(line));
+    }
     return lost;
 }
 
@@ -193,6 +214,8 @@ bool MayReplace(Services& services, const Path& file, FileEncoding choice, const
     Path target;
     std::error_code status;
     if (TargetOfWrite(file, target) || !std::filesystem::is_regular_file(target, status)) return true;
+    // Nor is a file the write will refuse (read-only, or not the user's to write): it says why.
+    if (MayChange(target)) return true;
     ReadFailure failure;
     const std::optional<std::string> bytes = ReadWholeFile(target, failure);
     if (!bytes && failure.error == std::errc::no_such_file_or_directory) return true;

@@ -109,6 +109,11 @@ WriteResult WriteWholeFile(const Path& path, const std::string& bytes, Path& old
 // links judged as WriteWholeFile judges them; the reason when the write would stop on the way.
 // Nothing is read or changed.
 WriteResult TargetOfWrite(const Path& path, Path& target);
+// Whether WriteWholeFile may change the existing file at target (the end of its links): nothing
+// when it may, or when there is no such file; permission_denied for a file the user may not write
+// (no write permission for this process, or no write permission bit at all; on Windows the
+// read-only attribute).
+std::error_code MayChange(const Path& target);
 
 // Where a rewrite in place keeps the old text: a private folder of this user, never one of the
 // plugin folders. On POSIX $XDG_STATE_HOME/mobforge/recovery, else

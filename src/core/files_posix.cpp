@@ -875,4 +875,10 @@ WriteResult TargetOfWrite(const Path& path, Path& target) {
     return FinalTarget(path, target);
 }
 
+std::error_code MayChange(const Path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return MayWrite(target, info);
+}
+
 } // namespace mmg

@@ -920,4 +920,12 @@ WriteResult TargetOfWrite(const Path& path, Path& target) {
     return FinalTarget(detail::SystemPath(path), target);
 }
 
+std::error_code MayChange(const Path& target) {
+    Existing old;
+    if (Inspect(detail::SystemPath(target), old) || !old.exists) return {};
+    if ((old.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && (old.attributes & FILE_ATTRIBUTE_READONLY))
+        return std::make_error_code(std::errc::permission_denied);
+    return {};
+}
+
 } // namespace mmg

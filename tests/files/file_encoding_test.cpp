@@ -191,7 +191,8 @@ TEST(FileEncodings, AFileThatHoldsMoreThanTheFormIsToldAtTheReadAndAskedAboutAtT
     EXPECT_EQ(s.messages[0], Gbk("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：\r\n") +
                                  "    # \xCD\xF5\r\n"
                                  "    Faction: undead\r\n"
-                                 "  Minion:");
+                                 "  Minion:" +
+                                 Gbk("\r\n  ……共 4 行"));
     EXPECT_EQ(f.列表框_技能.itemText(0), "damage{a=10} @target ~onAttack");
     EXPECT_EQ(f.列表框_属性.itemText(0), "MovementSpeed: 0.3");
 
@@ -244,6 +245,80 @@ TEST(FileEncodings, AFileOfTheOtherFormatIsToldAtTheReadAndAskedAboutAtTheWrite)
     GenerateMobFile(f.form, s, dir.path(), FileEncoding::Gbk, PluginFormat::Modern);
     EXPECT_EQ(s.questions.size(), 2u);
     EXPECT_EQ(s.pendingAnswers(), 0u);
+}
+
+// What no form holds is asked about, even where the readers take it into the code or the last
+// section and would write it again: a comment above the code, a second monster after the first.
+// A value the form shows and the user changed is no loss.
+TEST(FileEncodings, WhatNoFormHoldsIsAskedAboutAndAChangedValueIsNot) {
+    struct Case {
+        const char* what;
+        bool spawn;
+        std::function<std::string(const std::string& own)> file; // from the program's own file
+        bool asked;
+    };
+    const Case cases[] = {
+        {"a comment header", false, [](const std::string& own) { return "# my notes\r\n" + own; }, true},
+        {"a second monster", false,
+         [](const std::string& own) { return own + "  - FollowRange: 1 \r\nBoss2:\r\n  Health: 500\r\n"; },
+         true},
+        {"a comment inside", false,
+         [](const std::string& own) { return own + "  # tuned for the arena\r\n"; }, true},
+        {"a comment above a spawn", true, [](const std::string& own) { return "# night only\r\n" + own; },
+         true},
+        {"the health changed", false,
+         [](const std::string& own) {
+             std::string changed = own;
+             changed.replace(changed.find("Health: 30"), 10, "Health: 99");
+             return changed;
+         },
+         false},
+        {"blank lines", false, [](const std::string& own) { return "\r\n" + own + "\r\n  \r\n"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+        MobFixture mob(dir.path());
+        SpawnFixture spawn(dir.path());
+        ScriptedServices s;
+        const auto generate = [&] {
+            if (c.spawn)
+                GenerateSpawnFile(spawn.form, s, dir.path());
+            else
+                GenerateMobFile(mob.form, s, dir.path());
+        };
+        generate();
+        const Path file = (c.spawn ? SpawnsFolder(dir.path()) : MobsFolder(dir.path())) /
+                          ((c.spawn ? spawn.编辑框_代号 : mob.编辑框_代号).text() + ".yml");
+        const std::string theirs = c.file(ReadFileForTest(file));
+        Put(file, theirs);
+        s.reply(false);
+        generate();
+        EXPECT_EQ(s.questions.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(ReadFileForTest(file) == theirs, c.asked);
+        // An answer not asked for stays queued.
+        EXPECT_EQ(s.pendingAnswers(), c.asked ? 0u : 1u);
+    }
+}
+
+// A file the write will refuse is not asked about first: the refusal says why.
+TEST(FileEncodings, AFileTheWriteWillRefuseIsNotAskedAbout) {
+    TempDir dir;
+    CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+    const Path file = MobsFolder(dir.path()) / "Test.yml";
+    const std::string theirs = "# the server's own\r\nTest:\r\n  Type: ZOMBIE\r\n";
+    Put(file, theirs);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    MobFixture f(dir.path());
+    ScriptedServices s;
+    GenerateMobFile(f.form, s, dir.path());
+    EXPECT_TRUE(s.questions.empty());
+    ASSERT_EQ(s.messages.size(), 1u);
+    EXPECT_NE(s.messages[0].find(Gbk("这个文件是只读的")), Text::npos);
+    EXPECT_EQ(ReadFileForTest(file), theirs);
 }
 
 TEST(FileEncodings, AFileThatIsNoTextIsAskedAboutBeforeItIsReplaced) {

@@ -154,7 +154,7 @@ private slots:
             QVERIFY(dialogs.done());
             QCOMPARE(dialogs.seen.size(), 2);
             QCOMPARE(dialogs.seen[1], Q("这个文件中有表单无法保存的内容，再次生成配置文件时将不会保留：\n"
-                                        "    # a comment\n    Faction: undead\n  Minion:"));
+                                        "    # a comment\n    Faction: undead\n  Minion:\n  ……共 4 行"));
             QCOMPARE(m_shell.user().edit("编辑框_名称")->text(), Q("&c王"));
         }
         Dialogs dialogs;

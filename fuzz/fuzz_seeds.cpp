@@ -65,6 +65,18 @@ std::vector<Text> ItemSeeds() {
         full.列表框_属性.addItem(AttributeEntry(row, value, value));
     }
     seeds.push_back(ItemFileText(full.form));
+
+    // Today's format: as the writer makes it, and as a hand may write it (another order, comments,
+    // four blanks of indent, a second item).
+    seeds.push_back(ItemFileText(initial.form, PluginFormat::Modern));
+    full.编辑框_物品ID.setText("310");
+    seeds.push_back(ItemFileText(full.form, PluginFormat::Modern));
+    seeds.push_back(
+        "# swords\r\nSword:\r\n    Attributes:\r\n        All:\r\n            Damage: 10 ADD\r\n"
+        "        Feet:\r\n            MovementSpeed: 0.1 MULTIPLY_BASE\r\n    Lore:\r\n    - 'a''b'\r\n"
+        "    - plain\r\n    Enchantments:\r\n    - sharpness 5\r\n    - DAMAGE_ALL:2\r\n"
+        "    Id: diamond_sword\r\n    Options:\r\n        Unbreakable: false\r\n"
+        "Other:\r\n  Id: STONE\r\n");
     return seeds;
 }
 
@@ -79,6 +91,12 @@ std::vector<Text> SpawnSeeds() {
     full.列表框_条件.addItem("playerwithin 20");
     full.列表框_条件.addItem("sunny ");
     seeds.push_back(SpawnFileText(full.form));
+
+    // Today's format: as the writer makes it, and as the plugin's documentation writes it.
+    seeds.push_back(SpawnFileText(full.form, PluginFormat::Modern));
+    seeds.push_back(
+        "Night:\r\n  Type: Boss\r\n  Action: ADD\r\n  Conditions:\r\n    - raining true\r\n    -\r\n"
+        "  Worlds: world\r\n  Chance: 0.5\r\n  Priority: 2\r\nDay:\r\n  Type: Other\r\n");
     return seeds;
 }
 
@@ -153,7 +171,8 @@ int main(int argc, char** argv) {
     const bool ok = WriteSeeds(root / "fuzz_mobs_reader", {mobs.begin(), mobs.end()}) &&
                     WriteSeeds(root / "fuzz_items_reader", {items.begin(), items.end()}) &&
                     WriteSeeds(root / "fuzz_spawns_reader", {spawns.begin(), spawns.end()}) &&
-                    WriteSeeds(root / "fuzz_text", TextSeeds(mobs.back(), items.back(), spawns.back())) &&
+                    // The text target's seeds are cut from the full form's 2014 files.
+                    WriteSeeds(root / "fuzz_text", TextSeeds(mobs.back(), items.at(1), spawns.at(1))) &&
                     WriteSeeds(root / "fuzz_check", CheckSeeds(mobs, items, spawns));
     return ok ? 0 : 1;
 }

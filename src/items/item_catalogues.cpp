@@ -15,6 +15,40 @@ struct RowSource {
     bool quoted;
     const char* label;
     bool percent;
+    const char* attribute;
+    const char* operation;
+    bool unreadOption;
+};
+
+// The window's enchantment names and the game's keys for them (minecraft-data's enchantments of
+// 1.21), in the order of EnchantmentItems.
+struct EnchantmentKeyRow {
+    const char* legacyName;
+    const char* todaysKey;
+};
+constexpr EnchantmentKeyRow kEnchantmentKeys[] = {
+    {"ARROW_DAMAGE", "power"},
+    {"ARROW_FIRE", "flame"},
+    {"ARROW_INFINITE", "infinity"},
+    {"ARROW_KNOCKBACK", "punch"},
+    {"DAMAGE_ALL", "sharpness"},
+    {"DAMAGE_ARTHROPODS", "bane_of_arthropods"},
+    {"DAMAGE_UNDEAD", "smite"},
+    {"DIG_SPEED", "efficiency"},
+    {"DURABILITY", "unbreaking"},
+    {"FIRE_ASPECT", "fire_aspect"},
+    {"KNOCKBACK", "knockback"},
+    {"LOOT_BONUS_BLOCKS", "fortune"},
+    {"LOOT_BONUS_MOBS", "looting"},
+    {"OXYGEN", "respiration"},
+    {"PROTECTION_ENVIRONMENTAL", "protection"},
+    {"PROTECTION_EXPLOSIONS", "blast_protection"},
+    {"PROTECTION_FALL", "feather_falling"},
+    {"PROTECTION_FIRE", "fire_protection"},
+    {"PROTECTION_PROJECTILE", "projectile_protection"},
+    {"SILK_TOUCH", "silk_touch"},
+    {"THORNS", "thorns"},
+    {"WATER_WORKER", "aqua_affinity"},
 };
 
 AttributePrompt Ask(const char* prompt, const char* initial, InputMode mode) {
@@ -59,6 +93,18 @@ Text EnchantmentLabel(const Text& name) {
     return {};
 }
 
+Text TodaysEnchantmentKey(const Text& legacyName) {
+    for (const EnchantmentKeyRow& row : kEnchantmentKeys)
+        if (legacyName == row.legacyName) return row.todaysKey;
+    return {};
+}
+
+Text LegacyEnchantmentName(const Text& todaysKey) {
+    for (const EnchantmentKeyRow& row : kEnchantmentKeys)
+        if (todaysKey == row.todaysKey) return row.legacyName;
+    return {};
+}
+
 Text EnchantmentEntry(const Text& item, const Text& level) {
     static const Text kLevelUnit = Gbk("级");
     Text entry;
@@ -72,27 +118,33 @@ const std::vector<AttributeRow>& AttributeRows() {
         constexpr InputMode kText = InputMode::AnyText;
         // clang-format off
         const RowSource sources[] = {
-            // combo item, prompts, fixed value, quoted, label, percent
-            {"Damage|伤害", {Ask("请输入伤害值", "10", kInt)}, "", false, "伤害：", false},
-            {"Health|附加血量", {Ask("请输入血量值", "10", kInt)}, "", false, "增加血量：", false},
+            // combo item, prompts, fixed value, quoted, label, percent; today: attribute,
+            // operation, an option no plugin reads
+            {"Damage|伤害", {Ask("请输入伤害值", "10", kInt)}, "", false, "伤害：", false, "Damage", "", false},
+            {"Health|附加血量", {Ask("请输入血量值", "10", kInt)}, "", false, "增加血量：", false, "Health", "",
+             false},
+            // 1 is no knockback at all: the game's resistance is itself a fraction, added as it is.
             {"KnockbackResistance|击退抗性(%)",
-             {Ask("请输入抗性值(按百分比计算，如果输入1则为不被击退)", "0.1", kText)}, "", false, "击退抗性：", true},
+             {Ask("请输入抗性值(按百分比计算，如果输入1则为不被击退)", "0.1", kText)}, "", false, "击退抗性：", true,
+             "KnockbackResistance", "", false},
+            // 0.2 is 20% faster: a share of the base speed, not 0.2 added to it.
             {"MovementSpeed|增加移动速度(%)",
-             {Ask("请输入增加的速度(按百分比计算，0.2就是增加20%的速度)", "0.2", kText)}, "", false, "速度加成", true},
+             {Ask("请输入增加的速度(按百分比计算，0.2就是增加20%的速度)", "0.2", kText)}, "", false, "速度加成", true,
+             "MovementSpeed", "MULTIPLY_BASE", false},
             {"Color|皮革颜色(RGB)",
              {Ask("请输入R值", "255", kInt), Ask("请输入G值", "255", kInt), Ask("请输入B值", "255", kInt)},
-             "", false, "皮革颜色：", false},
-            {"Player|头颅", {Ask("请输入生物ID或者玩家ID", "197", kInt)}, "", false, "头颅ID：", false},
-            {"Unbreakable|无限耐久度", {}, "true", false, "无限耐久度", false},
-            {"HideFlags|隐藏属性提示", {}, "true", false, "隐藏属性", false},
-            {"Lore|标签", {Ask("请输入Lore内容", "这是一条Lore提示", kText)}, "", true, "Lore：", false},
+             "", false, "皮革颜色：", false, "", "", false},
+            {"Player|头颅", {Ask("请输入生物ID或者玩家ID", "197", kInt)}, "", false, "头颅ID：", false, "", "", false},
+            {"Unbreakable|无限耐久度", {}, "true", false, "无限耐久度", false, "", "", false},
+            {"HideFlags|隐藏属性提示", {}, "true", false, "隐藏属性", false, "", "", false},
+            {"Lore|标签", {Ask("请输入Lore内容", "这是一条Lore提示", kText)}, "", true, "Lore：", false, "", "", true},
         };
         // clang-format on
         std::vector<AttributeRow> out;
         for (const RowSource& s : sources) {
             const Text item = Gbk(s.comboItem);
-            out.push_back(
-                {item, CodeOfChoice(item), s.prompts, Gbk(s.fixedValue), s.quoted, Gbk(s.label), s.percent});
+            out.push_back({item, CodeOfChoice(item), s.prompts, Gbk(s.fixedValue), s.quoted, Gbk(s.label),
+                           s.percent, Gbk(s.attribute), Gbk(s.operation), s.unreadOption});
         }
         return out;
     }();
@@ -106,6 +158,12 @@ std::vector<Text> AttributeItems() {
 const AttributeRow* AttributeRowOfKey(const Text& key) {
     for (const AttributeRow& row : AttributeRows())
         if (row.key == key) return &row;
+    return nullptr;
+}
+
+const AttributeRow* AttributeRowOfAttribute(const Text& attribute) {
+    for (const AttributeRow& row : AttributeRows())
+        if (!row.attribute.empty() && row.attribute == attribute) return &row;
     return nullptr;
 }
 

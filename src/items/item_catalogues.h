@@ -15,6 +15,12 @@ Text EnchantmentLabel(const Text& name);
 // The list entry of an enchantment: its item "name|label", "|", the level text and "级".
 Text EnchantmentEntry(const Text& item, const Text& level);
 
+// The window offers Bukkit's enchantment names from before 1.13; from 1.20.3 on the plugin finds
+// an enchantment only by the game's own key. Today's key of a name of the window
+// ("DAMAGE_ALL" -> "sharpness"), and the way back; empty when the table has none.
+Text TodaysEnchantmentKey(const Text& legacyName);
+Text LegacyEnchantmentName(const Text& todaysKey);
+
 struct AttributePrompt {
     Text prompt;
     Text initial;
@@ -33,6 +39,13 @@ struct AttributeRow {
     // The label: this text, then the value as typed, or as a percentage followed by "%".
     Text label;
     bool percent;
+    // In today's format: the attribute the row becomes under Attributes (empty: the row stays an
+    // option under Options), and what follows its value there: today's plugin adds a plain value
+    // to the game's base, so a row whose prompt promises a percentage names its operation.
+    Text attribute;
+    Text operation;
+    // An option that no plugin of today reads under Options: written as it is, and told.
+    bool unreadOption;
 };
 
 // The rows, in the order of 组合框_属性.
@@ -40,6 +53,8 @@ const std::vector<AttributeRow>& AttributeRows();
 std::vector<Text> AttributeItems();
 // The row whose key is exactly this one (case included), or null.
 const AttributeRow* AttributeRowOfKey(const Text& key);
+// The row that becomes exactly this attribute of today's format, or null.
+const AttributeRow* AttributeRowOfAttribute(const Text& attribute);
 
 // The list entry of a row: key "|" value "|" label, where the label shows `shown` (or, for a
 // percentage row, NumberToText of its number times 100 followed by "%").

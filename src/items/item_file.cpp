@@ -1,12 +1,17 @@
 #include "items/item_file.h"
 
 #include "core/catalogue.h"
+#include "core/game_data.h"
 #include "core/numbers.h"
 #include "core/quoting.h"
 #include "items/item_catalogues.h"
 #include "items/item_memory_form.h"
 
+#include <charconv>
 #include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace mmg {
 
@@ -105,9 +110,359 @@ void ReadOptions(const Text& t, ListEntries& attributes) {
     }
 }
 
-} // namespace
+// Today's format. Every line is its indent, the key and its colon, then a blank and the value
+// where there is one; no line ends with a blank. The lists are items at the key's own indent. An
+// empty section is YAML's empty list or map, so that the server loads it with its type and a
+// reader sees the Attributes head, which the 2014 writer never writes.
+const Text kModernIdKey = "Id";
+const Text kModernDataKey = "Data";
+const Text kModernDisplayKey = "Display";
+const Text kModernLoreKey = "Lore";
+const Text kModernEnchantmentsKey = "Enchantments";
+const Text kModernAttributesKey = "Attributes";
+const Text kModernOptionsKey = "Options";
+const Text kKeyEnd = ":";
+const Text kEmptyList = "[]";
+const Text kEmptyMap = "{}";
+const Text kItemMark = "-";
+const Text kModernItemStart = kIndent + kItemMark + kBlank;
+const Text kSlotIndent = "    ";
+const Text kAttributeIndent = "      ";
 
-Text ItemFileText(const ItemForm& form, PluginFormat /*format*/, Unconverted* /*unconverted*/) {
+// The slot whose attributes an item gives: armour where it is worn, anything else in the hand.
+struct ArmourSlot {
+    std::string_view suffix;
+    const char* slot;
+};
+constexpr ArmourSlot kArmourSlots[] = {
+    {"_HELMET", "Head"}, {"_CHESTPLATE", "Chest"}, {"_LEGGINGS", "Legs"}, {"_BOOTS", "Feet"}};
+const Text kHandSlot = "MainHand";
+
+Text SlotOf(std::string_view material) {
+    for (const ArmourSlot& armour : kArmourSlots)
+        if (material.ends_with(armour.suffix)) return armour.slot;
+    return kHandSlot;
+}
+
+// Digits only, at most five (legacy ids and data values are far below): their number.
+std::optional<int> LegacyNumber(std::string_view t) {
+    if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    int n = 0;
+    std::from_chars(t.data(), t.data() + t.size(), n);
+    return n;
+}
+
+// The plugin upper-cases the Id: ASCII letters where a character begins; a two-byte character
+// stays as it is, whatever its second byte looks like.
+Text UpperCased(const Text& t) {
+    Text out = t;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (static_cast<unsigned char>(out[i]) >= 0x80)
+            ++i;
+        else if (out[i] >= 'a' && out[i] <= 'z')
+            out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    }
+    return out;
+}
+
+// A data value that still says something beside a material name: not empty, not 0.
+Text MeaningfulData(const Text& data) {
+    return data.empty() || data == "0" ? Text() : data;
+}
+
+struct Material {
+    Text id;   // the Id line's value
+    Text data; // the Data line's value; empty: no Data line
+    Text kind; // the material name that decides the attributes' slot
+};
+
+// The Id and Data lines of the form's id and data value. A legacy id ("276" with its data value,
+// or "35:15", which carries its own) becomes today's name when the table knows the pair, and its
+// data value goes with it. One it does not know is written as given, the id on the Id line and a
+// data value other than 0 on the Data line, for the plugin's own converter, and told; YAML would
+// read "35:15" as a number in base 60. A name is upper-cased and keeps a data value other than 0.
+Material MaterialOf(const Text& id, const Text& data, Unconverted* unconverted) {
+    const std::size_t colon = id.find(':');
+    const std::string_view idPart = std::string_view(id).substr(0, colon);
+    const std::optional<int> number = LegacyNumber(idPart);
+    if (!number) {
+        const Text name = UpperCased(id);
+        return {name, MeaningfulData(data), name};
+    }
+    const Text dataText = colon == Text::npos ? data : id.substr(colon + 1);
+    const std::optional<int> dataNumber = dataText.empty() ? 0 : LegacyNumber(dataText);
+    if (dataNumber)
+        if (const auto name = game::LegacyMaterial(*number, *dataNumber))
+            return {Text(*name), {}, Text(*name)};
+    const Text kept = MeaningfulData(dataText);
+    if (unconverted) unconverted->push_back(kept.empty() ? Text(idPart) : Text(idPart) + kCodeEnd + kept);
+    const auto kind = game::LegacyMaterial(*number, 0);
+    return {Text(idPart), kept, kind ? Text(*kind) : Text()};
+}
+
+// A name of today's game already, as the plugin looks it up: lower case.
+bool IsTodaysEnchantmentKey(const Text& name) {
+    for (const char c : name)
+        if (c >= 'A' && c <= 'Z') return false;
+    return game::EnchantmentVersions(name) != 0;
+}
+
+void AppendKeyLine(Text& out, const Text& indent, const Text& key, const Text& value) {
+    out.append(indent).append(key).append(kKeyEnd);
+    if (!value.empty()) out.append(kBlank).append(value);
+    out.append(kLineEnd);
+}
+
+struct AttributePart {
+    const AttributeRow* row; // null: a key that the catalogue does not have
+    Text key, value;
+};
+
+Text ModernItemFileText(const ItemForm& form, Unconverted* unconverted) {
+    const ListBox& lore = form.列表框_描述;
+    const ListBox& enchantments = form.列表框_附魔;
+    const ListBox& attributes = form.列表框_属性;
+    const Material material =
+        MaterialOf(form.编辑框_物品ID.text(), form.编辑框_物品数据值.text(), unconverted);
+
+    Text out;
+    out.reserve(160 +
+                32 * static_cast<std::size_t>(lore.count() + enchantments.count() + attributes.count()));
+    out.append(form.编辑框_代号.text()).append(kCodeEnd).append(kLineEnd);
+    AppendKeyLine(out, kIndent, kModernIdKey, material.id);
+    if (!material.data.empty()) AppendKeyLine(out, kIndent, kModernDataKey, material.data);
+    out.append(kIndent).append(kDisplayKey).append(kQuote);
+    out.append(DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Characters))
+        .append(kQuote)
+        .append(kLineEnd);
+
+    AppendKeyLine(out, kIndent, kModernLoreKey, lore.count() == 0 ? kEmptyList : Text());
+    for (int i = 0; i < lore.count(); ++i)
+        out.append(kModernItemStart)
+            .append(kQuote)
+            .append(DoubleSingleQuotes(lore.itemText(i), QuoteWalk::Characters))
+            .append(kQuote)
+            .append(kLineEnd);
+
+    AppendKeyLine(out, kIndent, kModernEnchantmentsKey, enchantments.count() == 0 ? kEmptyList : Text());
+    for (int i = 0; i < enchantments.count(); ++i) {
+        const Text name = CodeOfChoice(enchantments.itemText(i));
+        const Text key = TodaysEnchantmentKey(name);
+        const Text line = (key.empty() ? name : key) + kBlank + NumberToText(enchantments.itemValue(i));
+        out.append(kModernItemStart).append(line).append(kLineEnd);
+        if (key.empty() && unconverted && !IsTodaysEnchantmentKey(name)) unconverted->push_back(line);
+    }
+
+    // The attributes go under the item's slot, everything else stays an option; each in list order.
+    std::vector<AttributePart> inSlot, options;
+    for (int i = 0; i < attributes.count(); ++i) {
+        // key|value|label: the label is for the user only. A missing part is written empty.
+        const std::vector<Text> parts = SplitText(attributes.itemText(i), "|");
+        AttributePart part{nullptr, parts.empty() ? Text{} : parts[0], parts.size() > 1 ? parts[1] : Text{}};
+        part.row = AttributeRowOfKey(part.key);
+        (part.row && !part.row->attribute.empty() ? inSlot : options).push_back(std::move(part));
+    }
+    AppendKeyLine(out, kIndent, kModernAttributesKey, inSlot.empty() ? kEmptyMap : Text());
+    if (!inSlot.empty()) AppendKeyLine(out, kSlotIndent, SlotOf(material.kind), {});
+    for (const AttributePart& part : inSlot) {
+        const Text& operation = part.row->operation;
+        AppendKeyLine(out, kAttributeIndent, part.row->attribute,
+                      part.value.empty() || operation.empty() ? part.value : part.value + kBlank + operation);
+    }
+    AppendKeyLine(out, kIndent, kModernOptionsKey, options.empty() ? kEmptyMap : Text());
+    for (const AttributePart& part : options) {
+        AppendKeyLine(out, kOptionIndent, part.key, part.value);
+        if (unconverted && (!part.row || part.row->unreadOption))
+            unconverted->push_back(part.key + kKeyEnd + (part.value.empty() ? Text() : kBlank + part.value));
+    }
+    return out;
+}
+
+// The lines of a text, parted at CR LF as the comparison of what is kept parts them; the last one
+// without a line end too.
+std::vector<std::string_view> LinesOf(std::string_view t) {
+    std::vector<std::string_view> lines;
+    while (!t.empty()) {
+        const std::size_t end = t.find(kLineEnd);
+        lines.push_back(t.substr(0, end));
+        t = end == std::string_view::npos ? std::string_view() : t.substr(end + kLineEnd.size());
+    }
+    return lines;
+}
+
+std::size_t IndentOf(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string_view::npos ? line.size() : first;
+}
+
+// What YAML passes over: nothing but blanks, or a comment.
+bool HoldsNothing(std::string_view content) {
+    return content.empty() || content.front() == '#';
+}
+
+// A list item: "-" alone or followed by a blank. Its value is what follows the blank.
+bool IsListItem(std::string_view content) {
+    return content == kItemMark || content.starts_with(kItemMark + kBlank);
+}
+
+std::string_view ItemValue(std::string_view content) {
+    return DropFront(content, kItemMark.size() + kBlank.size());
+}
+
+struct KeyValue {
+    std::string_view key, value;
+};
+
+// "key: value" or "key:": the key before the first colon, the value after the colon and one
+// blank, as the writer puts them. Nothing for another shape ("Color:9" is a text, not a key).
+std::optional<KeyValue> KeyValueOf(std::string_view content) {
+    const std::size_t colon = content.find(kKeyEnd);
+    if (colon == std::string_view::npos) return std::nullopt;
+    std::string_view value = content.substr(colon + kKeyEnd.size());
+    if (!value.empty() && !ConsumeFront(value, kBlank)) return std::nullopt;
+    return KeyValue{content.substr(0, colon), value};
+}
+
+// A single-quoted YAML string, blanks after it aside, with its quotes undoubled; any other value
+// as it stands.
+Text Unquoted(std::string_view value) {
+    std::string_view quoted = value;
+    while (ConsumeBack(quoted, kBlank)) {
+    }
+    if (quoted.size() >= 2 && ConsumeFront(quoted, kQuote) && ConsumeBack(quoted, kQuote))
+        return UndoubleSingleQuotes(Text(quoted), QuoteWalk::Characters);
+    return Text(value);
+}
+
+// "key level", or "NAME:LEVEL", which today's plugin reads too. Today's key of a window's name
+// becomes that name again, so the entry is the one the window makes.
+void ReadModernEnchantment(std::string_view line, ListEntries& enchantments) {
+    while (ConsumeBack(line, kBlank)) {
+    }
+    std::size_t cut = line.rfind(kBlank);
+    if (cut == std::string_view::npos) cut = line.find(kLevelSeparator);
+    if (cut == std::string_view::npos) return; // no level
+    Text name(line.substr(0, cut));
+    const Text level(line.substr(cut + 1));
+    if (const Text legacy = LegacyEnchantmentName(name); !legacy.empty()) name = legacy;
+    enchantments.push_back({EnchantmentEntry(name + '|' + EnchantmentLabel(name), level),
+                            TruncateToInteger(TextToNumber(level))});
+}
+
+// An attribute of a slot: the row that becomes it, its value without the row's operation. A value
+// with another operation means something else than the row, and is not read.
+void ReadModernAttribute(const KeyValue& line, ListEntries& attributes) {
+    const AttributeRow* row = AttributeRowOfAttribute(Text(line.key));
+    if (!row) return;
+    std::string_view value = line.value;
+    if (!value.empty() && !row->operation.empty() && !ConsumeBack(value, kBlank + row->operation)) return;
+    attributes.push_back({AttributeEntry(*row, Text(value), Text(value))});
+}
+
+// An option: any row of the catalogue by its key, an attribute row too (today's plugin does not
+// read it there, but the form holds it, and writes it where it does).
+void ReadModernOption(const KeyValue& line, ListEntries& attributes) {
+    const AttributeRow* row = AttributeRowOfKey(Text(line.key));
+    if (!row) return;
+    const Text value(line.value);
+    if (row->prompts.empty()) {
+        if (!MeansFalse(value)) attributes.push_back({AttributeEntry(*row, row->fixedValue, {})});
+    } else {
+        attributes.push_back({AttributeEntry(*row, value, value)});
+    }
+}
+
+enum class Section { None, Lore, Enchantments, Attributes, Options };
+
+// A key line of the item: a value into the content, or the section that the next lines belong to.
+Section ReadModernKey(std::string_view content, ItemFileContent& c) {
+    const std::optional<KeyValue> line = KeyValueOf(content);
+    if (!line) return Section::None;
+    if (line->key == kModernIdKey) c.id = line->value;
+    if (line->key == kModernDataKey) c.data = line->value;
+    if (line->key == kModernDisplayKey) c.name = Unquoted(line->value);
+    if (line->key == kModernLoreKey) return Section::Lore;
+    if (line->key == kModernEnchantmentsKey) return Section::Enchantments;
+    if (line->key == kModernAttributesKey) return Section::Attributes;
+    if (line->key == kModernOptionsKey) return Section::Options;
+    return Section::None;
+}
+
+// Line by line, as YAML nests them: a hand-written file may order its keys otherwise. The item's
+// keys are at the indent of its first line; what is deeper belongs to the section above it. The
+// file's next item, and what the form does not hold, is not read.
+ItemFileContent ParseModernItemFile(const Text& t) {
+    ItemFileContent c;
+    c.format = PluginFormat::Modern;
+    c.data = "0"; // the window's own value, which no Data line means too
+    const std::vector<std::string_view> lines = LinesOf(t);
+    std::size_t k = 0;
+    while (k < lines.size() && HoldsNothing(DropFront(lines[k], IndentOf(lines[k]))))
+        ++k;
+    if (k == lines.size()) return c;
+    // The item's key: its line up to the first colon.
+    const Text head(lines[k]);
+    c.code = LeftText(head, FindText(head, kCodeEnd) - 1);
+
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::size_t keyIndent = kNone, innerIndent = kNone; // a section's own keys: slots, options
+    Section section = Section::None;
+    for (++k; k < lines.size(); ++k) {
+        const std::size_t indent = IndentOf(lines[k]);
+        const std::string_view content = DropFront(lines[k], indent);
+        if (HoldsNothing(content)) continue;
+        if (indent == 0) break; // the file's next item
+        if (keyIndent == kNone) keyIndent = indent;
+        if (indent < keyIndent) continue;
+        const bool item = IsListItem(content);
+        if (indent == keyIndent && !item) {
+            section = ReadModernKey(content, c);
+            innerIndent = kNone;
+            continue;
+        }
+        if (section == Section::Lore && item) {
+            if (const std::string_view value = ItemValue(content); !value.empty())
+                c.lore.push_back({Unquoted(value)});
+        } else if (section == Section::Enchantments && item) {
+            ReadModernEnchantment(ItemValue(content), c.enchantments);
+        } else if ((section == Section::Attributes || section == Section::Options) && !item) {
+            if (innerIndent == kNone) innerIndent = indent;
+            const std::optional<KeyValue> line = KeyValueOf(content);
+            if (!line) continue;
+            // An attribute is a key of a slot, an option a key of the section itself.
+            if (section == Section::Attributes && indent > innerIndent)
+                ReadModernAttribute(*line, c.attributes);
+            if (section == Section::Options && indent == innerIndent) ReadModernOption(*line, c.attributes);
+        }
+    }
+    return c;
+}
+
+// The 2014 writer always writes its three heads with a blank after the colon, which today's
+// writer never does: such a line tells a 2014 file. Otherwise a section head tells today's format:
+// the Attributes head, which only today's writer writes, or a head without that blank, as files
+// are written by hand for today's plugin. A file with neither is taken as 2014's, the default.
+bool IsModernItemFile(const Text& t) {
+    // The head lines as AppendHeadLine writes them, without their line end.
+    static const Text legacyHeads[] = {kIndent + kLoreKey + kBlank, kIndent + kEnchantmentsKey + kBlank,
+                                       kIndent + kOptionsKey + kBlank};
+    static const Text modernHeads[] = {kModernLoreKey, kModernEnchantmentsKey, kModernAttributesKey,
+                                       kModernOptionsKey};
+    bool modern = false;
+    for (const std::string_view line : LinesOf(t)) {
+        for (const Text& head : legacyHeads)
+            if (line == head) return false;
+        const std::size_t indent = IndentOf(line);
+        const std::optional<KeyValue> key = KeyValueOf(DropFront(line, indent));
+        for (const Text& head : modernHeads)
+            if (indent > 0 && key && key->key == head) modern = true;
+    }
+    return modern;
+}
+
+// The 2014 format, byte for byte as the program has always written it.
+Text LegacyItemFileText(const ItemForm& form) {
     const ListBox& lore = form.列表框_描述;
     const ListBox& enchantments = form.列表框_附魔;
     const ListBox& attributes = form.列表框_属性;
@@ -147,7 +502,15 @@ Text ItemFileText(const ItemForm& form, PluginFormat /*format*/, Unconverted* /*
     return out;
 }
 
+} // namespace
+
+Text ItemFileText(const ItemForm& form, PluginFormat format, Unconverted* unconverted) {
+    if (format == PluginFormat::Modern) return ModernItemFileText(form, unconverted);
+    return LegacyItemFileText(form);
+}
+
 ItemFileContent ParseItemFile(const Text& t) {
+    if (IsModernItemFile(t)) return ParseModernItemFile(t);
     ItemFileContent c;
     c.code = LeftText(t, FindText(t, kCodeEnd) - 1);
     c.id = TextBetween(t, kIdKey, kLineEnd);
@@ -186,7 +549,7 @@ Text ItemFileRewritten(const Text& t) {
 Text ItemFileRewritten(const ItemFileContent& content) {
     ItemMemoryForm scratch;
     ApplyItemFile(content, scratch.form);
-    return ItemFileText(scratch.form);
+    return ItemFileText(scratch.form, content.format);
 }
 
 } // namespace mmg

@@ -2,8 +2,10 @@
 
 #include "spawns/spawn_memory_form.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace mmg {
 
@@ -14,14 +16,20 @@ namespace {
 const Text kCodeEnd = ":";
 const Text kIndent = "  ";
 const Text kMobNameKey = "Mobname: ";
+// Today's documentation names the monster under Type; the rest is as the 2014 writer has it,
+// which today's plugin reads the same way (YAML drops the blank before the line end).
+const Text kTypeKey = "Type: ";
 const Text kWorldsKey = "Worlds: ";
 const Text kChanceKey = "Chance: ";
 const Text kPriorityKey = "Priority: ";
 // Every value line ends with a blank before its line end; the reader cuts there.
-const Text kValueEnd = " " + kLineEnd;
+const Text kBlank = " ";
+const Text kValueEnd = kBlank + kLineEnd;
 const Text kConditionsKey = "Conditions: ";
 // A condition line is the item start, the condition and the value end.
-const Text kItemStart = "  - ";
+const Text kDash = "-";
+const Text kItemMark = kDash + kBlank;
+const Text kItemStart = kIndent + kItemMark;
 // The end of one condition line and the item start of the next.
 const Text kConditionSeparator = kValueEnd + kItemStart;
 
@@ -32,16 +40,117 @@ void AppendValueLine(Text& out, const Text& key, const Text& value) {
     out += kValueEnd;
 }
 
+// The lines of a text, parted at CR LF as the comparison of what is kept parts them; the last one
+// without a line end too.
+std::vector<std::string_view> LinesOf(std::string_view t) {
+    std::vector<std::string_view> lines;
+    while (!t.empty()) {
+        const std::size_t end = t.find(kLineEnd);
+        lines.push_back(t.substr(0, end));
+        t = end == std::string_view::npos ? std::string_view() : t.substr(end + kLineEnd.size());
+    }
+    return lines;
+}
+
+std::size_t IndentOf(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string_view::npos ? line.size() : first;
+}
+
+// What YAML passes over: nothing but blanks, or a comment.
+bool HoldsNothing(std::string_view content) {
+    return content.empty() || content.front() == '#';
+}
+
+// The key of "key: value" or "key:" (before the first colon) and its value without the blank
+// after the colon and the one before the line end, which the writer puts around it; nothing for
+// another shape. A typed blank at either end stays.
+struct KeyValue {
+    std::string_view key, value;
+};
+std::optional<KeyValue> KeyValueOf(std::string_view content) {
+    const std::size_t colon = content.find(kCodeEnd);
+    if (colon == std::string_view::npos) return std::nullopt;
+    std::string_view value = content.substr(colon + kCodeEnd.size());
+    if (!value.empty() && !ConsumeFront(value, kBlank)) return std::nullopt;
+    ConsumeBack(value, kBlank);
+    return KeyValue{content.substr(0, colon), value};
+}
+
+// Whether the key of a line is this one, given with its colon and blank ("Type: ").
+bool IsKey(std::string_view key, const Text& keyText) {
+    return key.size() + kCodeEnd.size() + kBlank.size() == keyText.size() && keyText.starts_with(key);
+}
+
+// The first line that names the monster tells the format: Type for today's, Mobname for 2014's.
+// What stands before the 2014 writer's Mobname line is the code, which holds no colon.
+PluginFormat FormatOfSpawnFile(const Text& t) {
+    for (const std::string_view line : LinesOf(t)) {
+        const std::size_t indent = IndentOf(line);
+        const std::optional<KeyValue> key = KeyValueOf(DropFront(line, indent));
+        if (indent == 0 || !key) continue;
+        if (IsKey(key->key, kTypeKey)) return PluginFormat::Modern;
+        if (IsKey(key->key, kMobNameKey)) return PluginFormat::Legacy;
+    }
+    return PluginFormat::Legacy;
+}
+
+// Line by line, as YAML nests them: a hand-written file may order its keys otherwise, or leave
+// out the blank before the line end. The keys are at the indent of the line after the code; the
+// file's next spawn, and what the form does not hold, is not read.
+SpawnFileContent ParseModernSpawnFile(const Text& t) {
+    SpawnFileContent c;
+    c.format = PluginFormat::Modern;
+    const std::vector<std::string_view> lines = LinesOf(t);
+    std::size_t k = 0;
+    while (k < lines.size() && HoldsNothing(DropFront(lines[k], IndentOf(lines[k]))))
+        ++k;
+    if (k == lines.size()) return c;
+    const Text head(lines[k]);
+    c.code = LeftText(head, FindText(head, kCodeEnd) - 1);
+
+    const std::pair<const Text*, Text*> values[] = {{&kTypeKey, &c.mobName},
+                                                    {&kWorldsKey, &c.worlds},
+                                                    {&kChanceKey, &c.chance},
+                                                    {&kPriorityKey, &c.priority}};
+    std::size_t keyIndent = std::string_view::npos;
+    bool inConditions = false;
+    for (++k; k < lines.size(); ++k) {
+        const std::size_t indent = IndentOf(lines[k]);
+        const std::string_view content = DropFront(lines[k], indent);
+        if (HoldsNothing(content)) continue;
+        if (indent == 0) break; // the file's next spawn
+        if (keyIndent == std::string_view::npos) keyIndent = indent;
+        if (indent < keyIndent) continue;
+        // A condition: "- " and the text, without the blank before the line end; YAML reads an
+        // empty one as nothing.
+        if (content == kDash || content.starts_with(kItemMark)) {
+            std::string_view condition = DropFront(content, kItemMark.size());
+            ConsumeBack(condition, kBlank);
+            if (inConditions && !condition.empty()) c.conditions.push_back({Text(condition)});
+            continue;
+        }
+        if (indent != keyIndent) continue;
+        const std::optional<KeyValue> line = KeyValueOf(content);
+        inConditions = line && IsKey(line->key, kConditionsKey);
+        if (!line) continue;
+        for (const auto& [key, value] : values)
+            if (IsKey(line->key, *key)) *value = line->value;
+    }
+    return c;
+}
+
 } // namespace
 
-Text SpawnFileText(const SpawnForm& form, PluginFormat /*format*/, Unconverted* /*unconverted*/) {
+Text SpawnFileText(const SpawnForm& form, PluginFormat format, Unconverted* /*unconverted*/) {
     const int conditions = form.列表框_条件.count();
     Text out;
     out.reserve(128 + static_cast<std::size_t>(conditions) * 32);
     out += form.编辑框_代号.text();
     out += kCodeEnd;
     out += kLineEnd;
-    AppendValueLine(out, kMobNameKey, form.编辑框_怪物代号.text());
+    AppendValueLine(out, format == PluginFormat::Modern ? kTypeKey : kMobNameKey,
+                    form.编辑框_怪物代号.text());
     AppendValueLine(out, kWorldsKey, form.编辑框_世界名称.text());
     AppendValueLine(out, kChanceKey, form.编辑框_几率.text());
     AppendValueLine(out, kPriorityKey, form.编辑框_优先权.text());
@@ -57,6 +166,7 @@ Text SpawnFileText(const SpawnForm& form, PluginFormat /*format*/, Unconverted* 
 }
 
 SpawnFileContent ParseSpawnFile(const Text& t) {
+    if (FormatOfSpawnFile(t) == PluginFormat::Modern) return ParseModernSpawnFile(t);
     SpawnFileContent c;
     // The code is everything before the first colon (nothing when there is none).
     c.code = LeftText(t, FindText(t, kCodeEnd) - 1);
@@ -98,7 +208,7 @@ Text SpawnFileRewritten(const Text& t) {
 Text SpawnFileRewritten(const SpawnFileContent& content) {
     SpawnMemoryForm scratch;
     ApplySpawnFile(content, scratch.form);
-    return SpawnFileText(scratch.form);
+    return SpawnFileText(scratch.form, content.format);
 }
 
 } // namespace mmg

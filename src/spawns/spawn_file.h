@@ -1,5 +1,6 @@
 #pragma once
-// The random-spawn file: GBK text, CR LF after every line.
+// The random-spawn file: GBK text, CR LF after every line, in the plugin's 2014 format or
+// today's, which names the monster under Type instead of Mobname.
 
 #include "core/plugin_format.h"
 #include "core/read_result.h"
@@ -19,8 +20,10 @@ struct SpawnFileContent {
     PluginFormat format = PluginFormat::Legacy; // the format the file was recognised in
 };
 
-// Takes a file's text apart: the code, the four values and the conditions, found by their key
-// texts. Any bytes are safe.
+// Takes a file's text apart: the code, the four values and the conditions. The first key that
+// names the monster tells the format. A 2014 file's parts are found by their key texts; a file in
+// today's format is read line by line, whatever the order of its keys, and without the blank
+// before the line end that the writer puts after each value. Any bytes are safe.
 SpawnFileContent ParseSpawnFile(const Text& t);
 // Clears the condition list first, then puts the content into the form. Leaves the condition
 // combo alone.
@@ -28,7 +31,8 @@ void ApplySpawnFile(const SpawnFileContent& content, SpawnForm& form);
 // Both, one after the other.
 void ReadSpawnFile(const Text& t, SpawnForm& form);
 // What the program writes for a file's text once it has been read into a form that is never
-// shown: the text itself when the file holds nothing the form cannot carry.
+// shown, in the format the file was read in: the text itself when the file holds nothing the form
+// cannot carry.
 Text SpawnFileRewritten(const Text& t);
 // The same for a file already taken apart.
 Text SpawnFileRewritten(const SpawnFileContent& content);

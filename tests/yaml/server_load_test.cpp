@@ -3,9 +3,11 @@
 
 #include "core/encoding.h"
 #include "core/gbk.h"
+#include "items/item_catalogues.h"
 #include "items/item_file.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"
+#include "spawns/spawn_catalogues.h"
 #include "spawns/spawn_file.h"
 #include "support/item_fixture.h"
 #include "support/mob_fixture.h"
@@ -103,6 +105,119 @@ const EditorFile kFiles[] = {
       {"夜晚刷怪.Conditions[0]", S("night")}}},
 };
 
+// Today's format (plugin 5.x): every row of the item window's catalogues, and every spawn
+// condition, load with the types the plugin reads them as: Attributes a map of slots whose values
+// are maps, Options a map, Enchantments and Lore lists of texts, the spawn's Type a text.
+Text ModernItemText() {
+    ItemFixture f;
+    f.编辑框_代号.setText(Gbk("烈焰剑"));
+    f.编辑框_名称.setText(Gbk("&6烈焰'剑"));
+    f.列表框_描述.clear();
+    f.列表框_描述.addItem(Gbk("&7第一行：火焰"));
+    f.列表框_描述.addItem("");
+    const std::vector<Text>& enchantments = EnchantmentItems();
+    for (std::size_t i = 0; i < enchantments.size(); ++i) {
+        const auto level = static_cast<std::int32_t>(i + 1);
+        f.列表框_附魔.addItem(EnchantmentEntry(enchantments[i], std::to_string(level)), level);
+    }
+    const char* const values[] = {"8", "5", "0.5", "0.2", "255,0,16", "197", "", "", "\"a\\\"b\""};
+    for (std::size_t i = 0; i < AttributeRows().size(); ++i) {
+        const AttributeRow& row = AttributeRows()[i];
+        f.列表框_属性.addItem(row.prompts.empty() ? AttributeEntry(row, row.fixedValue, {})
+                                                  : AttributeEntry(row, values[i], values[i]));
+    }
+    return ItemFileText(f.form, PluginFormat::Modern);
+}
+
+// Armour with one attribute and nothing else in its lists: the empty sections keep their types
+// (an empty map loads as no value at all, a null would show).
+Text ModernHelmetText() {
+    ItemFixture f;
+    f.编辑框_代号.setText("Helm");
+    f.编辑框_物品ID.setText("310");
+    f.列表框_描述.clear();
+    f.列表框_属性.addItem(AttributeEntry(*AttributeRowOfKey("Health"), "4", "4"));
+    return ItemFileText(f.form, PluginFormat::Modern);
+}
+
+Text ModernSpawnText() {
+    const char* const answers[] = {"arena", "spawn", "1", "true", "20", "5", "true", "false", "true"};
+    SpawnFixture f;
+    f.编辑框_代号.setText(Gbk("夜晚刷怪"));
+    f.编辑框_怪物代号.setText(Gbk("僵尸王"));
+    f.编辑框_几率.setText("0.5");
+    for (std::size_t i = 0; i < ConditionCatalogue().size(); ++i)
+        f.列表框_条件.addItem(ConditionCatalogue()[i].code + " " + answers[i]);
+    return SpawnFileText(f.form, PluginFormat::Modern);
+}
+
+Values ModernItemValues() {
+    Values v = {{"烈焰剑.Id", S("DIAMOND_SWORD")},
+                {"烈焰剑.Display", S("&6烈焰'剑")},
+                {"烈焰剑.Lore[0]", S("&7第一行：火焰")},
+                {"烈焰剑.Lore[1]", S("")},
+                {"烈焰剑.Attributes.MainHand.Damage", {"Integer", "8"}},
+                {"烈焰剑.Attributes.MainHand.Health", {"Integer", "5"}},
+                {"烈焰剑.Attributes.MainHand.KnockbackResistance", {"Double", "0.5"}},
+                {"烈焰剑.Attributes.MainHand.MovementSpeed", S("0.2 MULTIPLY_BASE")},
+                {"烈焰剑.Options.Color", S("255,0,16")},
+                {"烈焰剑.Options.Player", {"Integer", "197"}},
+                {"烈焰剑.Options.Unbreakable", {"Boolean", "true"}},
+                {"烈焰剑.Options.HideFlags", {"Boolean", "true"}},
+                {"烈焰剑.Options.Lore", S("a\"b")}};
+    const char* const keys[] = {"power",
+                                "flame",
+                                "infinity",
+                                "punch",
+                                "sharpness",
+                                "bane_of_arthropods",
+                                "smite",
+                                "efficiency",
+                                "unbreaking",
+                                "fire_aspect",
+                                "knockback",
+                                "fortune",
+                                "looting",
+                                "respiration",
+                                "protection",
+                                "blast_protection",
+                                "feather_falling",
+                                "fire_protection",
+                                "projectile_protection",
+                                "silk_touch",
+                                "thorns",
+                                "aqua_affinity"};
+    for (std::size_t i = 0; i < std::size(keys); ++i)
+        v["烈焰剑.Enchantments[" + std::to_string(i) + "]"] = S(keys[i] + (" " + std::to_string(i + 1)));
+    return v;
+}
+
+const EditorFile kModernFiles[] = {
+    {"item", ModernItemText, ModernItemValues()},
+    {"armour",
+     ModernHelmetText,
+     {{"Helm.Id", S("DIAMOND_HELMET")},
+      {"Helm.Display", S("&b钻石剑")},
+      {"Helm.Lore", {"List", ""}},
+      {"Helm.Enchantments", {"List", ""}},
+      {"Helm.Attributes.Head.Health", {"Integer", "4"}}}},
+    {"random spawn",
+     ModernSpawnText,
+     {{"夜晚刷怪.Type", S("僵尸王")},
+      {"夜晚刷怪.Worlds", S("world")},
+      {"夜晚刷怪.Chance", {"Double", "0.5"}},
+      {"夜晚刷怪.Priority", {"Integer", "1"}},
+      {"夜晚刷怪.Conditions[0]", S("inregion arena")},
+      {"夜晚刷怪.Conditions[1]", S("notinregion spawn")},
+      {"夜晚刷怪.Conditions[2]", S("lunarphase 1")},
+      {"夜晚刷怪.Conditions[3]", S("outside true")},
+      {"夜晚刷怪.Conditions[4]", S("playerwithin 20")},
+      {"夜晚刷怪.Conditions[5]", S("playernotwithin 5")},
+      {"夜晚刷怪.Conditions[6]", S("raining true")},
+      {"夜晚刷怪.Conditions[7]", S("sunny false")},
+      {"夜晚刷怪.Conditions[8]", S("thundering true")}}},
+};
+
 struct Encoding {
     FileEncoding encoding;
     const char* charset;
@@ -121,6 +236,23 @@ TEST(ServerLoad, TheServerLoadsTheFormsTextsFromEachFileInEitherEncoding) {
             SCOPED_TRACE(std::string(kFiles[i].editor) + " in " + e.charset);
             EXPECT_FALSE(loaded[i].refused) << loaded[i].error;
             EXPECT_EQ(loaded[i].values, kFiles[i].expected);
+        }
+    }
+}
+
+TEST(ServerLoad, TodaysItemAndSpawnFilesLoadWithTheTypesThePluginReads) {
+    TempDir dir;
+    for (const Encoding& e : {Encoding{FileEncoding::Gbk, "GBK"}, Encoding{FileEncoding::Utf8, "UTF-8"}}) {
+        std::vector<Path> files;
+        for (const EditorFile& file : kModernFiles) {
+            files.push_back(dir.path() / (std::string(file.editor) + "-5-" + e.charset + ".yml"));
+            std::ofstream(files.back(), std::ios::binary) << *EncodeFileText(file.write(), e.encoding);
+        }
+        const std::vector<LoadedFile> loaded = LoadAsServer(e.charset, files);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(std::string(kModernFiles[i].editor) + " in " + e.charset);
+            EXPECT_FALSE(loaded[i].refused) << loaded[i].error;
+            EXPECT_EQ(loaded[i].values, kModernFiles[i].expected);
         }
     }
 }

@@ -1,5 +1,5 @@
-// Arbitrary file text into a fresh monster form, then the form written and read once more: no
-// crash, no hang, no leak, no undefined behaviour, whatever the bytes.
+// Arbitrary file text (of either format) into a fresh monster form, then the form written and read once more:
+// no crash, no hang, no leak, no undefined behaviour, whatever the bytes.
 
 #include "mobs/mob_file.h"
 #include "support/mob_fixture.h"
@@ -11,9 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mmg::Text text(reinterpret_cast<const char*>(data), size);
     mmg::test::MobFixture fixture;
     mmg::ReadMobFile(text, fixture.form);
-    // What the reader filled in must be safe to write, and the result safe to read again.
-    const mmg::Text written = mmg::MobFileText(fixture.form);
-    mmg::test::MobFixture again;
-    mmg::ReadMobFile(written, again.form);
+    // What the reader filled in must be safe to write in either format, and the result safe to
+    // read again.
+    for (const mmg::PluginFormat format : {mmg::PluginFormat::Legacy, mmg::PluginFormat::Modern}) {
+        mmg::Unconverted unconverted;
+        const mmg::Text written = mmg::MobFileText(fixture.form, format, &unconverted);
+        mmg::test::MobFixture again;
+        mmg::ReadMobFile(written, again.form);
+    }
     return 0;
 }

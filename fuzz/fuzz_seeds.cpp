@@ -46,6 +46,20 @@ std::vector<Text> MobSeeds() {
     full.列表框_属性.addItem("FollowRange: 1");
     full.列表框_属性.addItem("PreventItemPickup: true");
     seeds.push_back(MobFileText(full.form));
+
+    // Today's format: catalogue lines that convert, two lines of the boss bar, and what does not.
+    MobFixture modern;
+    modern.列表框_技能.addItem("damage 3:10:true <0.1 0.5 ");
+    modern.列表框_技能.addItem("bartimer 10:5:'boss' =0 1 ");
+    modern.列表框_技能.addItem("weather rain600 <1 1 ");
+    modern.列表框_技能.addItem(Gbk("燃烧 ~onAttack 0.5 "));
+    modern.列表框_掉落物品.addItem(GameItemDropEntry("35:15", "1-3", "0.5"));
+    modern.列表框_掉落物品.addItem(PluginItemDropEntry("Test", "0.1"));
+    modern.列表框_装备.addItem(EquipmentEntry("Test", Gbk("帽子")), 4);
+    modern.列表框_属性.addItem("FollowRange: 1");
+    modern.列表框_属性.addItem("no option");
+    seeds.push_back(MobFileText(modern.form, PluginFormat::Modern));
+    seeds.push_back(MobFileText(initial.form, PluginFormat::Modern));
     return seeds;
 }
 

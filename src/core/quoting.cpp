@@ -1,5 +1,7 @@
 #include "core/quoting.h"
 
+#include <string_view>
+
 #include <cstddef>
 
 namespace mmg {
@@ -48,6 +50,19 @@ Text EscapeForDoubleQuotes(const Text& t) {
         i += n;
     }
     return out;
+}
+
+bool NeedsSingleQuotes(const Text& t) {
+    static constexpr std::string_view kIndicators = "-?:,[]{}#&*!|>'\"%@`";
+    if (t.empty() || t.front() == ' ' || t.back() == ' ' || t.back() == ':') return true;
+    if (kIndicators.find(t.front()) != std::string_view::npos) return true;
+    for (std::size_t i = 0; i < t.size();
+         i += static_cast<unsigned char>(t[i]) >= 0x81 && i + 1 < t.size() ? 2u : 1u) {
+        if (t[i] == '\t') return true;
+        if (t[i] == ':' && i + 1 < t.size() && t[i + 1] == ' ') return true;
+        if (t[i] == ' ' && i + 1 < t.size() && t[i + 1] == '#') return true;
+    }
+    return false;
 }
 
 } // namespace mmg

@@ -23,4 +23,9 @@ Text UndoubleSingleQuotes(const Text& t, QuoteWalk walk);
 // stays as it is.
 Text EscapeForDoubleQuotes(const Text& t);
 
+// Whether a text cannot stand as a plain YAML value in a block (a list item, a map value) and
+// mean itself: empty or blank at either end, an indicator first ("- ", "'", "&", "*", "[", "{",
+// "#"...), ": " or " #" inside, ":" last, or a tab. Walks characters, as the other functions.
+bool NeedsSingleQuotes(const Text& t);
+
 } // namespace mmg

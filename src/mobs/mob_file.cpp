@@ -189,6 +189,19 @@ const Text kComment = "# ";
 // The window's slots by their number, as today's plugin names them.
 constexpr std::string_view kSlotWords[] = {"HAND", "FEET", "LEGS", "CHEST", "HEAD"};
 
+// A list item or a map value as YAML reads it back as this very text: plain where it can be,
+// else single-quoted.
+Text YamlValue(const Text& t) {
+    return NeedsSingleQuotes(t) ? kQuote + DoubleSingleQuotes(t, QuoteWalk::Bytes) + kQuote : t;
+}
+
+// The way back, for a value as a file holds it.
+Text TextOfValue(std::string_view v) {
+    if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'')
+        return UndoubleSingleQuotes(Text(v.substr(1, v.size() - 2)), QuoteWalk::Bytes);
+    return Text(v);
+}
+
 void AppendModernHead(Text& out, const Text& key, bool empty, const Text& emptyValue) {
     out += kIndent;
     out += key;
@@ -223,30 +236,29 @@ std::optional<Text> TodaysItemName(std::string_view name) {
 
 void AppendModernDropLine(Text& out, std::string_view entry, Unconverted* unconverted) {
     const auto f = LeadingFields<3>(entry, '|');
-    out += kItemStart;
+    Text line;
     if (f[0] == kExperienceDrop || f[0] == kMoneyDrop) {
-        out.append(f[0]).append(kDropFieldSeparator).append(f[1]);
+        line.append(f[0]).append(kDropFieldSeparator).append(f[1]);
     } else {
         const std::optional<Text> name = TodaysItemName(f[0]);
         if (!name && unconverted) unconverted->push_back(Text(f[0]));
-        out.append(name ? *name : Text(f[0])).append(kDropFieldSeparator).append(f[1]);
-        out.append(kDropFieldSeparator).append(f[2]);
+        line.append(name ? *name : Text(f[0])).append(kDropFieldSeparator).append(f[1]);
+        line.append(kDropFieldSeparator).append(f[2]);
     }
-    out += kModernItemEnd;
+    out.append(kItemStart).append(YamlValue(line)).append(kModernItemEnd);
 }
 
 void AppendModernEquipmentLine(Text& out, std::string_view entry, std::int32_t slot,
                                Unconverted* unconverted) {
     const std::string_view name = LeadingFields<1>(entry, '|')[0];
-    out += kItemStart;
-    out += name;
+    Text line(name);
     if (slot >= 0 && slot < static_cast<std::int32_t>(std::size(kSlotWords))) {
-        out.append(kBlank).append(kSlotWords[static_cast<std::size_t>(slot)]);
+        line.append(kBlank).append(kSlotWords[static_cast<std::size_t>(slot)]);
     } else {
-        out.append(kSlotSeparator).append(NumberToText(slot));
-        if (unconverted) unconverted->push_back(Text(name) + kSlotSeparator + NumberToText(slot));
+        line.append(kSlotSeparator).append(NumberToText(slot));
+        if (unconverted) unconverted->push_back(line);
     }
-    out += kModernItemEnd;
+    out.append(kItemStart).append(YamlValue(line)).append(kModernItemEnd);
 }
 
 // "Key: value" with a key of letters, digits and "_": an option as today's map holds it.
@@ -263,23 +275,24 @@ void AppendModernOptionLine(Text& out, const Text& entry, Unconverted* unconvert
     out += kOptionIndent;
     if (!IsOptionEntry(entry)) {
         // Anything else would break the map and with it the whole file; kept as a comment.
-        out += kComment;
+        out.append(kComment).append(entry).append(kLineEnd);
         if (unconverted) unconverted->push_back(entry);
+        return;
     }
-    out += entry;
-    out += kLineEnd;
+    const std::size_t colon = entry.find(": ");
+    out.append(entry, 0, colon + 2).append(YamlValue(entry.substr(colon + 2))).append(kLineEnd);
 }
 
 void AppendModernSkillLines(Text& out, const Text& entry, Unconverted* unconverted) {
     if (const std::optional<std::vector<Text>> lines = ModernSkillLines(entry)) {
         for (const Text& line : *lines)
-            out.append(kItemStart).append(line).append(kLineEnd);
+            out.append(kItemStart).append(YamlValue(line)).append(kLineEnd);
         return;
     }
     // Written as the window holds it; today's plugin reads it with another meaning, so the user is
     // told.
     if (unconverted) unconverted->push_back(entry);
-    out.append(kItemStart).append(entry).append(kLineEnd);
+    out.append(kItemStart).append(YamlValue(entry)).append(kLineEnd);
 }
 
 Text ModernMobFileText(const MobForm& form, Unconverted* unconverted) {
@@ -350,8 +363,10 @@ void ParseModernMobFile(const std::vector<std::string_view>& lines, const MobFor
     };
     for (std::size_t k = 1; k < lines.size(); ++k) {
         const std::string_view line = lines[k];
-        std::string_view item = line;
-        if (ConsumeFront(item, kItemStart)) {
+        std::string_view rawItem = line;
+        if (ConsumeFront(rawItem, kItemStart)) {
+            const Text itemText = TextOfValue(rawItem);
+            const std::string_view item = itemText;
             switch (section) {
             case Section::Skills:
                 skillLines.emplace_back(item);
@@ -388,7 +403,8 @@ void ParseModernMobFile(const std::vector<std::string_view>& lines, const MobFor
         }
         std::string_view option = line;
         if (section == Section::Options && ConsumeFront(option, kOptionIndent) && IsOptionEntry(option)) {
-            c.options.push_back({Text(option)});
+            const std::size_t colon = option.find(": ");
+            c.options.push_back({Text(option.substr(0, colon + 2)) + TextOfValue(option.substr(colon + 2))});
             continue;
         }
         std::string_view head = line;

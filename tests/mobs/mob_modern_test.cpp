@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "core/gbk.h"
 #include "core/numbers.h"
+#include "core/quoting.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"
@@ -147,13 +148,32 @@ TEST(MobModernSkills, AnEntryThatDoesNotConvertIsWrittenAsItStandsAndTold) {
             EXPECT_EQ(SkillLines(file), std::vector<Text>{"suicide"});
             continue;
         }
-        EXPECT_EQ(SkillLines(file), std::vector<Text>{entry}) << entry;
+        // Quoted: its blank at the end, and what YAML would take for a map (": "), stay its own.
+        EXPECT_EQ(SkillLines(file),
+                  std::vector<Text>{"'" + DoubleSingleQuotes(entry, QuoteWalk::Bytes) + "'"})
+            << entry;
         EXPECT_EQ(unconverted, Unconverted{entry}) << entry;
         MobFixture back;
         ReadMobFile(file, back.form);
         ASSERT_EQ(back.列表框_技能.count(), 1);
         EXPECT_EQ(back.列表框_技能.itemText(0), entry);
     }
+}
+
+// A line YAML would read as something else is single-quoted, and reads back as it was.
+TEST(MobModernSkills, ALineYamlWouldMisreadIsQuoted) {
+    MobFixture f;
+    f.列表框_技能.addItem("msg 0:'Boss: down' =0 1 ");
+    f.列表框_技能.addItem("cmd 'say it's #1' <1 1 ");
+    f.列表框_属性.addItem("HorseColor: a: b");
+    const Text file = Modern(f.form);
+    EXPECT_EQ(SkillLines(file), (std::vector<Text>{"'message{m=\"Boss: down\"} @PlayersOnServer ~onDeath 1'",
+                                                   "'command{c=\"say it''s #1\"} <1 1'"}));
+    EXPECT_NE(file.find("    HorseColor: 'a: b'\r\n"), Text::npos);
+    MobFixture back;
+    ReadMobFile(file, back.form);
+    EXPECT_EQ(back.列表框_技能.items(), f.列表框_技能.items());
+    EXPECT_EQ(back.列表框_属性.items(), f.列表框_属性.items());
 }
 
 TEST(MobModernSkills, HealthAnswersBecomeWhatThePromptPromises) {

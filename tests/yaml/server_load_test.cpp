@@ -192,7 +192,54 @@ Values ModernItemValues() {
     return v;
 }
 
+// A monster with a skill of a few rows, every drop kind, a slot word and options: Skills a list
+// of texts, no LegacySkills, Options a map; empty sections keep their types.
+Text ModernMobText() {
+    MobFixture f;
+    f.编辑框_代号.setText(Gbk("僵尸王"));
+    f.组合框_种类.setSelection(39); // ZOMBIE
+    f.编辑框_名称.setText(Gbk("&c僵尸'王"));
+    f.编辑框_血量.setText("200");
+    f.编辑框_伤害.setText("10");
+    f.列表框_技能.addItem("damage 3:10:true <0.1 0.5 ");
+    f.列表框_技能.addItem(Gbk("msg 0:'僵尸王: 倒下了' =0 1 "));
+    f.列表框_掉落物品.addItem(ExperienceDropEntry("10"));
+    f.列表框_掉落物品.addItem(GameItemDropEntry("276", "1", "0.5"));
+    f.列表框_装备.addItem(EquipmentEntry("KingsCrown", f.组合框_装备.itemText(4)), 4);
+    f.列表框_属性.addItem("MovementSpeed: 0.3");
+    f.列表框_属性.addItem("PreventOtherDrops: true");
+    return MobFileText(f.form, PluginFormat::Modern);
+}
+
+Text ModernEmptyMobText() {
+    MobFixture f;
+    f.编辑框_代号.setText("Bare");
+    return MobFileText(f.form, PluginFormat::Modern);
+}
+
 const EditorFile kModernFiles[] = {
+    {"monster",
+     ModernMobText,
+     {{"僵尸王.Type", S("ZOMBIE")},
+      {"僵尸王.Display", S("&c僵尸'王")},
+      {"僵尸王.Health", {"Integer", "200"}},
+      {"僵尸王.Damage", {"Integer", "10"}},
+      {"僵尸王.Skills[0]", S("damage{amount=10;ignoreArmor=true} @PlayersInRadius{r=3} <10% 0.5")},
+      {"僵尸王.Skills[1]", S("message{m=\"僵尸王: 倒下了\"} @PlayersOnServer ~onDeath 1")},
+      {"僵尸王.Drops[0]", S("exp 10")},
+      {"僵尸王.Drops[1]", S("DIAMOND_SWORD 1 0.5")},
+      {"僵尸王.Equipment[0]", S("KingsCrown HEAD")},
+      {"僵尸王.Options.MovementSpeed", {"Double", "0.3"}},
+      {"僵尸王.Options.PreventOtherDrops", {"Boolean", "true"}}}},
+    {"bare monster",
+     ModernEmptyMobText,
+     {{"Bare.Type", {"null", ""}},
+      {"Bare.Display", S("&c烈焰人")},
+      {"Bare.Health", {"Integer", "30"}},
+      {"Bare.Damage", {"Integer", "15"}},
+      {"Bare.Skills", {"List", ""}},
+      {"Bare.Drops", {"List", ""}},
+      {"Bare.Equipment", {"List", ""}}}},
     {"item", ModernItemText, ModernItemValues()},
     {"armour",
      ModernHelmetText,

@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
                     WriteSeeds(root / "fuzz_items_reader", {items.begin(), items.end()}) &&
                     WriteSeeds(root / "fuzz_spawns_reader", {spawns.begin(), spawns.end()}) &&
                     // The text target's seeds are cut from the full form's 2014 files.
-                    WriteSeeds(root / "fuzz_text", TextSeeds(mobs.back(), items.at(1), spawns.at(1))) &&
+                    WriteSeeds(root / "fuzz_text", TextSeeds(mobs.at(1), items.at(1), spawns.at(1))) &&
                     WriteSeeds(root / "fuzz_check", CheckSeeds(mobs, items, spawns));
     return ok ? 0 : 1;
 }

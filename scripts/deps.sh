@@ -1,5 +1,5 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
-# Sourced by start.sh and test.sh.
+# Sourced by the scripts: start.sh installs the build packages only, test.sh those and the tests'.
 mmg_install_missing() {
   local missing=()
   local pkg
@@ -14,10 +14,15 @@ mmg_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-MMG_BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libgl-dev libyaml-dev fonts-wqy-microhei qt6-translations-l10n)
-# The file tests: access lists (setfacl, getfacl), a FAT image mounted through FUSE; strace for
-# the tests that kill a rewrite at a chosen system call. The server's YAML library and a Java to
-# run it: what the server loads from the files is the reference.
+# Building the program and mobforge-check, and running them: Ninja (start.sh's build: it compiles
+# the layers side by side, where make waits for each library), Qt 6 Widgets (whose CMake files want
+# OpenGL's headers), libyaml for the folder check, a CJK font and Qt's own dialogs in Chinese.
+MMG_BUILD_PACKAGES=(cmake make ninja-build g++ pkg-config qt6-base-dev libgl-dev libyaml-dev
+  fonts-wqy-microhei qt6-translations-l10n)
+# Only for the tests (test.sh), never for start.sh: GoogleTest; for the file tests access lists
+# (setfacl, getfacl), a FAT image mounted through FUSE, and strace for the tests that kill a
+# rewrite at a chosen system call; the server's YAML library and a Java to run it: what the server
+# loads from the files is the reference.
 MMG_TEST_PACKAGES=(libgtest-dev googletest acl fusefat dosfstools strace default-jdk-headless
   libyaml-snake-java)
 # The Windows build (scripts/windows-qt.sh installs what building Qt needs; the build configures
@@ -26,6 +31,9 @@ MMG_TEST_PACKAGES=(libgtest-dev googletest acl fusefat dosfstools strace default
 MMG_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 zip
   qt6-translations-l10n googletest)
 MMG_WINDOWS_TEST_PACKAGES=(wine64 locales fonts-wqy-microhei)
+# The pictures of the windows in docs/images (scripts/render-windows.sh): a display of its own for
+# the windows, and ImageMagick to compress the pictures.
+MMG_PICTURE_PACKAGES=(xvfb imagemagick)
 # The format check and clang-tidy, of one version: another formats and finds differently.
 MMG_CHECK_PACKAGES=(clang-format-14 clang-tidy-14)
 

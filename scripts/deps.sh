@@ -1,3 +1,5 @@
+# shellcheck shell=bash disable=SC2034
+# (The package lists are used by the scripts that source this file.)
 # Installs the Debian packages that building, running and testing need, when any is missing.
 # Sourced by the scripts: start.sh installs the build packages only, test.sh those and the tests'.
 mmg_install_missing() {

@@ -23,7 +23,7 @@ export SOURCE_DATE_EPOCH
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cmake --install build/windows --prefix "$stage/mobforge" >/dev/null
-find "$stage" -name '*.exe' -o -name '*.dll' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Exactly these files: a file more or less means the package is not what was tested.
 expected="mobforge/Qt6Core.dll

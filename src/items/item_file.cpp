@@ -1,6 +1,7 @@
 #include "items/item_file.h"
 
 #include "core/catalogue.h"
+#include "core/file_lines.h"
 #include "core/game_data.h"
 #include "core/numbers.h"
 #include "core/quoting.h"
@@ -277,28 +278,6 @@ Text ModernItemFileText(const ItemForm& form, Unconverted* unconverted) {
             unconverted->push_back(part.key + kKeyEnd + (part.value.empty() ? Text() : kBlank + part.value));
     }
     return out;
-}
-
-// The lines of a text, parted at CR LF as the comparison of what is kept parts them; the last one
-// without a line end too.
-std::vector<std::string_view> LinesOf(std::string_view t) {
-    std::vector<std::string_view> lines;
-    while (!t.empty()) {
-        const std::size_t end = t.find(kLineEnd);
-        lines.push_back(t.substr(0, end));
-        t = end == std::string_view::npos ? std::string_view() : t.substr(end + kLineEnd.size());
-    }
-    return lines;
-}
-
-std::size_t IndentOf(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? line.size() : first;
-}
-
-// What YAML passes over: nothing but blanks, or a comment.
-bool HoldsNothing(std::string_view content) {
-    return content.empty() || content.front() == '#';
 }
 
 // A list item: "-" alone or followed by a blank. Its value is what follows the blank.

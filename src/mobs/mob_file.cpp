@@ -1,6 +1,7 @@
 #include "mobs/mob_file.h"
 
 #include "core/catalogue.h"
+#include "core/file_lines.h"
 #include "core/game_data.h"
 #include "core/numbers.h"
 #include "core/quoting.h"
@@ -178,6 +179,17 @@ int TypeOf(const Text& text, const ComboBox& types) {
     return -1;
 }
 
+// The code's line and the four values, the same in both formats.
+void AppendMonsterLines(Text& out, const MobForm& form) {
+    const Text typeItem = form.组合框_种类.itemText(form.组合框_种类.selection());
+    out += form.编辑框_代号.text() + kCodeEnd + kLineEnd;
+    out += kIndent + kTypeKey + CodeOfChoice(typeItem) + kLineEnd;
+    out += kIndent + kDisplayKey + kQuote + DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Bytes) +
+           kQuote + kLineEnd;
+    out += kIndent + kHealthKey + form.编辑框_血量.text() + kLineEnd;
+    out += kIndent + kDamageKey + form.编辑框_伤害.text() + kLineEnd;
+}
+
 // Today's format: the same keys, the sections as today's plugin reads them. An empty section is
 // written as an empty list or map, so its YAML type stays what the plugin reads and the format can
 // be told from the file.
@@ -303,13 +315,7 @@ Text ModernMobFileText(const MobForm& form, Unconverted* unconverted) {
     Text out;
     out.reserve(256 + 64 * static_cast<std::size_t>(skills.count() + drops.count() + equipment.count() +
                                                     options.count()));
-    const Text typeItem = form.组合框_种类.itemText(form.组合框_种类.selection());
-    out += form.编辑框_代号.text() + kCodeEnd + kLineEnd;
-    out += kIndent + kTypeKey + CodeOfChoice(typeItem) + kLineEnd;
-    out += kIndent + kDisplayKey + kQuote + DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Bytes) +
-           kQuote + kLineEnd;
-    out += kIndent + kHealthKey + form.编辑框_血量.text() + kLineEnd;
-    out += kIndent + kDamageKey + form.编辑框_伤害.text() + kLineEnd;
+    AppendMonsterLines(out, form);
 
     AppendModernHead(out, kSkillsKey, skills.count() == 0, kEmptyList);
     for (int i = 0; i < skills.count(); ++i)
@@ -324,17 +330,6 @@ Text ModernMobFileText(const MobForm& form, Unconverted* unconverted) {
     for (int i = 0; i < options.count(); ++i)
         AppendModernOptionLine(out, options.itemText(i), unconverted);
     return out;
-}
-
-// The lines of a text, without their CR LF.
-std::vector<std::string_view> LinesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find(kLineEnd);
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + kLineEnd.size());
-    }
-    return lines;
 }
 
 // Today's format: a head "Skills:" as today's writer writes it (the 2014 one ends its heads with a
@@ -462,13 +457,7 @@ Text MobFileText(const MobForm& form, PluginFormat format, Unconverted* unconver
     out.reserve(256 + 48 * static_cast<std::size_t>(skills.count() + drops.count() + equipment.count() +
                                                     options.count()));
 
-    const Text typeItem = form.组合框_种类.itemText(form.组合框_种类.selection());
-    out += form.编辑框_代号.text() + kCodeEnd + kLineEnd;
-    out += kIndent + kTypeKey + CodeOfChoice(typeItem) + kLineEnd;
-    out += kIndent + kDisplayKey + kQuote + DoubleSingleQuotes(form.编辑框_名称.text(), QuoteWalk::Bytes) +
-           kQuote + kLineEnd;
-    out += kIndent + kHealthKey + form.编辑框_血量.text() + kLineEnd;
-    out += kIndent + kDamageKey + form.编辑框_伤害.text() + kLineEnd;
+    AppendMonsterLines(out, form);
 
     AppendHeadLine(out, kLegacySkillsKey);
     for (int i = 0; i < skills.count(); ++i)

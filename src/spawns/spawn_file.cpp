@@ -1,5 +1,7 @@
 #include "spawns/spawn_file.h"
 
+#include "core/file_lines.h"
+
 #include "spawns/spawn_memory_form.h"
 
 #include <optional>
@@ -38,28 +40,6 @@ void AppendValueLine(Text& out, const Text& key, const Text& value) {
     out += key;
     out += value;
     out += kValueEnd;
-}
-
-// The lines of a text, parted at CR LF as the comparison of what is kept parts them; the last one
-// without a line end too.
-std::vector<std::string_view> LinesOf(std::string_view t) {
-    std::vector<std::string_view> lines;
-    while (!t.empty()) {
-        const std::size_t end = t.find(kLineEnd);
-        lines.push_back(t.substr(0, end));
-        t = end == std::string_view::npos ? std::string_view() : t.substr(end + kLineEnd.size());
-    }
-    return lines;
-}
-
-std::size_t IndentOf(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? line.size() : first;
-}
-
-// What YAML passes over: nothing but blanks, or a comment.
-bool HoldsNothing(std::string_view content) {
-    return content.empty() || content.front() == '#';
 }
 
 // The key of "key: value" or "key:" (before the first colon) and its value without the blank

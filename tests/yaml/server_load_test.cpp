@@ -304,6 +304,72 @@ TEST(ServerLoad, TodaysItemAndSpawnFilesLoadWithTheTypesThePluginReads) {
     }
 }
 
+// Every row of the skill catalogue, as the window writes its entry, with answers that hold what
+// YAML could take for something else (": ", " #", quotes): each of today's lines loads as one text,
+// in its own place, and no LegacySkills is written.
+TEST(ServerLoad, EveryCatalogueRowsLineLoadsAsOneText) {
+    const std::vector<Text> entries = {
+        "activatespawner Boss   ",
+        Gbk("bartimer 10:5:'Boss: 来了 #1' <0.5 1 "),
+        "cmd 'say a: b' =0 1 ",
+        "damage 3:10:true <0.1 0.5 ",
+        "damageall 3:10:true  1 ",
+        "damageself 10:false >0.5 1 ",
+        "equip KingsCrown:4   ",
+        "explosion 5:4:true:false  0.2 ",
+        "forcepull 8   ",
+        "forcepullnear 8:2:1   ",
+        "healself 20 <0.3 1 ",
+        "ignite 4:100   ",
+        "igniteall 4:100   ",
+        "lightning 0:6   ",
+        "lightningall 6:6   ",
+        Gbk("msg 20:'快跑: 它来了' =0.1 1 "),
+        "newtarget 15   ",
+        "potion 5:SLOW:100:2   ",
+        "potionself SPEED:200:1   ",
+        "pushbutton 200:150:15   ",
+        "suicide =0 1 ",
+        "teleport 10  0.5 ",
+        "teleportlocation 200:64:-15   ",
+        "teleportnear 3:2:10   ",
+        "throw 6:2:1.5   ",
+        "weather rain600 <1 1 ",
+        "mount Horse1   ",
+        "dismount  1 ",
+        "spawnpassenger Rider   ",
+        "ejectpassenger   ",
+        "mountplayer <5  ",
+        "togglelever 1:2:3:40   ",
+        "sethealth 50   ",
+        "setmaxhealth 500   ",
+    };
+    MobFixture f;
+    f.编辑框_代号.setText("Rows");
+    for (const Text& entry : entries)
+        f.列表框_技能.addItem(entry);
+    Unconverted unconverted;
+    const Text text = MobFileText(f.form, PluginFormat::Modern, &unconverted);
+    EXPECT_TRUE(unconverted.empty());
+    TempDir dir;
+    const Path file = dir.path() / "rows.yml";
+    std::ofstream(file, std::ios::binary) << *EncodeFileText(text, FileEncoding::Utf8);
+    const LoadedFile loaded = LoadAsServer("UTF-8", {file}).at(0);
+    ASSERT_FALSE(loaded.refused) << loaded.error;
+    // The boss bar's two lines, and one line for each other entry.
+    const std::size_t lines = entries.size() + 1;
+    for (std::size_t k = 0; k < lines; ++k) {
+        const std::string path = "Rows.Skills[" + std::to_string(k) + "]";
+        ASSERT_TRUE(loaded.values.contains(path)) << path;
+        EXPECT_EQ(loaded.values.at(path).type, "String") << path;
+    }
+    EXPECT_FALSE(loaded.values.contains("Rows.Skills[" + std::to_string(lines) + "]"));
+    EXPECT_EQ(loaded.values.at("Rows.Skills[1]").value, "barCreate{name=bartimer;display=\"Boss: 来了 #1\"} "
+                                                        "@PlayersInRadius{r=10} <50% 1");
+    for (const auto& [path, value] : loaded.values)
+        EXPECT_FALSE(path.starts_with("Rows.LegacySkills")) << path;
+}
+
 // Why UTF-8 matters: a GBK file on a server that reads UTF-8 loads without an error, and every
 // Chinese character is lost.
 TEST(ServerLoad, AGbkFileOnAUtf8ServerLosesItsChinese) {

@@ -3,7 +3,9 @@
 // resolved: no crash, no hang, no leak, no undefined behaviour, and every finding placed where the file has a
 // line.
 
+#include "check/check_rules.h"
 #include "check/folder_check.h"
+#include "check/rule_table.h"
 #include "check/yaml_tree.h"
 #include "check_input.h"
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mmg::fuzz {
 namespace {
@@ -60,11 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const PluginFormat plugin : {PluginFormat::Legacy, PluginFormat::Modern}) {
         const std::vector<check::Finding> findings =
             check::CheckFileBytes(in.bytes, in.kind, in.expected, name, plugin);
-        for (const check::Finding& f : findings) {
-            Check(f.file == name, "a finding names its file");
-            Check(f.line <= lines, "a finding stands on a line of the file");
-            Check(!f.text.empty(), "a finding says something");
-        }
+        // The names it defines and refers to, cross-referenced as in a folder of this one file.
+        const std::vector<check::CheckedFile> folder = {
+            {name, in.kind, check::CheckFileFacts(in.bytes, in.kind, in.expected, name, plugin)}};
+        const std::vector<check::Finding> across = check::CrossReferenceFindings(folder, true);
+        for (const std::vector<check::Finding>* some : {&findings, &across})
+            for (const check::Finding& f : *some) {
+                Check(f.file == name, "a finding names its file");
+                Check(f.line <= lines, "a finding stands on a line of the file");
+                Check(!f.text.empty(), "a finding says something");
+                Check(f.level == check::RowOf(f.rule).level, "a finding has its rule's level");
+            }
     }
     const check::YamlDocument document = check::LoadYaml(in.bytes);
     if (document.root) fuzz::ResolveAll(*document.root);

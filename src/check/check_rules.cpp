@@ -1,6 +1,7 @@
 #include "check/check_rules.h"
 
 #include "check/game_names.h"
+#include "check/rule_table.h"
 #include "check/skill_lines.h"
 #include "core/encoding.h"
 #include "core/gbk.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,94 +23,19 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// The findings' sentences, UTF-8 here and GBK once; "%1" and "%2" stand for what the finding
-// names.
-struct Sentences {
-    Text badBytes =
-        Gbk("这里的字节既不是有效的 UTF-8 也不是有效的 GBK（文件可能已损坏）：服务器会把它读成乱码。"
-            "请重新输入这里的文字，再把文件存为 UTF-8 或 GBK 编码。");
-    Text gbkNotUtf8 =
-        Gbk("这个文件是 GBK 编码，而选择的是 UTF-8：按 UTF-8 读取的服务器（1.9 起）会把这里的中文"
-            "显示成问号方块。请把文件另存为 UTF-8 编码，或把编码改选为 GBK。");
-    Text utf8NotGbk =
-        Gbk("这个文件是 UTF-8 编码，而选择的是 GBK：按 GBK 读取的老服务器会把这里的中文显示成乱码。"
-            "请把文件另存为 GBK 编码，或把编码改选为 UTF-8。");
-    Text yamlError = Gbk("YAML 格式错误，服务器读不了这个文件，其中的内容全部不会加载：");
-    Text nameAgainHere = Gbk("名字“%1”在本文件第 %2 行已经定义过：服务器只保留其中一个，另一个会丢失。"
-                             "请给其中一个改名，或删掉重复的那个。");
-    Text nameAgainThere = Gbk("名字“%1”已经在 %2 定义过：服务器只保留其中一个，另一个会丢失。"
-                              "请给其中一个改名，或删掉重复的那个。");
-    Text keyAgain = Gbk("键“%1”在这一层第 %2 行已经出现过：服务器只用后面这个值，前面的被忽略。"
-                        "请删掉多余的一个。");
-    Text noType = Gbk("怪物“%1”没有写种类（Type）：服务器不知道要生成什么生物。请加上一行 Type，"
-                      "例如 Type: ZOMBIE。");
-    Text unknownType = Gbk("“%1”不是游戏里的生物种类：服务器会生成一个替代的生物，或者不加载这个怪物。"
-                           "请检查拼写，例如 ZOMBIE、SKELETON、POLAR_BEAR。");
-    Text notNumber = Gbk("%1 的值“%2”不是数字：服务器读不到它，只会用默认值。请写一个数字，例如 %1: 20。");
-    Text noMonster = Gbk("刷怪点要生成的怪物“%1”没有在 Mobs 文件夹里定义：插件会不声不响地跳过这个刷怪点。"
-                         "请检查怪物代号的拼写，或先生成这个怪物。");
-    Text noMonsterGiven = Gbk("刷怪点没有写要生成的怪物（Mobname）：插件会不声不响地跳过这个刷怪点。"
-                              "请填上怪物代号。");
-    Text unknownDrop =
-        Gbk("掉落的“%1”既不是 exp 或 money，也不是物品 ID（如 276、35:15）、本文件夹定义的物品或"
-            "掉落表，也不是游戏物品名的写法（如 DIAMOND_SWORD）：服务器很可能什么也不掉落。"
-            "请检查拼写。");
-    Text unknownEquipment =
-        Gbk("装备的“%1”既不是物品 ID（如 276、35:15）、本文件夹定义的物品，也不是游戏物品名"
-            "的写法（如 DIAMOND_SWORD）：服务器很可能不给怪物穿上它。请检查拼写。");
-    Text badSlot = Gbk("装备位置“%1”不在 0 到 4 之间：服务器不会给怪物穿上这件装备。请写 0（手持）、"
-                       "1（鞋子）、2（裤子）、3（衣服）或 4（帽子）。");
-    Text noSlot = Gbk("这行装备没有写位置（“名称:位置”）：服务器不会给怪物穿上这件装备。请在名称后面加上"
-                      "“:0”到“:4”。");
-    Text slotAsNumber = Gbk("YAML 把“%1”读成了一个六十进制的数字，而不是“名称:位置”：服务器看不到装备位置，"
-                            "不会穿上这件装备。请给这一行加上引号，例如 - '%1'。");
-    Text elementMap = Gbk("这一项被 YAML 读成了映射（里面的“: ”被当成了键和值的分隔），而不是一行文字："
-                          "服务器会把它从列表里丢掉。请给整行加上引号。");
-    Text elementList = Gbk("这一项被 YAML 读成了列表，而不是一行文字：服务器会把它从列表里丢掉。"
-                           "请给整行加上引号。");
-    Text elementNothing = Gbk("这一项是空的：服务器会把它从列表里丢掉。请写上内容，或删掉这一行。");
-    Text anchor = Gbk("没加引号的值以“&”开头：YAML 把“&%1”读成了锚点，这段文字会丢失。"
-                      "请给整个值加上引号，例如 '&%2'。");
-    Text placeInFile = Gbk("%1 第 %2 行");
-    Text alias = Gbk("没加引号的值以“*”开头：YAML 把“*%1”读成了别名，这段文字会丢失。"
-                     "请给整个值加上引号，例如 '*%1'。");
-    // Either format: the 2014 window's weather line.
-    Text weatherJoined = Gbk("天气技能的参数“%1”把天气类型和时长连在了一起：插件要的是“类型:时长”，"
-                             "读不出来，天气不会改变。旧写法请写成 weather %2:%3；今天的写法是 "
-                             "weather{type=%4;duration=%3}，写在 Skills 下。");
-    // Today's format: what today's plugin ignores of the 2014 one.
-    Text legacySkills = Gbk("LegacySkills 是 2014 年插件的技能写法：今天的插件（5.x）不读它，这里的技能一个也"
-                            "不会施放。请把它们按今天的写法写到 Skills 下，例如 - damage{amount=10} @target "
-                            "~onAttack。");
-    Text optionsList = Gbk("Options 写成了列表（每项以“- ”开头）：今天的插件（4.x 起）只按映射读选项，"
-                           "这里的每一个选项都会被忽略。请写成映射：去掉每项前面的“- ”，让各项缩进写在 "
-                           "Options: 之下，例如 FollowRange: 1。");
-    Text digitSlot = Gbk("装备位置“%1”是数字：今天的插件（5.x）只认位置的名字，不会给怪物穿上这件装备。"
-                         "请改写成 - %2 %3。");
-    Text noSlotToday = Gbk("这行装备没有写位置：服务器不会给怪物穿上这件装备。请在名称后面写上位置 HEAD、"
-                           "CHEST、LEGS、FEET、HAND 或 OFFHAND，例如 - IRON_HELMET HEAD。");
-    Text badSlotToday =
-        Gbk("“%1”不是装备位置：服务器不会给怪物穿上这件装备。请写 HEAD（帽子）、CHEST（衣服）、"
-            "LEGS（裤子）、FEET（鞋子）、HAND（手持）或 OFFHAND（副手）。");
-    Text itemAttribute =
-        Gbk("物品属性“%1”写在了 Options 下：今天的插件（5.x）不在 Options 里读属性，它不会"
-            "生效。请把它写到 Attributes 下、按位置分组：Attributes: 下写位置（如 MainHand:），"
-            "位置下写 %1: %2。");
-    Text legacyEnchantment =
-        Gbk("附魔“%1”是 1.13 以前的旧名字：1.20.3 起的服务器找不到这个附魔，物品上不会有它。"
-            "请写今天的名字，例如 - %2 %3。");
-    Text numericId = Gbk("物品 ID“%1”是数字：游戏从 1.13 起不再有数字 ID，插件只能换算其中一部分，换算不了的"
-                         "服务器认不出。请写物品名，例如 DIAMOND_SWORD（276）、BLACK_WOOL（35:15）。");
-    Text legacySkillLine =
-        Gbk("这行技能是 LegacySkills 的旧写法（参数用“:”连起来，或带引号）：今天的插件按今天"
-            "的写法读它，不报错，意思却不同（参数被忽略，目标和触发时机也变了）。请按今天的"
-            "写法改写，例如 - damage{amount=10;ignoreArmor=true} @PlayersInRadius{r=3} "
-            "~onAttack。");
-};
+// Where a name was defined before, as a finding names it.
+const Text& PlaceInFile() {
+    static const Text place = Gbk("%1 第 %2 行");
+    return place;
+}
 
-const Sentences& Say() {
-    static const Sentences sentences;
-    return sentences;
+// A finding of the rule at the place, its sentence filled in with the parts; FoundWithText gives
+// it another text (the sentence with what libyaml said after it, a YAML fault's own words).
+Finding Found(const std::string& file, Mark at, Rule rule, std::initializer_list<Text> parts = {}) {
+    return {file, at.line, at.column, RowOf(rule).level, FillIn(SentenceOf(rule), parts), rule};
+}
+Finding FoundWithText(const std::string& file, Mark at, Rule rule, Text text) {
+    return {file, at.line, at.column, RowOf(rule).level, std::move(text), rule};
 }
 
 Text Number(std::size_t n) {
@@ -218,15 +145,15 @@ Decoded Decode(std::string_view bytes, FileEncoding expected, const std::string&
 
     if (bad) {
         const Mark at = MarkOfOffset(body, *bad, d.encoding);
-        findings.push_back({file, at.line, at.column, Level::Error, Say().badBytes});
+        findings.push_back(Found(file, at, Rule::BadBytes));
     }
     if (d.encoding != expected) {
         const auto high = std::find_if(body.begin(), body.end(),
                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (high != body.end()) {
             const Mark at = MarkOfOffset(body, static_cast<std::size_t>(high - body.begin()), d.encoding);
-            findings.push_back({file, at.line, at.column, Level::Warning,
-                                d.encoding == FileEncoding::Gbk ? Say().gbkNotUtf8 : Say().utf8NotGbk});
+            findings.push_back(
+                Found(file, at, d.encoding == FileEncoding::Gbk ? Rule::GbkFile : Rule::Utf8File));
         }
     }
     return d;
@@ -310,6 +237,262 @@ bool LooksLikeAmount(std::string_view s) {
     });
 }
 
+// A number as a text: digits with one "." at most, a sign before them.
+bool IsDecimalText(std::string_view s) {
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    const std::size_t dot = s.find('.');
+    const auto digits = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dot == std::string_view::npos) return !s.empty() && digits(s);
+    return s.size() > 1 && digits(s.substr(0, dot)) && digits(s.substr(dot + 1));
+}
+
+// What a drop line may name besides items: the plugin's keywords of every era and the drops that
+// other plugins add, case ignored.
+bool IsDropKeyword(std::string_view name) {
+    static constexpr std::string_view kKeywords[] = {
+        "nothing",
+        "none",
+        "null",
+        "command",
+        "cmd",
+        "experience",
+        "exp",
+        "xp",
+        "vault",
+        "money",
+        "currency",
+        "heroesexp",
+        "heroes-exp",
+        "mcmmoexp",
+        "mcmmo-exp",
+        "mythicdrop",
+        "md",
+        "phatloot",
+        "phatloots",
+        "pl",
+        "skillapiexp",
+        "skillapi-exp",
+        "mythicmob",
+        "mythicmobs",
+        "mm",
+        "vanillaloottable",
+        "vanilladroptable",
+        "itemvariable",
+        "itemvar",
+        "mmoitems",
+        "mmoitem",
+        "champions-exp",
+        "championsexp",
+    };
+    return std::any_of(std::begin(kKeywords), std::end(kKeywords),
+                       [name](std::string_view k) { return SameWithoutCase(k, name); });
+}
+
+// The keys the plugin reads at a monster's top level, in any era (and the options of
+// ReadAtTopLevel).
+constexpr std::string_view kMonsterKeys[] = {
+    "Type",
+    "MobType",
+    "Mobtype",
+    "Display",
+    "DisplayName",
+    "Health",
+    "Damage",
+    "Armor",
+    "Armour",
+    "Faction",
+    "Mount",
+    "Riding",
+    "Rider",
+    "Passenger",
+    "Despawn",
+    "Persistent",
+    "Skills",
+    "LegacySkills",
+    "Drops",
+    "Equipment",
+    "DropOptions",
+    "AIGoalSelectors",
+    "AITargetSelectors",
+    "AIGoals",
+    "AITargets",
+    "AIPathfindingMalus",
+    "AINavigator",
+    "BossBar",
+    "Disguise",
+    "KillMessages",
+    "LevelModifiers",
+    "DamageModifiers",
+    "EntityDamageModifiers",
+    "Modules",
+    "ThreatTable",
+    "ThreatTables",
+    "ImmunityTable",
+    "Nameplate",
+    "HealthBar",
+    "ShowHealth",
+    "Hearing",
+    "Totem",
+    "Variables",
+    "SkillVariables",
+    "Stats",
+    "StepHeight",
+    "Model",
+    "Egg",
+    "MetaSkills",
+    "Hidden",
+    "Speech",
+    "SpawnModifiers",
+    "Template",
+    "Templates",
+    "Exclude",
+    "MobStack",
+    "Trades",
+    "Options",
+};
+
+// The options the plugin reads under Options: today's plugin's own and 4.x's per entity type.
+constexpr std::string_view kOptionNames[] = {
+    "AttackSpeed",
+    "MovementSpeed",
+    "FlyingSpeed",
+    "KnockbackResistance",
+    "FollowRange",
+    "Scale",
+    "Level",
+    "ReviveHealth",
+    "Invincible",
+    "Invulnerable",
+    "Despawn",
+    "Persistent",
+    "Glowing",
+    "Collidable",
+    "NoGravity",
+    "Interactable",
+    "Silent",
+    "NoAI",
+    "AsyncPathfinding",
+    "Aware",
+    "HealOnReload",
+    "NoDamageTicks",
+    "LockPitch",
+    "ExecutionAudience",
+    "UseThreatTable",
+    "UseImmunityTable",
+    "MaxAttackRange",
+    "MaxCombatDistance",
+    "MaxAttackableRange",
+    "MaxThreatDistance",
+    "AlwaysShowName",
+    "ShowNameOnDamaged",
+    "RepeatAllSkills",
+    "PreventVanillaDamage",
+    "PreventOtherDrops",
+    "PreventRandomEquipment",
+    "PreventLeashing",
+    "PreventKnockback",
+    "PreventRenaming",
+    "PreventSunburn",
+    "PreventTeleport",
+    "PreventTeleporting",
+    "PreventTransformation",
+    "PreventTransforming",
+    "PreventTransform",
+    "PreventMounts",
+    "PreventJockey",
+    "PreventJockeyMounts",
+    "PreventItemPickup",
+    "PreventMobKillDrops",
+    "PassthroughDamage",
+    "ApplyInvisibility",
+    "Invisibility",
+    "Invisible",
+    "RandomizeProperties",
+    "VisibleByDefault",
+    "DigOutOfGround",
+    "Age",
+    "AgeLock",
+    "Angry",
+    "Baby",
+    "Block",
+    "BlockData",
+    "BodyColor",
+    "CarryingChest",
+    "CatType",
+    "Color",
+    "Derp",
+    "DropsItem",
+    "ExplosionRadius",
+    "ExplosionYield",
+    "FuseTicks",
+    "HasArms",
+    "HasGravity",
+    "HasTrades",
+    "HorseArmor",
+    "HorseCarryingChest",
+    "HorseColor",
+    "HorseSaddled",
+    "HorseStyle",
+    "HorseTamed",
+    "HorseType",
+    "HurtsEntities",
+    "Incendiary",
+    "IsKillerBunny",
+    "ItemBody",
+    "ItemFeet",
+    "ItemHand",
+    "ItemHead",
+    "ItemLegs",
+    "ItemOffhand",
+    "Jockey",
+    "Marker",
+    "Ocelot",
+    "OcelotType",
+    "Pattern",
+    "PatternColor",
+    "PlayerCreated",
+    "PreventBlockInfection",
+    "PreventSnowFormation",
+    "PreventSuicide",
+    "Profession",
+    "RabbitType",
+    "ReinforcementsChance",
+    "Saddled",
+    "Sheared",
+    "Size",
+    "Small",
+    "SuperCharged",
+    "Tameable",
+    "Tamed",
+    "TradingLevel",
+    "Variant",
+    "VillagerType",
+};
+
+// The options that the plugin also reads at the top level: Despawn and Persistent, and in 5.x
+// the level and the audience.
+bool ReadAtTopLevel(std::string_view option, bool today) {
+    return option == "Despawn" || option == "Persistent" ||
+           (today && (option == "Level" || option == "MobLevel" || option == "ExecutionAudience"));
+}
+
+// The name of known that key most likely means: the same in another case, or with a final "s"
+// more or less (Skill, Drop); nothing when none is that near.
+std::optional<std::string_view> MeantName(std::string_view key, std::span<const std::string_view> known) {
+    for (const std::string_view k : known) {
+        if (SameWithoutCase(k, key)) return k;
+        if (k.size() == key.size() + 1 && (k.back() == 's' || k.back() == 'S') &&
+            SameWithoutCase(k.substr(0, key.size()), key))
+            return k;
+        if (key.size() == k.size() + 1 && (key.back() == 's' || key.back() == 'S') &&
+            SameWithoutCase(key.substr(0, k.size()), k))
+            return k;
+    }
+    return std::nullopt;
+}
+
 // The item attributes the plugin read under an item's Options before 2.4, and reads under
 // Attributes today.
 bool IsItemAttribute(std::string_view key) {
@@ -331,8 +514,11 @@ public:
     FileRules(const std::string& file, FileFacts& facts, PluginFormat plugin)
         : m_file(file), m_facts(facts), m_today(plugin == PluginFormat::Modern) {}
 
-    void add(Mark at, Level level, Text text) {
-        m_facts.findings.push_back({m_file, at.line, at.column, level, std::move(text)});
+    void add(Mark at, Rule rule, std::initializer_list<Text> parts = {}) {
+        m_facts.findings.push_back(Found(m_file, at, rule, parts));
+    }
+    void addText(Mark at, Rule rule, Text text) {
+        m_facts.findings.push_back(FoundWithText(m_file, at, rule, std::move(text)));
     }
 
     // Values that an anchor or an alias took from the text: a scalar written "&name text" or
@@ -345,14 +531,12 @@ public:
             pending.pop_back();
             if (node->kind == NodeKind::Scalar) {
                 if (node->fromAlias) {
-                    add(node->aliasMark, Level::Error,
-                        FillIn(Say().alias, {GbkForMessage(AliasName(*node))}));
+                    add(node->aliasMark, Rule::YamlAlias, {GbkForMessage(AliasName(*node))});
                 } else if (!node->anchor.empty()) {
                     // "&cBoss" is an anchor and nothing; "&c Boss" an anchor on "Boss".
                     const std::string written =
                         node->value.empty() ? node->anchor : node->anchor + " " + node->value;
-                    add(node->mark, Level::Error,
-                        FillIn(Say().anchor, {GbkForMessage(node->anchor), GbkForMessage(written)}));
+                    add(node->mark, Rule::YamlAnchor, {GbkForMessage(node->anchor), GbkForMessage(written)});
                 }
                 continue;
             }
@@ -369,11 +553,11 @@ public:
     // A list element that the plugin's text list drops.
     bool textElement(const Node& element) {
         if (element.kind == NodeKind::Mapping) {
-            add(element.mark, Level::Warning, Say().elementMap);
+            add(element.mark, Rule::ElementMap);
         } else if (element.kind == NodeKind::Sequence) {
-            add(element.mark, Level::Warning, Say().elementList);
+            add(element.mark, Rule::ElementList);
         } else if (IsNull(element)) {
-            add(element.mark, Level::Warning, Say().elementNothing);
+            add(element.mark, Rule::ElementEmpty);
         } else {
             return true;
         }
@@ -382,42 +566,56 @@ public:
 
     void monster(const KeyValue& entry) {
         const Node& mob = entry.value;
-        const Node* type = Find(mob, "Type");
+        unreadKeys(mob);
+        // Type, MobType and Mobtype are one key: 4.x takes the last of them given, today's plugin
+        // the first.
+        const Node* type = nullptr;
+        for (const char* key : {"Type", "MobType", "Mobtype"})
+            if (const Node* given = mobKey(mob, key); given && (!type || !m_today)) type = given;
         const std::string typeText = type ? TextOf(*type) : std::string();
         if (typeText.empty()) {
-            // A template gives its type to the monsters made from it.
-            const Node* base = Find(mob, "Template");
-            if (!base || TextOf(*base).empty())
-                add(type ? type->mark : entry.key.mark, Level::Warning,
-                    FillIn(Say().noType, {GbkForMessage(entry.key.value)}));
+            // A template gives its type to the monsters made from it; a monster named after an
+            // entity type changes the game's own (a vanilla override).
+            const Node* base = mobKey(mob, "Template");
+            if (!base) base = mobKey(mob, "Templates");
+            if ((!base || TextOf(*base).empty()) && !IsEntityType(entry.key.value))
+                add(type ? type->mark : entry.key.mark, Rule::TypeMissing, {GbkForMessage(entry.key.value)});
         } else if (!IsEntityType(typeText)) {
-            add(type->mark, Level::Warning, FillIn(Say().unknownType, {GbkForMessage(typeText)}));
+            add(type->mark, Rule::TypeUnknown, {GbkForMessage(typeText)});
         }
         for (const char* key : {"Health", "Damage"}) {
-            const Node* value = Find(mob, key);
+            const Node* value = mobKey(mob, key);
             if (!value) continue;
             const ScalarType t = value->kind == NodeKind::Scalar ? ResolveScalar(*value) : ScalarType::Other;
-            if (t != ScalarType::Int && t != ScalarType::Float)
-                add(value->mark, Level::Error, FillIn(Say().notNumber, {key, GbkForMessage(value->value)}));
+            // Today's plugin parses the text: a quoted number or a placeholder is read too.
+            const bool readAsText =
+                m_today && value->kind == NodeKind::Scalar &&
+                (IsDecimalText(value->value) || value->value.find('<') != std::string::npos);
+            if (t != ScalarType::Int && t != ScalarType::Float && !readAsText)
+                add(value->mark, Rule::NotNumber, {key, GbkForMessage(value->value)});
         }
         for (const char* key : {"Skills", "LegacySkills"}) {
-            const Node* skills = Find(mob, key);
+            const Node* skills = mobKey(mob, key);
             if (!skills || skills->kind != NodeKind::Sequence) continue;
             const bool today = std::string_view(key) == "Skills";
             for (const Node& element : skills->items)
-                if (textElement(element)) skillLine(element, today);
+                if (textElement(element)) {
+                    skillLine(element, today);
+                    if (today) references(element);
+                }
         }
         if (m_today) {
             // Today's plugin reads no LegacySkills, and options only as a map.
-            if (const KeyValue* legacy = FindEntry(mob, "LegacySkills"); legacy && FilledList(&legacy->value))
-                add(legacy->key.mark, Level::Error, Say().legacySkills);
-            if (const KeyValue* options = FindEntry(mob, "Options"); options && FilledList(&options->value))
-                add(options->key.mark, Level::Error, Say().optionsList);
+            if (const KeyValue* legacy = mobKeyEntry(mob, "LegacySkills");
+                legacy && FilledList(&legacy->value))
+                add(legacy->key.mark, Rule::LegacySkillsSection);
+            if (const KeyValue* options = mobKeyEntry(mob, "Options"); options && FilledList(&options->value))
+                add(options->key.mark, Rule::OptionsList);
         }
-        if (const Node* drops = Find(mob, "Drops"); drops && drops->kind == NodeKind::Sequence)
+        if (const Node* drops = mobKey(mob, "Drops"); drops && drops->kind == NodeKind::Sequence)
             for (const Node& element : drops->items)
                 if (textElement(element)) drop(element);
-        if (const Node* gear = Find(mob, "Equipment"); gear && gear->kind == NodeKind::Sequence)
+        if (const Node* gear = mobKey(mob, "Equipment"); gear && gear->kind == NodeKind::Sequence)
             for (const Node& element : gear->items)
                 if (textElement(element)) m_today ? todaysEquipment(element) : equipment(element);
     }
@@ -429,15 +627,14 @@ public:
         const Node& item = entry.value;
         for (const char* key : {"Id", "Material"})
             if (const Node* id = Find(item, key); id && IsGameItemId(TextOf(*id)))
-                add(id->mark, Level::Warning, FillIn(Say().numericId, {GbkForMessage(id->value)}));
+                add(id->mark, Rule::ItemNumericId, {GbkForMessage(id->value)});
         if (const KeyValue* options = FindEntry(item, "Options")) {
-            if (FilledList(&options->value)) add(options->key.mark, Level::Error, Say().optionsList);
+            if (FilledList(&options->value)) add(options->key.mark, Rule::OptionsList);
             if (options->value.kind == NodeKind::Mapping)
                 for (const KeyValue& option : options->value.entries)
                     if (option.key.kind == NodeKind::Scalar && IsItemAttribute(option.key.value))
-                        add(option.key.mark, Level::Warning,
-                            FillIn(Say().itemAttribute,
-                                   {GbkForMessage(option.key.value), GbkForMessage(TextOf(option.value))}));
+                        add(option.key.mark, Rule::ItemAttributeOption,
+                            {GbkForMessage(option.key.value), GbkForMessage(TextOf(option.value))});
         }
         if (const Node* enchantments = Find(item, "Enchantments");
             enchantments && enchantments->kind == NodeKind::Sequence)
@@ -446,12 +643,17 @@ public:
     }
 
     // The monster of a random spawn: of the keys the plugin reads it from, the last one given
-    // (the 2014 format's Mobname; Type, as today's documentation writes it).
+    // (the 2014 format's Mobname; Type, as today's documentation writes it), one name or several
+    // parted by ","; none given is a spawn of nothing.
     void spawn(const KeyValue& entry) {
         const Node* mob = nullptr;
         for (const char* key : {"Mobname", "MobName", "MobType", "Type", "Types"})
             if (const Node* given = Find(entry.value, key)) mob = given;
-        if (!mob) return;
+        if (!mob) {
+            if (entry.value.kind == NodeKind::Mapping)
+                m_facts.monsters.push_back({std::string(), entry.key.mark});
+            return;
+        }
         if (mob->kind == NodeKind::Sequence) {
             // Types as a list of "Monster weight" lines.
             for (const Node& element : mob->items) {
@@ -462,7 +664,21 @@ public:
             }
             return;
         }
-        m_facts.monsters.push_back({TextOf(*mob), mob->mark});
+        // The plugin parts the names at "," and trims nothing: " B" is no monster.
+        const std::string names = TextOf(*mob);
+        for (std::size_t start = 0;;) {
+            const std::size_t end = names.find(',', start);
+            m_facts.monsters.push_back({names.substr(start, end - start), mob->mark});
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+
+    // A skill of the Skills folder: its lines call skills and summon monsters too.
+    void definedSkill(const KeyValue& entry) {
+        if (const Node* lines = Find(entry.value, "Skills"); lines && lines->kind == NodeKind::Sequence)
+            for (const Node& element : lines->items)
+                if (element.kind == NodeKind::Scalar) references(element);
     }
 
 private:
@@ -474,41 +690,101 @@ private:
     // An item that a drop or equipment line names: what is neither one of the game's ways of
     // naming an item nor "exp" or "money" is left to the folder's items and drop tables.
     void item(const std::string& name, Mark at, ItemUse use) {
-        if (IsGameItemId(name) || LooksLikeMaterialName(name)) return;
-        if (use == ItemUse::Drop && (name == "exp" || name == "money")) return;
-        m_facts.items.push_back({{name, at}, use});
+        if (IsGameItemId(name) || IsMaterialName(name)) return;
+        if (use == ItemUse::Drop && IsDropKeyword(name)) return;
+        m_facts.items.push_back({{name, at}, use, use == ItemUse::Drop || m_today});
+    }
+
+    // A monster's key as the plugin finds it: today's ignores case, 4.x and before do not.
+    const Node* mobKey(const Node& mob, std::string_view name) const {
+        const KeyValue* entry = mobKeyEntry(mob, name);
+        return entry ? &entry->value : nullptr;
+    }
+    const KeyValue* mobKeyEntry(const Node& mob, std::string_view name) const {
+        if (const KeyValue* exact = FindEntry(mob, name)) return exact;
+        if (!m_today || mob.kind != NodeKind::Mapping) return nullptr;
+        for (const KeyValue& entry : mob.entries)
+            if (entry.key.kind == NodeKind::Scalar && SameWithoutCase(entry.key.value, name)) return &entry;
+        return nullptr;
+    }
+
+    // The keys of a monster and of its Options that the plugin does not read there: an option at
+    // the top level, a key in another case (read by today's plugin only) or with a final "s" more
+    // or less. Other keys are left alone: add-ons read keys of their own.
+    void unreadKeys(const Node& mob) {
+        if (mob.kind != NodeKind::Mapping) return;
+        for (const KeyValue& entry : mob.entries) {
+            if (entry.key.kind != NodeKind::Scalar) continue;
+            const std::string& k = entry.key.value;
+            if (std::find(std::begin(kMonsterKeys), std::end(kMonsterKeys), k) != std::end(kMonsterKeys))
+                continue;
+            if (ReadAtTopLevel(k, m_today)) continue;
+            if (const std::optional<std::string_view> meant = MeantName(k, kMonsterKeys)) {
+                unread(entry.key, *meant);
+            } else if (const std::optional<std::string_view> option = MeantName(k, kOptionNames);
+                       option && SameWithoutCase(*option, k) && !ReadAtTopLevel(*option, m_today)) {
+                add(entry.key.mark, Rule::OptionAtTopLevel, {GbkForMessage(k)});
+            }
+        }
+        if (const Node* options = mobKey(mob, "Options"); options && options->kind == NodeKind::Mapping)
+            for (const KeyValue& entry : options->entries) {
+                if (entry.key.kind != NodeKind::Scalar) continue;
+                const std::string& k = entry.key.value;
+                if (std::find(std::begin(kOptionNames), std::end(kOptionNames), k) != std::end(kOptionNames))
+                    continue;
+                if (const std::optional<std::string_view> meant = MeantName(k, kOptionNames))
+                    unread(entry.key, *meant);
+            }
+    }
+
+    // A key that differs from the one meant: in case only, today's plugin reads it.
+    void unread(const Node& written, std::string_view meant) {
+        if (SameWithoutCase(written.value, meant)) {
+            if (!m_today)
+                add(written.mark, Rule::KeyCase, {GbkForMessage(written.value), GbkForMessage(meant)});
+            return;
+        }
+        add(written.mark, Rule::KeyUnread, {GbkForMessage(written.value), GbkForMessage(meant)});
+    }
+
+    // The skills a line of today's grammar calls by name, and the monsters it summons.
+    void references(const Node& element) {
+        for (const SkillCall& call : SkillCallsOf(element.value)) {
+            if (call.summons)
+                m_facts.summons.push_back({call.name, element.mark});
+            else
+                m_facts.skills.push_back({call.name, element.mark});
+        }
     }
 
     void skillLine(const Node& element, bool underSkills) {
         if (const std::optional<JoinedWeather> weather = JoinedWeatherOf(element.value)) {
-            add(element.mark, Level::Warning,
-                FillIn(Say().weatherJoined,
-                       {GbkForMessage(weather->type + weather->duration), GbkForMessage(weather->type),
-                        GbkForMessage(weather->duration), GbkForMessage(weather->today)}));
+            add(element.mark, Rule::WeatherJoined,
+                {GbkForMessage(weather->type + weather->duration), GbkForMessage(weather->type),
+                 GbkForMessage(weather->duration), GbkForMessage(weather->today)});
         } else if (m_today && underSkills && IsLegacySkillLine(element.value)) {
-            add(element.mark, Level::Warning, Say().legacySkillLine);
+            add(element.mark, Rule::LegacySkillLine);
         }
     }
 
+    // "NAME[{inline}] [amount] [chance]", split as the plugin splits it; "droptable NAME" names
+    // a drop table.
     void drop(const Node& element) {
-        const std::string& text = element.value;
-        if (m_today) {
-            const std::vector<std::string_view> parts = LineTokens(text);
-            const std::string name(WithoutBraces(parts.empty() ? std::string_view() : parts[0]));
-            if (IsGameItemId(name))
-                add(element.mark, Level::Warning, FillIn(Say().numericId, {GbkForMessage(name)}));
-            item(name, element.mark, ItemUse::Drop);
+        const std::vector<std::string_view> parts = LineTokens(element.value);
+        const std::string name(WithoutBraces(parts.empty() ? std::string_view() : parts[0]));
+        if (SameWithoutCase(name, "droptable") && parts.size() > 1) {
+            item(std::string(parts[1]), element.mark, ItemUse::Drop);
             return;
         }
-        const std::size_t end = text.find_first_of(" \t");
-        item(text.substr(0, end), element.mark, ItemUse::Drop);
+        if (m_today && IsGameItemId(name)) add(element.mark, Rule::ItemNumericId, {GbkForMessage(name)});
+        item(name, element.mark, ItemUse::Drop);
     }
 
     // "NAME:SLOT" or "NAME SLOT [amount] [chance]", the slot a word.
     void todaysEquipment(const Node& element) {
         const std::string& text = element.value;
         if (text.find(':') != std::string::npos && ResolveScalar(element) == ScalarType::Int) {
-            add(element.mark, Level::Error, FillIn(Say().slotAsNumber, {GbkForMessage(text)}));
+            add(element.mark, Rule::EquipmentSlotAsNumber, {GbkForMessage(text)});
             return;
         }
         const std::vector<std::string_view> parts = LineTokens(text);
@@ -525,17 +801,16 @@ private:
         // A digit after a blank is the amount, today as in 4.x: no slot.
         if (joined && slot.size() == 1 && slot[0] >= '0' &&
             static_cast<std::size_t>(slot[0] - '0') < kSlotOfDigit.size()) {
-            add(element.mark, Level::Error,
-                FillIn(Say().digitSlot, {GbkForMessage(slot), GbkForMessage(name),
-                                         Text(kSlotOfDigit[static_cast<std::size_t>(slot[0] - '0')])}));
+            add(element.mark, Rule::EquipmentSlotDigit,
+                {GbkForMessage(slot), GbkForMessage(name),
+                 Text(kSlotOfDigit[static_cast<std::size_t>(slot[0] - '0')])});
         } else if (slot.empty() || (!joined && LooksLikeAmount(slot))) {
-            add(element.mark, Level::Error, Say().noSlotToday);
+            add(element.mark, Rule::EquipmentNoSlotToday);
         } else if (!IsSlotWord(slot)) {
-            add(element.mark, Level::Error, FillIn(Say().badSlotToday, {GbkForMessage(slot)}));
+            add(element.mark, Rule::EquipmentSlotToday, {GbkForMessage(slot)});
         }
         const std::string base(WithoutBraces(name));
-        if (IsGameItemId(base))
-            add(element.mark, Level::Warning, FillIn(Say().numericId, {GbkForMessage(base)}));
+        if (IsGameItemId(base)) add(element.mark, Rule::ItemNumericId, {GbkForMessage(base)});
         item(base, element.mark, ItemUse::Equipment);
     }
 
@@ -548,27 +823,35 @@ private:
         std::string level = end == std::string::npos ? std::string() : text.substr(end + 1);
         level.erase(0, level.find_first_not_of(" \t"));
         if (level.empty()) level = "1";
-        add(element.mark, Level::Warning,
-            FillIn(Say().legacyEnchantment,
-                   {GbkForMessage(text.substr(0, end)), GbkForMessage(*key), GbkForMessage(level)}));
+        add(element.mark, Rule::EnchantmentLegacyName,
+            {GbkForMessage(text.substr(0, end)), GbkForMessage(*key), GbkForMessage(level)});
     }
 
+    // "NAME:SLOT" or "NAME SLOT [amount] [chance]", the slot a digit from 0 to 5 (5 the off hand
+    // since 2.4) or a slot word, in any case.
     void equipment(const Node& element) {
         const std::string& text = element.value;
-        const std::size_t colon = text.rfind(':');
-        if (colon != std::string::npos && ResolveScalar(element) == ScalarType::Int) {
+        if (text.find(':') != std::string::npos && ResolveScalar(element) == ScalarType::Int) {
             // YAML 1.1 reads "276:4" as 276 * 60 + 4.
-            add(element.mark, Level::Error, FillIn(Say().slotAsNumber, {GbkForMessage(text)}));
+            add(element.mark, Rule::EquipmentSlotAsNumber, {GbkForMessage(text)});
             return;
         }
-        if (colon == std::string::npos) {
-            add(element.mark, Level::Error, Say().noSlot);
-        } else {
-            const std::string slot = text.substr(colon + 1);
-            if (slot.size() != 1 || slot[0] < '0' || slot[0] > '4')
-                add(element.mark, Level::Error, FillIn(Say().badSlot, {GbkForMessage(slot)}));
+        const std::vector<std::string_view> parts = LineTokens(text);
+        std::string_view name = parts.empty() ? std::string_view() : parts[0];
+        std::string_view slot;
+        if (const std::size_t colon = ColonOutsideBraces(name); colon != std::string_view::npos) {
+            slot = name.substr(colon + 1);
+            name = name.substr(0, colon);
+        } else if (parts.size() > 1) {
+            slot = parts[1];
         }
-        item(text.substr(0, colon), element.mark, ItemUse::Equipment);
+        const bool digit = slot.size() == 1 && slot[0] >= '0' &&
+                           static_cast<std::size_t>(slot[0] - '0') < kSlotOfDigit.size();
+        if (slot.empty())
+            add(element.mark, Rule::EquipmentNoSlot);
+        else if (!digit && !IsSlotWord(slot))
+            add(element.mark, Rule::EquipmentSlot, {GbkForMessage(slot)});
+        item(std::string(WithoutBraces(name)), element.mark, ItemUse::Equipment);
     }
 
     const std::string& m_file;
@@ -576,14 +859,49 @@ private:
     bool m_today; // today's plugin reads the files
 };
 
-void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& file, PluginFormat plugin,
-                FileFacts& facts) {
+// What each top-level name of a block mapping defines, as a fingerprint: its lines up to the next
+// name's, without blank and comment lines and trailing blanks. names are in source order.
+void FingerprintDefinitions(std::string_view text, std::vector<NameAt>& names) {
+    std::vector<std::size_t> starts{0}; // where each line starts, libyaml's breaks
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+            starts.push_back(i + 1);
+    }
+    const auto lineText = [&](std::size_t line) { // 1-based
+        const std::size_t begin = starts[line - 1];
+        const std::size_t end = line < starts.size() ? starts[line] : text.size();
+        std::string_view l = text.substr(begin, end - begin);
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
+            l.remove_suffix(1);
+        return l;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t first = names[i].mark.line;
+        std::size_t last = starts.size();
+        for (std::size_t j = i + 1; j < names.size(); ++j)
+            if (names[j].mark.line > first) {
+                last = names[j].mark.line - 1;
+                break;
+            }
+        std::string content;
+        for (std::size_t line = first; line >= 1 && line <= last && line <= starts.size(); ++line) {
+            const std::string_view l = lineText(line);
+            const std::size_t start = l.find_first_not_of(" \t");
+            if (start == std::string_view::npos || l[start] == '#') continue;
+            content.append(l).push_back('\n');
+        }
+        names[i].content = std::hash<std::string>{}(content);
+    }
+}
+
+void ApplyRules(const YamlDocument& doc, std::string_view source, FolderKind kind, const std::string& file,
+                PluginFormat plugin, FileFacts& facts) {
     FileRules rules(file, facts, plugin);
     if (doc.error) {
         const YamlError& e = *doc.error;
         Text text = e.explanation;
-        if (text.empty()) text = Say().yamlError + GbkForMessage(e.problem);
-        rules.add(e.mark, Level::Error, std::move(text));
+        if (text.empty()) text = SentenceOf(Rule::YamlSyntax) + GbkForMessage(e.problem);
+        rules.addText(e.mark, Rule::YamlSyntax, std::move(text));
         return;
     }
     if (!doc.root) return;
@@ -609,29 +927,40 @@ void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& fil
     };
     std::vector<NameAt> names;
     std::vector<Mark> chainEnds;
+    std::vector<bool> atTop;
     for (const DuplicateKey& dup : doc.duplicates) {
         const Mark end = last(dup);
-        if (rootKeyAt(dup.key, end)) {
-            if (std::find(chainEnds.begin(), chainEnds.end(), end) == chainEnds.end()) {
-                chainEnds.push_back(end);
-                names.push_back({dup.key, dup.first});
-            }
-            if (!(dup.again == end)) names.push_back({dup.key, dup.again});
-            rules.add(dup.again, Level::Error,
-                      FillIn(Say().nameAgainHere, {GbkForMessage(dup.key), Number(dup.first.line)}));
-        } else {
-            rules.add(dup.again, Level::Warning,
-                      FillIn(Say().keyAgain, {GbkForMessage(dup.key), Number(dup.first.line)}));
+        atTop.push_back(rootKeyAt(dup.key, end));
+        if (!atTop.back()) continue;
+        if (std::find(chainEnds.begin(), chainEnds.end(), end) == chainEnds.end()) {
+            chainEnds.push_back(end);
+            names.push_back({dup.key, dup.first});
         }
+        if (!(dup.again == end)) names.push_back({dup.key, dup.again});
     }
-    if (root.kind == NodeKind::Mapping) {
+    if (root.kind == NodeKind::Mapping)
         for (const KeyValue& entry : root.entries)
             if (entry.key.kind == NodeKind::Scalar) names.push_back({entry.key.value, entry.key.mark});
-        std::stable_sort(names.begin(), names.end(), [](const NameAt& a, const NameAt& b) {
-            return std::tie(a.mark.line, a.mark.column) < std::tie(b.mark.line, b.mark.column);
-        });
-        facts.names = std::move(names);
+    std::stable_sort(names.begin(), names.end(), [](const NameAt& a, const NameAt& b) {
+        return std::tie(a.mark.line, a.mark.column) < std::tie(b.mark.line, b.mark.column);
+    });
+    FingerprintDefinitions(source, names);
+    const auto contentAt = [&names](Mark at) {
+        for (const NameAt& n : names)
+            if (n.mark == at) return n.content;
+        return std::size_t{0};
+    };
+    for (std::size_t i = 0; i < doc.duplicates.size(); ++i) {
+        const DuplicateKey& dup = doc.duplicates[i];
+        if (!atTop[i]) {
+            rules.add(dup.again, Rule::KeyTwice, {GbkForMessage(dup.key), Number(dup.first.line)});
+        } else if (contentAt(dup.first) == contentAt(dup.again)) {
+            rules.add(dup.again, Rule::NameCopyInFile, {GbkForMessage(dup.key), Number(dup.first.line)});
+        } else {
+            rules.add(dup.again, Rule::NameTwiceInFile, {GbkForMessage(dup.key), Number(dup.first.line)});
+        }
     }
+    if (root.kind == NodeKind::Mapping) facts.names = std::move(names);
 
     rules.anchorsAndAliases(root);
     if (root.kind != NodeKind::Mapping) return;
@@ -639,6 +968,7 @@ void ApplyRules(const YamlDocument& doc, FolderKind kind, const std::string& fil
         if (kind == FolderKind::Mobs) rules.monster(entry);
         if (kind == FolderKind::RandomSpawns) rules.spawn(entry);
         if (kind == FolderKind::Items) rules.definedItem(entry);
+        if (kind == FolderKind::Skills) rules.definedSkill(entry);
     }
 }
 
@@ -681,7 +1011,7 @@ FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding e
                          const std::string& file, PluginFormat plugin) {
     FileFacts facts;
     const Decoded decoded = Decode(bytes, expected, file, facts.findings);
-    ApplyRules(LoadYaml(decoded.utf8), kind, file, plugin, facts);
+    ApplyRules(LoadYaml(decoded.utf8), decoded.utf8, kind, file, plugin, facts);
     return facts;
 }
 
@@ -690,6 +1020,7 @@ std::vector<Finding> CrossReferenceFindings(const std::vector<CheckedFile>& file
     struct Place {
         const std::string* file;
         Mark mark;
+        std::size_t content;
     };
     // Per folder kind, each name's first place in the folder's order (files sorted by path).
     std::map<std::pair<FolderKind, std::string>, Place> first;
@@ -701,13 +1032,15 @@ std::vector<Finding> CrossReferenceFindings(const std::vector<CheckedFile>& file
                      [](const CheckedFile* a, const CheckedFile* b) { return a->file < b->file; });
     for (const CheckedFile* f : sorted) {
         for (const NameAt& name : f->facts.names) {
-            const auto [it, fresh] = first.try_emplace({f->kind, name.name}, Place{&f->file, name.mark});
+            const auto [it, fresh] =
+                first.try_emplace({f->kind, name.name}, Place{&f->file, name.mark, name.content});
             // A repeat within one file is the file's own finding.
             if (fresh || *it->second.file == f->file) continue;
             const Text there =
-                FillIn(Say().placeInFile, {GbkForMessage(*it->second.file), Number(it->second.mark.line)});
-            findings.push_back({f->file, name.mark.line, name.mark.column, Level::Error,
-                                FillIn(Say().nameAgainThere, {GbkForMessage(name.name), there})});
+                FillIn(PlaceInFile(), {GbkForMessage(*it->second.file), Number(it->second.mark.line)});
+            const bool same = it->second.content == name.content;
+            findings.push_back(Found(f->file, name.mark, same ? Rule::NameCopyAcross : Rule::NameTwiceAcross,
+                                     {GbkForMessage(name.name), there}));
         }
     }
     if (!references) return findings;
@@ -715,23 +1048,41 @@ std::vector<Finding> CrossReferenceFindings(const std::vector<CheckedFile>& file
     const auto defined = [&first](FolderKind kind, const std::string& name) {
         return first.contains({kind, name});
     };
+    const bool anySkills = std::any_of(files.begin(), files.end(),
+                                       [](const CheckedFile& f) { return f.kind == FolderKind::Skills; });
+    bool toldNoSkills = false;
     for (const CheckedFile* f : sorted) {
         for (const NameAt& mob : f->facts.monsters) {
             if (mob.name.empty()) {
-                findings.push_back(
-                    {f->file, mob.mark.line, mob.mark.column, Level::Error, Say().noMonsterGiven});
+                findings.push_back(Found(f->file, mob.mark, Rule::SpawnMonsterMissing));
             } else if (!defined(FolderKind::Mobs, mob.name)) {
-                findings.push_back({f->file, mob.mark.line, mob.mark.column, Level::Error,
-                                    FillIn(Say().noMonster, {GbkForMessage(mob.name)})});
+                findings.push_back(
+                    Found(f->file, mob.mark, Rule::SpawnMonsterUndefined, {GbkForMessage(mob.name)}));
             }
         }
+        for (const NameAt& skill : f->facts.skills) {
+            if (defined(FolderKind::Skills, skill.name)) continue;
+            if (!anySkills) {
+                // Without a Skills folder every call misses: said once, at the first.
+                if (!toldNoSkills)
+                    findings.push_back(
+                        Found(f->file, skill.mark, Rule::SkillsFolderMissing, {GbkForMessage(skill.name)}));
+                toldNoSkills = true;
+                continue;
+            }
+            findings.push_back(Found(f->file, skill.mark, Rule::SkillUndefined, {GbkForMessage(skill.name)}));
+        }
+        for (const NameAt& mob : f->facts.summons)
+            if (!defined(FolderKind::Mobs, mob.name) && !IsEntityType(mob.name))
+                findings.push_back(
+                    Found(f->file, mob.mark, Rule::SummonUndefined, {GbkForMessage(mob.name)}));
         for (const ItemReference& ref : f->facts.items) {
             const std::string& name = ref.item.name;
             if (defined(FolderKind::Items, name)) continue;
-            if (ref.use == ItemUse::Drop && defined(FolderKind::DropTables, name)) continue;
-            findings.push_back({f->file, ref.item.mark.line, ref.item.mark.column, Level::Warning,
-                                FillIn(ref.use == ItemUse::Drop ? Say().unknownDrop : Say().unknownEquipment,
-                                       {GbkForMessage(name)})});
+            if (ref.dropTable && defined(FolderKind::DropTables, name)) continue;
+            findings.push_back(Found(f->file, ref.item.mark,
+                                     ref.use == ItemUse::Drop ? Rule::DropUnknown : Rule::EquipmentUnknown,
+                                     {GbkForMessage(name)}));
         }
     }
     return findings;

@@ -17,6 +17,7 @@ namespace mmg::check {
 struct NameAt {
     std::string name; // UTF-8
     Mark mark;
+    std::size_t content = 0; // a top-level name's: a fingerprint of what it defines
 };
 
 // What a drop or an equipment line names, when only the folder's items or drop tables can make
@@ -25,6 +26,7 @@ enum class ItemUse { Drop, Equipment };
 struct ItemReference {
     NameAt item;
     ItemUse use = ItemUse::Drop;
+    bool dropTable = true; // a drop table of the folder may stand for it (equipment: today's plugin only)
 };
 
 // One file as the check sees it: its own findings and the names it defines and uses.
@@ -33,6 +35,8 @@ struct FileFacts {
     std::vector<NameAt> names;        // its top-level names, repeats included, in order
     std::vector<NameAt> monsters;     // the monsters its random spawns name (Mobname, Type...)
     std::vector<ItemReference> items; // the items its drops and equipment name
+    std::vector<NameAt> skills;       // the skills its skill lines call (skill{s=...})
+    std::vector<NameAt> summons;      // the monsters its skill lines summon (summon{type=...})
 };
 
 // Decodes the file's bytes as the server will, loads them and applies the rules that need no

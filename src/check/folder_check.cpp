@@ -2,6 +2,7 @@
 
 #include "check/check_rules.h"
 #include "check/folder_identity.h"
+#include "check/rule_table.h"
 #include "core/gbk.h"
 #include "items/item_folder.h"
 #include "mobs/mob_folder.h"
@@ -21,16 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Sentences {
-    Text noAccess = Gbk("没有读取这个文件的权限：服务器若以同一个用户运行，也读不到它。请检查文件的权限。");
-    Text tooLarge =
-        Gbk("这个文件太大（超过 1 MB），不像是插件的配置文件，没有检查。请确认它是否应该放在这里。");
-    Text notRegular = Gbk("这不是普通文件（而是设备、管道之类），没有读取。请把它移出插件文件夹。");
-    Text unreadable = Gbk("无法读取这个文件：");
-    Text folderUnreadable = Gbk("无法打开这个文件夹，里面的文件没有检查：");
-    Text linkOutside = Gbk("这个链接指向检查的文件夹之外，里面的文件没有检查。请把文件放进插件文件夹本身。");
-    Text linkNotFollowed =
-        Gbk("没有读取这个文件：路上的链接“%1”是用户 %2 建立的，指向“%3”，而那里不属于这个用户。"
-            "别人建立的这种链接，检查不会跟随（以免替别人读到他读不到的文件）。请确认这个链接是否应该存在。");
     Text summary = Gbk("检查了 %1 个文件：%2 个错误，%3 个警告");
     Text allWell = Gbk("检查了 %1 个文件：没有发现问题");
 };
@@ -38,6 +29,14 @@ struct Sentences {
 const Sentences& Say() {
     static const Sentences sentences;
     return sentences;
+}
+
+// A finding about a whole file or folder.
+Finding WholeFinding(const std::string& name, Rule rule, Text text) {
+    return {name, 0, 0, RowOf(rule).level, std::move(text), rule};
+}
+Finding WholeFinding(const std::string& name, Rule rule) {
+    return WholeFinding(name, rule, SentenceOf(rule));
 }
 
 // A UTF-16 name (Windows) as UTF-8; a lone surrogate becomes U+FFFD.
@@ -88,9 +87,20 @@ template <typename Native> std::string NameForReport(const Native& native) {
     }
 }
 
-bool CheckedExtension(const Path& name) {
+// A pack's files are read by today's plugin whatever the case of ".yml", ".yaml" or ".txt".
+bool CheckedExtension(const Path& name, bool inPack) {
     const Path ext = name.extension();
-    return ext == ".yml" || ext == ".txt";
+    if (!inPack) return ext == ".yml" || ext == ".txt";
+    // The native units (wide on Windows), ASCII only: a name's other characters make no extension.
+    std::string lower;
+    for (const auto unit : ext.native()) {
+        const auto code = static_cast<unsigned long>(unit);
+        if (code > 0x7F) return false;
+        char c = static_cast<char>(code);
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        lower += c;
+    }
+    return lower == ".yml" || lower == ".yaml" || lower == ".txt";
 }
 
 // Whether real (links resolved) lies in the tree of root (links resolved).
@@ -109,6 +119,7 @@ struct Place {
     std::string name; // under the checked folder, "/" between the parts
     FolderKind kind;
     bool viaLink = false; // a link on the way from the checked folder, or the file itself
+    bool inPack = false;  // under Packs
 };
 
 // The files to check. Every folder is walked once, known by its identity whatever path leads to
@@ -130,6 +141,32 @@ public:
             if (!fs::is_directory(fs::status(path, ec))) continue;
             enter({path, std::string(name), kind});
         }
+        // Today's plugin (4.9 on) reads each pack's folders like the main ones: every folder of
+        // Packs (or packs), its folders by their names as written and in lower case.
+        for (const std::string_view packs : {"Packs", "packs"}) {
+            std::error_code ec;
+            std::vector<fs::directory_entry> entries;
+            fs::directory_iterator it(folder / packs, ec);
+            for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+                entries.push_back(*it);
+            std::sort(entries.begin(), entries.end());
+            for (const fs::directory_entry& pack : entries) {
+                std::error_code st;
+                if (!pack.is_directory(st)) continue;
+                const std::string packName =
+                    std::string(packs) + "/" + NameForReport(pack.path().filename().native());
+                for (const auto& [name, kind] : CheckedFolders()) {
+                    std::string lower(name);
+                    for (char& c : lower)
+                        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                    for (const std::string& written : {std::string(name), lower}) {
+                        const Path path = pack.path() / written;
+                        if (!fs::is_directory(fs::status(path, st))) continue;
+                        enter({path, packName + "/" + written, kind, pack.is_symlink(st), true});
+                    }
+                }
+            }
+        }
         for (;;) {
             if (!m_folders.empty()) {
                 auto [place, facts] = std::move(m_folders.back());
@@ -139,7 +176,7 @@ public:
                 auto [place, facts] = std::move(m_links.front());
                 m_links.erase(m_links.begin());
                 if (!Inside(facts.real, m_root))
-                    findings.push_back({place.name, 0, 0, Level::Warning, Say().linkOutside});
+                    findings.push_back(WholeFinding(place.name, Rule::LinkOutside));
                 else
                     list(place, facts);
             } else {
@@ -159,7 +196,8 @@ private:
         std::optional<FolderFacts> facts = InspectFolder(place.path, ec);
         if (!facts) {
             findings.push_back(
-                {place.name, 0, 0, Level::Error, Say().folderUnreadable + GbkForMessage(ec.message())});
+                WholeFinding(place.name, Rule::FolderUnreadable,
+                             SentenceOf(Rule::FolderUnreadable) + GbkForMessage(ec.message())));
             return;
         }
         place.viaLink = place.viaLink || facts->link;
@@ -175,18 +213,19 @@ private:
             entries.push_back(*it);
         if (ec) {
             findings.push_back(
-                {folder.name, 0, 0, Level::Error, Say().folderUnreadable + GbkForMessage(ec.message())});
+                WholeFinding(folder.name, Rule::FolderUnreadable,
+                             SentenceOf(Rule::FolderUnreadable) + GbkForMessage(ec.message())));
             return;
         }
         for (const fs::directory_entry& entry : entries) {
             const Path leaf = entry.path().filename();
             std::error_code st;
             Place place{entry.path(), folder.name + "/" + NameForReport(leaf.native()), folder.kind,
-                        folder.viaLink || entry.is_symlink(st)};
+                        folder.viaLink || entry.is_symlink(st), folder.inPack};
             // The type the listing gave, without a stat of each entry; a link is still followed.
             if (entry.is_directory(st)) {
                 enter(std::move(place));
-            } else if (CheckedExtension(leaf)) {
+            } else if (CheckedExtension(leaf, folder.inPack)) {
                 // Whatever it is, ReadWholeFile reads only a regular file, without blocking; a
                 // link to a file is read as the server reads it.
                 files.push_back(std::move(place));
@@ -207,18 +246,19 @@ std::optional<Text> RefusedLink(const Path& path) {
     Path target;
     const WriteResult judged = TargetOfWrite(path, target);
     if (judged != std::errc::permission_denied || judged.kind != FileKind::Link) return std::nullopt;
-    return FillIn(Say().linkNotFollowed,
+    return FillIn(SentenceOf(Rule::LinkNotFollowed),
                   {PathForMessage(judged.where),
                    GbkForMessage(judged.ownerName.empty() ? std::to_string(judged.owner.value_or(0))
                                                           : judged.ownerName),
                    PathForMessage(judged.leadsTo)});
 }
 
-Text ReadFailureText(const ReadFailure& failure) {
-    if (failure.error == std::errc::permission_denied) return Say().noAccess;
-    if (failure.error == std::errc::file_too_large) return Say().tooLarge;
-    if (failure.error == std::errc::invalid_argument) return Say().notRegular;
-    return Say().unreadable + GbkForMessage(failure.error.message());
+Finding ReadFailureFinding(const std::string& name, const ReadFailure& failure) {
+    if (failure.error == std::errc::permission_denied) return WholeFinding(name, Rule::FileNoAccess);
+    if (failure.error == std::errc::file_too_large) return WholeFinding(name, Rule::FileTooLarge);
+    if (failure.error == std::errc::invalid_argument) return WholeFinding(name, Rule::FileNotRegular);
+    return WholeFinding(name, Rule::FileUnreadable,
+                        SentenceOf(Rule::FileUnreadable) + GbkForMessage(failure.error.message()));
 }
 
 } // namespace
@@ -275,7 +315,8 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
         }
         CheckedFile file{place.name, place.kind, {}};
         if (std::optional<Text> refused = place.viaLink ? RefusedLink(place.path) : std::nullopt) {
-            file.facts.findings.push_back({place.name, 0, 0, Level::Warning, std::move(*refused)});
+            file.facts.findings.push_back(
+                WholeFinding(place.name, Rule::LinkNotFollowed, std::move(*refused)));
             report.findings.insert(report.findings.end(), file.facts.findings.begin(),
                                    file.facts.findings.end());
             checked.push_back(std::move(file));
@@ -288,7 +329,7 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
         if (bytes)
             file.facts = CheckFileFacts(*bytes, place.kind, options.expected, place.name, options.plugin);
         else
-            file.facts.findings.push_back({place.name, 0, 0, Level::Error, ReadFailureText(why)});
+            file.facts.findings.push_back(ReadFailureFinding(place.name, why));
         report.findings.insert(report.findings.end(), file.facts.findings.begin(), file.facts.findings.end());
         checked.push_back(std::move(file));
         ++report.files;

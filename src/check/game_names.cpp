@@ -1,6 +1,7 @@
 #include "check/game_names.h"
 
 #include "core/catalogue.h"
+#include "core/game_data.h"
 #include "mobs/mob_catalogues.h"
 
 #include <algorithm>
@@ -232,12 +233,53 @@ std::string Upper(std::string_view name) {
     return up;
 }
 
+// The plugin's own names for entity types besides the game's: the 1.x examples' and 4.x's
+// aliases, today's aliases of renamed types, and the MiniaturePets type of 2.5 on.
+constexpr std::string_view kPluginTypeAliases[] = {
+    "BABY_ZOMBIE",
+    "CAT",
+    "DROPPED_ITEM",
+    "GLOWING_SQUID",
+    "LAVA_SLIME",
+    "MINIATUREPET",
+    "MPET",
+    "MUSHROOM_COW",
+    "NPC",
+    "PIG_MAN",
+    "PIG_ZOMBIE",
+    "PIGMAN",
+    "POWERED_CREEPER",
+    "SKELETAL_HORSE",
+    "SKELETON_HORSE",
+    "SNOW_MAN",
+    "THROWN_EXP_BOTTLE",
+    "TNT",
+    "VILLAGER_GOLEM",
+    "ZOMBIE_PIG",
+    "ZOMBIE_PIG_MAN",
+    "ZOMBIE_PIGMAN",
+};
+
+// A type name as the plugin compares it: upper case, without the underscores, which today's
+// plugin ignores ("cavespider" is CAVE_SPIDER).
+std::string Folded(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name)
+        if (c != '_') out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return out;
+}
+
 const std::set<std::string, std::less<>>& EntityTypes() {
     static const std::set<std::string, std::less<>> types = [] {
-        std::set<std::string, std::less<>> all(std::begin(kGameEntityTypes), std::end(kGameEntityTypes));
+        std::set<std::string, std::less<>> all;
+        for (const std::string_view t : kGameEntityTypes)
+            all.insert(Folded(t));
+        for (const std::string_view t : kPluginTypeAliases)
+            all.insert(Folded(t));
         // The window's codes are ASCII, so their GBK text is their UTF-8 text.
         for (const Text& item : MonsterTypeItems())
-            all.insert(Upper(CodeOfChoice(item)));
+            all.insert(Folded(CodeOfChoice(item)));
         return all;
     }();
     return types;
@@ -246,8 +288,15 @@ const std::set<std::string, std::less<>>& EntityTypes() {
 } // namespace
 
 bool IsEntityType(std::string_view name) {
-    // The plugin upper-cases the type before it looks it up: "zombie" is a zombie.
-    return EntityTypes().contains(Upper(name));
+    // The plugin upper-cases the type before it looks it up: "zombie" is a zombie; the game's
+    // names of every version count, the old ones ("pigzombie") too.
+    return !name.empty() && (game::EntityTypeVersions(name) != 0 || EntityTypes().contains(Folded(name)));
+}
+
+bool IsMaterialName(std::string_view name) {
+    // Bukkit's names before 1.13 (WOOD_SWORD, SKULL_ITEM) are not the game's own, and the
+    // plugin's converter still reads them: a name written as Bukkit writes them is not doubted.
+    return game::MaterialVersions(name) != 0 || LooksLikeMaterialName(name);
 }
 
 std::optional<std::string_view> TodaysEnchantmentKey(std::string_view name) {

@@ -7,8 +7,13 @@
 
 namespace mmg::check {
 
-// Whether name is an entity type of some version of the game, or one the monster window offers.
+// Whether name is an entity type of some version of the game, one of the plugin's aliases or one
+// the monster window offers, in any case and with or without its underscores.
 bool IsEntityType(std::string_view name);
+
+// Whether name is a material of some version of the game, compared without case, or written as
+// Bukkit writes its material names.
+bool IsMaterialName(std::string_view name);
 
 // Whether name is written as the game writes its material names: upper-case letters, digits and
 // "_".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace mmg::check {
 
@@ -98,6 +99,100 @@ std::optional<JoinedWeather> JoinedWeatherOf(std::string_view line) {
             return JoinedWeather{std::string(type), std::string(parameter.substr(type.size())),
                                  std::string(w.today)};
     return std::nullopt;
+}
+
+namespace {
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The arguments of "mechanic{a=1;b=2}" as key (lower case) and value, split at the ";" outside
+// quotes and nested braces or brackets.
+std::vector<std::pair<std::string, std::string_view>> Arguments(std::string_view inside) {
+    std::vector<std::pair<std::string, std::string_view>> out;
+    int depth = 0;
+    char quote = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= inside.size(); ++i) {
+        const char c = i < inside.size() ? inside[i] : ';';
+        if (quote) {
+            if (c == quote) quote = 0;
+            if (i < inside.size()) continue;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            continue;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+        if (c != ';' || (depth > 0 && i < inside.size())) continue;
+        const std::string_view part = inside.substr(start, i - start);
+        start = i + 1;
+        const std::size_t eq = part.find('=');
+        if (eq == std::string_view::npos) continue;
+        out.emplace_back(LowerAscii(part.substr(0, eq)), part.substr(eq + 1));
+    }
+    return out;
+}
+
+// A value as a name: without its quotes; nothing for an inline skill or a placeholder.
+std::optional<std::string> NameValue(std::string_view v) {
+    while (!v.empty() && (v.front() == ' '))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' '))
+        v.remove_suffix(1);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    if (v.empty() || v.front() == '[' || v.find('<') != std::string_view::npos) return std::nullopt;
+    return std::string(v);
+}
+
+} // namespace
+
+std::vector<SkillCall> SkillCallsOf(std::string_view line) {
+    std::vector<SkillCall> calls;
+    const std::vector<std::string_view> tokens = LineTokens(line);
+    if (tokens.empty()) return calls;
+    const std::string_view first = tokens[0];
+    const std::size_t brace = first.find('{');
+    const std::string mechanic = LowerAscii(first.substr(0, brace));
+    const auto call = [&calls](std::string_view value, bool summons) {
+        if (std::optional<std::string> name = NameValue(value)) calls.push_back({std::move(*name), summons});
+    };
+    // skill:NAME, the short form of skill{s=NAME}.
+    if (brace == std::string_view::npos) {
+        for (const std::string_view prefix : {"skill:", "metaskill:", "meta:"})
+            if (mechanic.starts_with(prefix)) call(first.substr(prefix.size()), false);
+        return calls;
+    }
+    const std::size_t close = first.rfind('}');
+    if (close == std::string_view::npos || close < brace) return calls;
+    const bool isSkill = mechanic == "skill" || mechanic == "metaskill" || mechanic == "meta";
+    const bool isRandom = mechanic == "randomskill";
+    const bool isSummon = mechanic == "summon";
+    for (const auto& [key, value] : Arguments(first.substr(brace + 1, close - brace - 1))) {
+        if (isSkill && (key == "s" || key == "skill" || key == "$" || key == "meta" || key == "m")) {
+            call(value, false);
+        } else if (isRandom && (key == "skills" || key == "s")) {
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t comma = value.find(',', start);
+                call(value.substr(start, comma - start), false);
+                if (comma == std::string_view::npos) break;
+                start = comma + 1;
+            }
+        } else if (isSummon && (key == "type" || key == "t" || key == "mob" || key == "m")) {
+            call(value, true);
+        } else if (key == "ontick" || key == "onhit" || key == "onend" || key == "onstart") {
+            call(value, false);
+        }
+    }
+    return calls;
 }
 
 } // namespace mmg::check

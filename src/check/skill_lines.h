@@ -30,4 +30,13 @@ struct JoinedWeather {
 };
 std::optional<JoinedWeather> JoinedWeatherOf(std::string_view line);
 
+// A skill that a line of today's grammar calls by name (skill{s=NAME}, skill:NAME,
+// randomskill{skills=A,B}, a projectile's onHit=NAME...), or a monster it summons
+// (summon{type=NAME}). Inline skills ("[ - ... ]") and placeholders ("<...>") name nothing.
+struct SkillCall {
+    std::string name;
+    bool summons = false; // a monster, not a skill
+};
+std::vector<SkillCall> SkillCallsOf(std::string_view line);
+
 } // namespace mmg::check

@@ -6,6 +6,7 @@
 
 #include "check/cli/check_command.h"
 #include "check/folder_check.h"
+#include "check/rule_table.h"
 #include "core/files.h"
 #include "core/gbk.h"
 #include "core/settings.h"
@@ -104,16 +105,20 @@ protected:
     CommandRun run(const std::vector<std::string>& args) { return RunCommand(m_exe, args, m_scratch); }
 };
 
-TEST(CheckCommandLine, IsTheCompilersFormatWithoutWhatTheFindingLacks) {
+TEST(CheckCommandLine, IsTheCompilersFormatWithoutWhatTheFindingLacksAndEndsWithTheRule) {
     const Text text = Gbk("说明");
     const struct {
         Finding finding;
         std::string line;
     } cases[] = {
-        {{"Mobs/a.yml", 4, 7, Level::Error, text}, "Mobs/a.yml:4:7: 错误: 说明"},
-        {{"Items/子/物品.yml", 12, 1, Level::Warning, text}, "Items/子/物品.yml:12:1: 警告: 说明"},
-        {{"Mobs/a.yml", 4, 0, Level::Warning, text}, "Mobs/a.yml:4: 警告: 说明"},
-        {{"Mobs/a.yml", 0, 0, Level::Error, text}, "Mobs/a.yml: 错误: 说明"},
+        {{"Mobs/a.yml", 4, 7, Level::Error, text, check::Rule::EquipmentSlot},
+         "Mobs/a.yml:4:7: 错误: 说明 [equipment-slot]"},
+        {{"Items/子/物品.yml", 12, 1, Level::Warning, text, check::Rule::KeyTwice},
+         "Items/子/物品.yml:12:1: 警告: 说明 [key-twice]"},
+        {{"Mobs/a.yml", 4, 0, Level::Warning, text, check::Rule::ElementMap},
+         "Mobs/a.yml:4: 警告: 说明 [element-map]"},
+        {{"Mobs/a.yml", 0, 0, Level::Error, text, check::Rule::FileTooLarge},
+         "Mobs/a.yml: 错误: 说明 [file-too-large]"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(check::FindingLine(c.finding), c.line);
@@ -225,10 +230,15 @@ TEST_F(CheckCommand, PrintsTheFindingsOfTheFolderItIsGivenInTheEncodingItIsTold)
         std::vector<Expected> found;
         for (const Finding& f : report->findings) {
             want.push_back(f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
-                           (f.level == Level::Error ? "错误" : "警告") + ": " + Utf8(f.text));
+                           (f.level == Level::Error ? "错误" : "警告") + ": " + Utf8(f.text) + " [" +
+                           std::string(check::RowOf(f.rule).name) + "]");
             found.push_back({f.file, f.line, f.level});
         }
-        want.push_back(Utf8(check::SummaryLine(*report)));
+        // The folder as it was given, or the default one's path.
+        const std::u8string other = otherFolder.u8string();
+        const std::string shown =
+            c.inOther ? std::string(other.begin(), other.end()) : Utf8(PathForMessage(here));
+        want.push_back(Utf8(check::SummaryLine(*report)) + "（文件夹 " + shown + "）");
         EXPECT_EQ(Lines(got.out), want);
         ASSERT_EQ(found.size(), c.findings.size());
         for (std::size_t i = 0; i < found.size(); ++i) {
@@ -288,7 +298,7 @@ TEST_F(CheckCommand, ChecksInThePluginFormatItIsTold) {
             EXPECT_EQ(f.level, Level::Error);
             want.push_back(check::FindingLine(f));
         }
-        want.push_back(Utf8(check::SummaryLine(*report)));
+        want.push_back(check::CommandSummary(*report, Utf8(PathForMessage(here)), 0));
         EXPECT_EQ(Lines(got.out), want);
     }
 
@@ -303,6 +313,49 @@ TEST_F(CheckCommand, ChecksInThePluginFormatItIsTold) {
     }
     const CommandRun help = run({"--help"});
     EXPECT_NE(help.out.find("\n  --plugin=2|5 "), std::string::npos) << help.out;
+}
+
+// An option's value after a blank as after "=", the rules left out by --ignore and counted in the
+// summary, the rule table and the version.
+TEST_F(CheckCommand, TakesValuesAfterABlankIgnoresRulesAndListsThem) {
+    const Path here = PluginRoot(m_programDir);
+    Plant(here, {{"Mobs/怪物.yml", &kLegacySkillsMonster}});
+    const std::string shown = Utf8(PathForMessage(here));
+    const auto report = [&](PluginFormat plugin) {
+        check::CheckOptions options;
+        options.plugin = plugin;
+        std::error_code failure;
+        return check::CheckFolder(here, options, failure).value_or(check::CheckReport{});
+    };
+    const check::CheckReport today = report(PluginFormat::Modern);
+    ASSERT_EQ(today.findings.size(), 1u);
+    ASSERT_EQ(today.findings[0].rule, check::Rule::LegacySkillsSection);
+
+    CommandRun got = run({"--plugin", "5", "--encoding", "utf-8"});
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(Lines(got.out), (std::vector<std::string>{check::FindingLine(today.findings[0]),
+                                                        check::CommandSummary(today, shown, 0)}));
+    EXPECT_NE(got.out.find(" [legacy-skills]\n"), std::string::npos) << got.out;
+
+    got = run({"--plugin=5", "--ignore=legacy-skills,key-twice"});
+    EXPECT_EQ(got.status, 0);
+    check::CheckReport hidden = today;
+    hidden.findings.clear();
+    EXPECT_EQ(Lines(got.out), (std::vector<std::string>{check::CommandSummary(hidden, shown, 2)}));
+    EXPECT_NE(got.out.find("隐藏了 2 类问题"), std::string::npos) << got.out;
+
+    got = run({"--ignore=no-such-rule"});
+    EXPECT_EQ(got.status, 2);
+    EXPECT_NE(got.err.find("没有这条规则：no-such-rule"), std::string::npos) << got.err;
+
+    got = run({"--rules"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out, check::RuleTableMarkdown());
+
+    got = run({"--version"});
+    EXPECT_EQ(got.status, 0);
+    EXPECT_TRUE(got.out.starts_with("mobforge-check ")) << got.out;
+    EXPECT_EQ(got.err, "");
 }
 
 // What it cannot check ends with 2 and says why on standard error, and prints no report.

@@ -9,14 +9,19 @@
 // characters there. The names and lore lines are written quoted and take any text a box holds.
 
 #include "check/folder_check.h"
+#include "core/catalogue.h"
 #include "core/encoding.h"
+#include "core/files.h"
 #include "core/gbk.h"
 #include "items/item_file.h"
+#include "items/item_folder.h"
 #include "items/item_handlers.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_file.h"
+#include "mobs/mob_folder.h"
 #include "mobs/mob_handlers.h"
 #include "spawns/spawn_file.h"
+#include "spawns/spawn_folder.h"
 #include "spawns/spawn_handlers.h"
 #include "support/item_fixture.h"
 #include "support/mob_fixture.h"
@@ -30,6 +35,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,10 +77,16 @@ bool PlainWord(const Text& t) {
     return true;
 }
 
+// A plain word that is also a file name on every system (no "<" or ">", which Windows refuses).
+bool FileWord(const Text& t) {
+    return PlainWord(t) && t.find_first_of("<>") == Text::npos;
+}
+
 class FolderMaker {
 public:
-    explicit FolderMaker(std::uint32_t seed)
-        : m_r(seed, {"true", "0.5", "<0.1", "=0", "~onAttack", "ZOMBIE"}) {}
+    // fileCodes: the codes become file names, written by the windows' handlers.
+    explicit FolderMaker(std::uint32_t seed, bool fileCodes = false)
+        : m_r(seed, {"true", "0.5", "<0.1", "=0", "~onAttack", "ZOMBIE"}), m_fileCodes(fileCodes) {}
 
     Text word() { return m_r.text(4, PlainWord); }
     Text boxText() { return m_r.text(12, BoxText); }
@@ -84,26 +96,38 @@ public:
                               : std::to_string(m_r.number(0, 999)) + "." + std::to_string(m_r.number(0, 99));
     }
     // A code of its own: the index keeps codes apart.
-    Text code(const char* kind, int index) { return word() + "_" + kind + std::to_string(index); }
+    Text code(const char* kind, int index) {
+        return (m_fileCodes ? m_r.text(4, FileWord) : word()) + "_" + kind + std::to_string(index);
+    }
 
     RandomTexts& r() { return m_r; }
 
 private:
     RandomTexts m_r;
+    bool m_fileCodes;
 };
+
+// The forms a folder was made from, each with the path its file has under the folder.
+template <class Fixture> using FormsAt = std::vector<std::pair<std::string, std::unique_ptr<Fixture>>>;
 
 struct Folder {
     std::vector<Text> items, mobs;
     std::vector<std::pair<std::string, Text>> files; // path under the folder, GBK text
+    FormsAt<ItemFixture> itemForms;
+    FormsAt<MobFixture> mobForms;
+    FormsAt<SpawnFixture> spawnForms;
 };
 
-void MakeItem(FolderMaker& m, Folder& folder, int index) {
-    ItemFixture f;
+void MakeItem(FolderMaker& m, Folder& folder, int index, PluginFormat format) {
+    auto owned = std::make_unique<ItemFixture>();
+    ItemFixture& f = *owned;
     ScriptedServices s;
     f.编辑框_代号.setText(m.code("i", index));
     static const std::vector<Text> ids = {"276", "35:15", "DIAMOND_SWORD", "IRON_HELMET", "1"};
     f.编辑框_物品ID.setText(m.r().pick(ids));
-    f.编辑框_物品数据值.setText(m.integer());
+    // Today's format names a legacy id with its data value by the game's table, which holds no
+    // durability.
+    f.编辑框_物品数据值.setText(format == PluginFormat::Modern ? Text("0") : m.integer());
     f.编辑框_名称.setText(m.boxText());
     for (int i = m.r().count(); i > 0; --i) {
         f.编辑框_描述.setText(m.boxText());
@@ -125,21 +149,37 @@ void MakeItem(FolderMaker& m, Folder& folder, int index) {
         AddAttribute(f.form, s);
     }
     folder.items.push_back(f.编辑框_代号.text());
-    folder.files.push_back({"Items/i" + std::to_string(index) + ".yml", ItemFileText(f.form)});
+    const std::string path = "Items/i" + std::to_string(index) + ".yml";
+    folder.files.push_back({path, ItemFileText(f.form, format)});
+    folder.itemForms.push_back({path, std::move(owned)});
 }
 
-// The answers a skill row asks for, every one given; each trigger and chance too.
-void AnswerSkill(FolderMaker& m, MobFixture& f, ScriptedServices& s, int row) {
+// The answers a skill row asks for, every one given; each trigger and chance too. today: the
+// answers are those that today's line can carry (a number from 1 to 4 fits every step: a slot, a potion's
+// level); another answer keeps the 2014 line, which the check rightly tells in today's format.
+void AnswerSkill(FolderMaker& m, MobFixture& f, ScriptedServices& s, int row, bool today = false) {
     f.组合框_技能.setSelection(row);
     const SkillRow& r = SkillRows()[static_cast<std::size_t>(row)];
-    for (std::size_t k = 0; k < r.steps.size(); ++k)
-        s.answer(m.word());
+    for (const SkillStep& step : r.steps) {
+        const auto n = [&m] { return std::to_string(m.r().number(1, 4)); };
+        // A prompt for coordinates wants three numbers joined by ":".
+        if (today)
+            s.answer(Holds(step.prompt, "xyz") ? n() + ":" + n() + ":" + n() : n());
+        else
+            s.answer(m.word());
+    }
     static const std::vector<Text> triggers = {"<0.1", ">0.5", "=0", "~onAttack", "=0.25"};
-    s.answer(m.r().pick(triggers)).answer(m.number());
+    // A trigger typed as the health answer is not carried into today's line.
+    static const std::vector<Text> todaysTriggers = {"<0.1", ">0.5", "=0", "=0.25"};
+    s.answer(m.r().pick(today ? todaysTriggers : triggers)).answer(m.number());
     AddSkill(f.form, s);
 }
 
-std::unique_ptr<MobFixture> Mob(FolderMaker& m, const Folder& folder, int index) {
+// withWeather: the weather row may be chosen. Its 2014 line joins the weather's type and time,
+// which the check rightly tells in either format.
+std::unique_ptr<MobFixture> Mob(FolderMaker& m, const Folder& folder, int index,
+                                PluginFormat format = PluginFormat::Legacy) {
+    const bool withWeather = format == PluginFormat::Legacy;
     auto f = std::make_unique<MobFixture>();
     ScriptedServices s;
     f->编辑框_代号.setText(m.code("m", index));
@@ -152,8 +192,9 @@ std::unique_ptr<MobFixture> Mob(FolderMaker& m, const Folder& folder, int index)
         int row = 0;
         do
             row = m.r().number(0, static_cast<int>(rows.size()) - 1);
-        while (rows[static_cast<std::size_t>(row)].kind == SkillKind::Refused);
-        AnswerSkill(m, *f, s, row);
+        while (rows[static_cast<std::size_t>(row)].kind == SkillKind::Refused ||
+               (!withWeather && rows[static_cast<std::size_t>(row)].keyword == "weather"));
+        AnswerSkill(m, *f, s, row, format == PluginFormat::Modern);
     }
     for (int i = m.r().count(); i > 0; --i) {
         const int kind = m.r().number(0, static_cast<int>(DropKinds().size()) - 1);
@@ -177,8 +218,14 @@ std::unique_ptr<MobFixture> Mob(FolderMaker& m, const Folder& folder, int index)
         s.answer(m.r().pick(folder.items));
         AddEquipment(f->form, s);
     }
+    // Today's options are a map: each option once, as a second one is a key given twice.
+    std::set<Text> options;
     for (int i = m.r().number(0, 4); i > 0; --i) {
-        f->组合框_属性.setSelection(m.r().number(0, f->组合框_属性.count() - 1));
+        const int row = m.r().number(0, f->组合框_属性.count() - 1);
+        if (format == PluginFormat::Modern &&
+            !options.insert(CodeOfChoice(f->组合框_属性.itemText(row))).second)
+            continue;
+        f->组合框_属性.setSelection(row);
         s.answer(m.word());
         AddOption(f->form, s);
     }
@@ -201,25 +248,44 @@ std::unique_ptr<SpawnFixture> Spawn(FolderMaker& m, const Folder& folder, int in
     return f;
 }
 
-// A folder of items, monsters and spawns made from complete forms.
-Folder MakeFolder(std::uint32_t seed) {
-    FolderMaker m(seed);
+// A folder of items, monsters and spawns made from complete forms, written in the format.
+Folder MakeFolder(std::uint32_t seed, PluginFormat format = PluginFormat::Legacy, bool fileCodes = false) {
+    FolderMaker m(seed, fileCodes);
     Folder folder;
     for (int i = m.r().number(1, 3); i > 0; --i)
-        MakeItem(m, folder, i);
+        MakeItem(m, folder, i, format);
     for (int i = m.r().number(1, 3); i > 0; --i) {
-        const auto f = Mob(m, folder, i);
+        auto f = Mob(m, folder, i, format);
         folder.mobs.push_back(f->编辑框_代号.text());
-        folder.files.push_back({"Mobs/m" + std::to_string(i) + ".yml", MobFileText(f->form)});
+        const std::string path = "Mobs/m" + std::to_string(i) + ".yml";
+        folder.files.push_back({path, MobFileText(f->form, format)});
+        folder.mobForms.push_back({path, std::move(f)});
     }
-    for (int i = m.r().number(1, 2); i > 0; --i)
-        folder.files.push_back(
-            {"RandomSpawns/s" + std::to_string(i) + ".yml", SpawnFileText(Spawn(m, folder, i)->form)});
+    for (int i = m.r().number(1, 2); i > 0; --i) {
+        auto f = Spawn(m, folder, i);
+        const std::string path = "RandomSpawns/s" + std::to_string(i) + ".yml";
+        folder.files.push_back({path, SpawnFileText(f->form, format)});
+        folder.spawnForms.push_back({path, std::move(f)});
+    }
     return folder;
 }
 
+CheckOptions Options(FileEncoding encoding, PluginFormat format) {
+    CheckOptions options;
+    options.expected = encoding;
+    options.plugin = format;
+    return options;
+}
+
+std::vector<Finding> CheckFolderFindings(const Path& folder, const CheckOptions& options) {
+    std::error_code failure;
+    const std::optional<CheckReport> report = CheckFolder(folder, options, failure);
+    EXPECT_TRUE(report) << failure.message();
+    return report ? report->findings : std::vector<Finding>{};
+}
+
 std::vector<Finding> CheckWritten(const std::vector<std::pair<std::string, Text>>& files,
-                                  FileEncoding encoding) {
+                                  FileEncoding encoding, PluginFormat format = PluginFormat::Legacy) {
     TempDir tmp;
     for (const auto& [path, text] : files) {
         const Path file = tmp.path() / path;
@@ -228,12 +294,25 @@ std::vector<Finding> CheckWritten(const std::vector<std::pair<std::string, Text>
         EXPECT_TRUE(bytes);
         std::ofstream(file, std::ios::binary) << bytes.value_or("");
     }
-    CheckOptions options;
-    options.expected = encoding;
-    std::error_code failure;
-    const std::optional<CheckReport> report = CheckFolder(tmp.path(), options, failure);
-    EXPECT_TRUE(report);
-    return report ? report->findings : std::vector<Finding>{};
+    return CheckFolderFindings(tmp.path(), Options(encoding, format));
+}
+
+// The folder's forms written by the windows' own handlers into a fresh program folder, then the
+// plugin folder they made checked.
+std::vector<Finding> CheckGenerated(const Folder& folder, FileEncoding encoding, PluginFormat format) {
+    TempDir tmp;
+    // The folders the program makes when it starts.
+    CreatePluginFolders(tmp.path(),
+                        {ItemsFolder(tmp.path()), MobsFolder(tmp.path()), SpawnsFolder(tmp.path())});
+    ScriptedServices s;
+    for (const auto& [path, f] : folder.itemForms)
+        GenerateItemFile(f->form, s, tmp.path(), encoding, format);
+    for (const auto& [path, f] : folder.mobForms)
+        GenerateMobFile(f->form, s, tmp.path(), encoding, format);
+    for (const auto& [path, f] : folder.spawnForms)
+        GenerateSpawnFile(f->form, s, tmp.path(), encoding, format);
+    EXPECT_EQ(s.pendingAnswers(), 0u);
+    return CheckFolderFindings(PluginRoot(tmp.path()), Options(encoding, format));
 }
 
 std::string Dump(const std::vector<std::pair<std::string, Text>>& files) {
@@ -257,6 +336,24 @@ TEST(OwnFiles, CompleteFormsGiveNoFinding) {
         for (const FileEncoding encoding : kEncodings) {
             const std::vector<Finding> findings = CheckWritten(folder.files, encoding);
             ASSERT_TRUE(findings.empty()) << "seed " << seed << "\n" << Dump(findings) << Dump(folder.files);
+        }
+    }
+}
+
+TEST(OwnFiles, CompleteFormsInEitherFormatGiveNoFindingInThatFormat) {
+    for (const PluginFormat format : {PluginFormat::Legacy, PluginFormat::Modern}) {
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            const Folder folder = MakeFolder(seed, format, true);
+            for (const FileEncoding encoding : kEncodings) {
+                const std::vector<Finding> written = CheckWritten(folder.files, encoding, format);
+                ASSERT_TRUE(written.empty())
+                    << "format " << static_cast<int>(format) << ", seed " << seed << "\n"
+                    << Dump(written) << Dump(folder.files);
+                const std::vector<Finding> generated = CheckGenerated(folder, encoding, format);
+                ASSERT_TRUE(generated.empty())
+                    << "generated, format " << static_cast<int>(format) << ", seed " << seed << "\n"
+                    << Dump(generated) << Dump(folder.files);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // and hostile folders (link loops, pipes, unreadable and huge files) end in findings.
 
 #include "check/folder_check.h"
+#include "check/rule_table.h"
 #include "core/gbk.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"
@@ -84,11 +85,33 @@ CheckReport Check(const Path& folder, FileEncoding expected = FileEncoding::Gbk,
     return report.value_or(CheckReport{});
 }
 
+// The same with the rule that gave it, by its name.
+struct Ruled {
+    std::string file;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    Level level = Level::Error;
+    std::string rule;
+    bool operator==(const Ruled&) const = default;
+};
+
+void PrintTo(const Ruled& r, std::ostream* os) {
+    PrintTo(Where{r.file, r.line, r.column, r.level}, os);
+    *os << " [" << r.rule << "]";
+}
+
+std::vector<Ruled> RuledPlaces(const std::vector<Finding>& findings) {
+    std::vector<Ruled> out;
+    for (const Finding& f : findings)
+        out.push_back({f.file, f.line, f.column, f.level, std::string(RowOf(f.rule).name)});
+    return out;
+}
+
 struct RuleCase {
     const char* name;
     FileEncoding expected;
     std::vector<FileAt> files;
-    std::vector<Where> want;
+    std::vector<Ruled> want;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) {
@@ -106,78 +129,81 @@ const std::vector<RuleCase>& RuleCases() {
         {"TabIndent",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n\tType: ZOMBIE\n"}},
-         {{"Mobs/a.yml", 2, 1, E}}},
+         {{"Mobs/a.yml", 2, 1, E, "yaml-syntax"}}},
         {"ColonInPlainValue",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Display: Boss: King\n"}},
-         {{"Mobs/a.yml", 3, 16, E}}},
+         {{"Mobs/a.yml", 3, 16, E, "yaml-syntax"}}},
         {"UnclosedQuote",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Display: 'King\n  Type: ZOMBIE\n"}},
-         {{"Mobs/a.yml", 4, 1, E}}},
+         {{"Mobs/a.yml", 4, 1, E, "yaml-syntax"}}},
         {"BadIndent",
          FileEncoding::Gbk,
          {{"Items/a.yml", "Sword:\n  Id: 276\n Data: 0\n"}},
-         {{"Items/a.yml", 3, 2, E}}},
+         {{"Items/a.yml", 3, 2, E, "yaml-syntax"}}},
         {"BytesNeitherUtf8NorGbk",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Display: '" + Gbk烈焰() + "\xFF'\n"}},
-         {{"Mobs/a.yml", 3, 15, E}}},
+         {{"Mobs/a.yml", 3, 15, E, "bad-bytes"}}},
         {"GbkWhereUtf8IsChosen",
          FileEncoding::Utf8,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Display: '" + Gbk烈焰() + "'\n"}},
-         {{"Mobs/a.yml", 3, 13, W}}},
+         {{"Mobs/a.yml", 3, 13, W, "encoding-gbk"}}},
         {"Utf8WhereGbkIsChosen",
          FileEncoding::Gbk,
          {{"Items/a.yml", "Sword:\n  Id: 276\n  Lore:\n  - '\xE7\x83\x88\xE7\x84\xB0'\n"}},
-         {{"Items/a.yml", 4, 6, W}}},
+         {{"Items/a.yml", 4, 6, W, "encoding-utf8"}}},
         {"NameTwiceInOneFile",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\nBoss:\n  Type: SKELETON\nBoss:\n  Type: PIG\n"}},
-         {{"Mobs/a.yml", 3, 1, E}, {"Mobs/a.yml", 5, 1, E}}},
+         {{"Mobs/a.yml", 3, 1, E, "name-twice"}, {"Mobs/a.yml", 5, 1, E, "name-twice"}}},
         // Names of other folder kinds are no repeats.
         {"NameTwiceAcrossFiles",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n"},
           {"Mobs/sub/b.txt", "Other:\n  Type: PIG\nBoss:\n  Type: COW\n"},
           {"Items/Boss.yml", "Boss:\n  Id: 276\n"}},
-         {{"Mobs/sub/b.txt", 3, 1, E}}},
+         {{"Mobs/sub/b.txt", 3, 1, E, "name-twice-across"}}},
         {"KeyTwiceInOneMapping",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Health: 20\n  Health: 30\n"}},
-         {{"Mobs/a.yml", 4, 3, W}}},
-        {"NoType", FileEncoding::Gbk, {{"Mobs/a.yml", "Boss:\n  Health: 20\n"}}, {{"Mobs/a.yml", 1, 1, W}}},
+         {{"Mobs/a.yml", 4, 3, W, "key-twice"}}},
+        {"NoType",
+         FileEncoding::Gbk,
+         {{"Mobs/a.yml", "Boss:\n  Health: 20\n"}},
+         {{"Mobs/a.yml", 1, 1, W, "type-missing"}}},
         {"EmptyType",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type:\n  Health: 20\n"}},
-         {{"Mobs/a.yml", 2, 8, W}}},
+         {{"Mobs/a.yml", 2, 8, W, "type-missing"}}},
         {"TypeNoEntity",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBEE\n"}},
-         {{"Mobs/a.yml", 2, 9, W}}},
+         {{"Mobs/a.yml", 2, 9, W, "type-unknown"}}},
         {"HealthNotNumber",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Health: lots\n  Damage: 5\n"}},
-         {{"Mobs/a.yml", 3, 11, E}}},
+         {{"Mobs/a.yml", 3, 11, E, "not-number"}}},
         {"DamageQuoted",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Health: 20\n  Damage: '5'\n"}},
-         {{"Mobs/a.yml", 4, 11, E}}},
+         {{"Mobs/a.yml", 4, 11, E, "not-number"}}},
         {"SpawnOfNoMonster",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n"},
           {"RandomSpawns/s.yml", "Night:\n  Mobname: Bosss\n  Worlds: world\n  Chance: 0.1\n"}},
-         {{"RandomSpawns/s.yml", 2, 12, E}}},
+         {{"RandomSpawns/s.yml", 2, 12, E, "spawn-monster-undefined"}}},
         // Every other way of naming a drop is accepted: exp, money, ids, a material name, an item
         // of the folder, a drop table of the folder.
         {"DropOfNothingKnown",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Drops:\n  - exp 10\n  - money 5\n  - 276 1 0.5\n"
                          "  - 35:15 1 1\n  - DIAMOND_SWORD 1 0.1\n  - Sword 1 1\n  - BossLoot\n"
-                         "  - diamond 1 1\n"},
+                         "  - diamnod_sword 1 1\n"},
           {"Items/i.yml", "Sword:\n  Id: 276\n"},
           {"DropTables/t.yml", "BossLoot:\n  Drops:\n  - exp 5\n"}},
-         {{"Mobs/a.yml", 11, 5, W}}},
+         {{"Mobs/a.yml", 11, 5, W, "drop-unknown"}}},
         // A drop table is no equipment.
         {"EquipmentOfNothingKnown",
          FileEncoding::Gbk,
@@ -185,38 +211,40 @@ const std::vector<RuleCase>& RuleCases() {
                          "  - BossLoot:3\n"},
           {"Items/i.yml", "Sword:\n  Id: 276\n"},
           {"DropTables/t.yml", "BossLoot:\n  Drops:\n  - exp 5\n"}},
-         {{"Mobs/a.yml", 6, 5, W}}},
-        {"SlotBeyondFour",
+         {{"Mobs/a.yml", 6, 5, W, "equipment-unknown"}}},
+        // 5 is the off hand since 2.4.
+        {"SlotBeyondFive",
          FileEncoding::Gbk,
-         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - IRON_SWORD:0\n  - IRON_HELMET:5\n"}},
-         {{"Mobs/a.yml", 5, 5, E}}},
+         {{"Mobs/a.yml",
+           "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - IRON_SWORD:0\n  - IRON_HELMET:6\n  - SHIELD:5\n"}},
+         {{"Mobs/a.yml", 5, 5, E, "equipment-slot"}}},
         // YAML 1.1 reads 276:4 as a number in base 60: the slot is gone.
         {"SlotReadAsNumber",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - 276:4\n"}},
-         {{"Mobs/a.yml", 4, 5, E}}},
+         {{"Mobs/a.yml", 4, 5, E, "equipment-base-60"}}},
         {"SkillReadAsMap",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Skills:\n  - damage{a=10} @target ~onAttack\n"
                          "  - message{m=Hi: there} @self ~onSpawn\n"}},
-         {{"Mobs/a.yml", 5, 5, W}}},
+         {{"Mobs/a.yml", 5, 5, W, "element-map"}}},
         {"DropReadAsNothing",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Drops:\n  - exp 10\n  -\n  - money 1\n"}},
-         {{"Mobs/a.yml", 5, 4, W}}},
+         {{"Mobs/a.yml", 5, 4, W, "element-empty"}}},
         {"LegacySkillReadAsList",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  LegacySkills:\n  - [ignite, 5]\n"}},
-         {{"Mobs/a.yml", 4, 5, W}}},
+         {{"Mobs/a.yml", 4, 5, W, "element-list"}}},
         {"UnquotedAnchor",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Display: &cBoss\n"}},
-         {{"Mobs/a.yml", 3, 12, E}}},
+         {{"Mobs/a.yml", 3, 12, E, "yaml-anchor"}}},
         // The alias needs an anchor on a text, which is a fault of its own.
         {"UnquotedAlias",
          FileEncoding::Gbk,
          {{"Items/a.yml", "Sword:\n  Id: &i 276\n  Display: *i\n"}},
-         {{"Items/a.yml", 2, 7, E}, {"Items/a.yml", 3, 12, E}}},
+         {{"Items/a.yml", 2, 7, E, "yaml-anchor"}, {"Items/a.yml", 3, 12, E, "yaml-alias"}}},
     };
     return cases;
 }
@@ -227,7 +255,11 @@ TEST_P(RuleTable, GivesExactlyItsFinding) {
     const RuleCase& c = GetParam();
     TempDir tmp;
     Plant(tmp.path(), c.files);
-    EXPECT_EQ(Places(Check(tmp.path(), c.expected).findings), c.want);
+    const std::vector<Finding> found = Check(tmp.path(), c.expected).findings;
+    EXPECT_EQ(RuledPlaces(found), c.want);
+    // Each finding's level is its rule's.
+    for (const Finding& f : found)
+        EXPECT_EQ(f.level, RowOf(f.rule).level) << RowOf(f.rule).name;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<RuleCase>& c) {
@@ -244,12 +276,13 @@ struct Told {
     std::size_t column = 0;
     Level level = Level::Error;
     std::string says;
+    std::string rule;
     bool operator==(const Told&) const = default;
 };
 
 void PrintTo(const Told& t, std::ostream* os) {
     PrintTo(Where{t.file, t.line, t.column, t.level}, os);
-    *os << " \"" << t.says << "\"";
+    *os << " \"" << t.says << "\" [" << t.rule << "]";
 }
 
 std::vector<Told> ToldOf(const std::vector<Finding>& findings, const std::vector<Told>& want) {
@@ -260,8 +293,8 @@ std::vector<Told> ToldOf(const std::vector<Finding>& findings, const std::vector
         const Finding& f = findings[i];
         const std::string text = GbkToUtf8Lossy(f.text);
         const std::string& part = i < want.size() ? want[i].says : text;
-        out.push_back(
-            {f.file, f.line, f.column, f.level, text.find(part) != std::string::npos ? part : text});
+        out.push_back({f.file, f.line, f.column, f.level, text.find(part) != std::string::npos ? part : text,
+                       std::string(RowOf(f.rule).name)});
     }
     return out;
 }
@@ -286,7 +319,7 @@ const std::vector<FormatCase>& FormatCases() {
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  LegacySkills:\n  - damage 5:10:true <0.5 1\n"
                          "Calm:\n  Type: PIG\n  LegacySkills: \n"}},
          {},
-         {{"Mobs/a.yml", 3, 3, E, "Skills"}}},
+         {{"Mobs/a.yml", 3, 3, E, "Skills", "legacy-skills"}}},
         {"OptionsAsAList",
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Options:\n  - FollowRange: 1\n  - MovementSpeed: 0.2\n"
                          "Map:\n  Type: PIG\n  Options:\n    FollowRange: 1\n"
@@ -294,96 +327,209 @@ const std::vector<FormatCase>& FormatCases() {
                          "Empty:\n  Type: PIG\n  Options: {}\n"},
           {"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n  Options:\n  - Unbreakable: true\n"}},
          {},
-         {{"Items/i.yml", 3, 3, E, "FollowRange: 1"}, {"Mobs/a.yml", 3, 3, E, "FollowRange: 1"}}},
-        // Slot 5 was beyond the 2014 window's slots; today each digit has its word.
+         {{"Items/i.yml", 3, 3, E, "FollowRange: 1", "options-list"},
+          {"Mobs/a.yml", 3, 3, E, "FollowRange: 1", "options-list"}}},
+        // Slot 5 is the off hand since 2.4; today each digit has its word.
         {"SlotsAsDigits",
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - Sword:0\n  - Shield:5\n"
                          "  - IRON_HELMET:4\n  - IRON_BOOTS:1\n"},
           {"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\nShield:\n  Id: SHIELD\n"}},
-         {{"Mobs/a.yml", 5, 5, E, "0 到 4"}},
-         {{"Mobs/a.yml", 4, 5, E, "- Sword HAND"},
-          {"Mobs/a.yml", 5, 5, E, "- Shield OFFHAND"},
-          {"Mobs/a.yml", 6, 5, E, "- IRON_HELMET HEAD"},
-          {"Mobs/a.yml", 7, 5, E, "- IRON_BOOTS FEET"}}},
-        // Today's slot words, after a ":" or a blank, in any case; the 2014 format knew none.
+         {},
+         {{"Mobs/a.yml", 4, 5, E, "- Sword HAND", "equipment-slot-digit"},
+          {"Mobs/a.yml", 5, 5, E, "- Shield OFFHAND", "equipment-slot-digit"},
+          {"Mobs/a.yml", 6, 5, E, "- IRON_HELMET HEAD", "equipment-slot-digit"},
+          {"Mobs/a.yml", 7, 5, E, "- IRON_BOOTS FEET", "equipment-slot-digit"}}},
+        // Slot words and digits, after a ":" or a blank, in any case: 2.x and 4.x read both.
         {"SlotsAsWords",
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - IRON_HELMET HEAD\n"
                          "  - DIAMOND_SWORD:HAND\n  - Sword offhand 1 0.5\n"
                          "  - DIAMOND_BOOTS{name=\"a b\"} FEET\n  - Sword\n  - Sword 1\n  - Sword HEDA\n"},
           {"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n"}},
-         {{"Mobs/a.yml", 4, 5, E, ":0"},
-          {"Mobs/a.yml", 4, 5, W, "IRON_HELMET HEAD"},
-          {"Mobs/a.yml", 5, 5, E, "HAND"},
-          {"Mobs/a.yml", 6, 5, E, ":0"},
-          {"Mobs/a.yml", 6, 5, W, "Sword offhand 1 0.5"},
-          {"Mobs/a.yml", 7, 5, E, ":0"},
-          {"Mobs/a.yml", 7, 5, W, "DIAMOND_BOOTS{name"},
-          {"Mobs/a.yml", 8, 5, E, ":0"},
-          {"Mobs/a.yml", 9, 5, E, ":0"},
-          {"Mobs/a.yml", 9, 5, W, "Sword 1"},
-          {"Mobs/a.yml", 10, 5, E, ":0"},
-          {"Mobs/a.yml", 10, 5, W, "Sword HEDA"}},
-         {{"Mobs/a.yml", 8, 5, E, "IRON_HELMET HEAD"},
-          {"Mobs/a.yml", 9, 5, E, "IRON_HELMET HEAD"},
-          {"Mobs/a.yml", 10, 5, E, "“HEDA”"}}},
+         {{"Mobs/a.yml", 8, 5, E, ":0", "equipment-no-slot"},
+          {"Mobs/a.yml", 10, 5, E, "“HEDA”", "equipment-slot"}},
+         {{"Mobs/a.yml", 8, 5, E, "IRON_HELMET HEAD", "equipment-no-slot-today"},
+          {"Mobs/a.yml", 9, 5, E, "IRON_HELMET HEAD", "equipment-no-slot-today"},
+          {"Mobs/a.yml", 10, 5, E, "“HEDA”", "equipment-slot-today"}}},
         {"ItemAttributesUnderOptions",
          {{"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n  Options:\n    Damage: 8\n    Unbreakable: true\n"
                           "    movementspeed: 0.2\n    HideFlags: true\n"
                           "Today:\n  Id: DIAMOND_SWORD\n  Attributes:\n    MainHand:\n      Damage: 8\n"
                           "  Options:\n    Unbreakable: true\n"}},
          {},
-         {{"Items/i.yml", 4, 5, W, "Damage: 8"}, {"Items/i.yml", 6, 5, W, "movementspeed: 0.2"}}},
+         {{"Items/i.yml", 4, 5, W, "Damage: 8", "item-attribute-option"},
+          {"Items/i.yml", 6, 5, W, "movementspeed: 0.2", "item-attribute-option"}}},
         // Names that are today's keys as well are found by today's servers.
         {"LegacyEnchantmentNames",
          {{"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n  Enchantments:\n  - DAMAGE_ALL:5\n  - durability 3\n"
                           "  - LUCK:2\n  - ARROW_FIRE\n  - KNOCKBACK:2\n  - sharpness 5\n  - SHARPNESS:5\n"
                           "  - thorns 1\n"}},
          {},
-         {{"Items/i.yml", 4, 5, W, "- sharpness 5"},
-          {"Items/i.yml", 5, 5, W, "- unbreaking 3"},
-          {"Items/i.yml", 6, 5, W, "- luck_of_the_sea 2"},
-          {"Items/i.yml", 7, 5, W, "- flame 1"}}},
+         {{"Items/i.yml", 4, 5, W, "- sharpness 5", "enchantment-legacy-name"},
+          {"Items/i.yml", 5, 5, W, "- unbreaking 3", "enchantment-legacy-name"},
+          {"Items/i.yml", 6, 5, W, "- luck_of_the_sea 2", "enchantment-legacy-name"},
+          {"Items/i.yml", 7, 5, W, "- flame 1", "enchantment-legacy-name"}}},
         {"NumericItemIds",
          {{"Items/i.yml", "Sword:\n  Id: 276\nWool:\n  Material: 35:15\nBlade:\n  Id: IRON_SWORD\n"},
           {"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Drops:\n  - 276 1 0.5\n  - 35:15 1 1\n"
                          "  - DIAMOND_SWORD 1 0.5\n  - exp 10\n  - Sword 1 1\n"
                          "  - DIAMOND_SWORD{name=\"A b\"} 1 1\n  Equipment:\n  - 276 HAND\n"}},
-         {{"Mobs/a.yml", 9, 5, W, "DIAMOND_SWORD{name"},
-          {"Mobs/a.yml", 11, 5, E, ":0"},
-          {"Mobs/a.yml", 11, 5, W, "276 HAND"}},
-         {{"Items/i.yml", 2, 7, W, "276"},
-          {"Items/i.yml", 4, 13, W, "35:15"},
-          {"Mobs/a.yml", 4, 5, W, "276"},
-          {"Mobs/a.yml", 5, 5, W, "35:15"},
-          {"Mobs/a.yml", 11, 5, W, "276"}}},
+         {},
+         {{"Items/i.yml", 2, 7, W, "276", "item-numeric-id"},
+          {"Items/i.yml", 4, 13, W, "35:15", "item-numeric-id"},
+          {"Mobs/a.yml", 4, 5, W, "276", "item-numeric-id"},
+          {"Mobs/a.yml", 5, 5, W, "35:15", "item-numeric-id"},
+          {"Mobs/a.yml", 11, 5, W, "276", "item-numeric-id"}}},
         {"LegacyLinesUnderSkills",
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Skills:\n  - damage 3:10:true <0.1 0.5\n"
                          "  - msg 10:'hi' =0 1\n  - skill{s=Fireball} @target ~onTimer:100\n"
                          "  - message{m=\"a:b\"} @PIR{r=10}\n  - heal{amount=5} @self <50% 0.5\n"
                          "  - suicide\n  - teleport @target\n"
                          "  - damage{amount=10;ignoreArmor=true} @PlayersInRadius{r=3} <10% 0.5\n"
-                         "  - message{m=\"hi\"} @PlayersOnServer ~onDeath 1\n"}},
+                         "  - message{m=\"hi\"} @PlayersOnServer ~onDeath 1\n"},
+          {"Skills/s.yml", "Fireball:\n  Skills:\n  - damage{amount=5} @target\n"}},
          {},
-         {{"Mobs/a.yml", 4, 5, W, "damage{amount=10;ignoreArmor=true}"},
-          {"Mobs/a.yml", 5, 5, W, "damage{amount=10;ignoreArmor=true}"}}},
+         {{"Mobs/a.yml", 4, 5, W, "damage{amount=10;ignoreArmor=true}", "legacy-skill-line"},
+          {"Mobs/a.yml", 5, 5, W, "damage{amount=10;ignoreArmor=true}", "legacy-skill-line"}}},
         // The 2014 window's weather line, in either format.
         {"WeatherWithoutSeparator",
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  LegacySkills:\n  - weather rain600 <1 1\n"
                          "  - weather thunder:100 <1 1\n"
                          "  Skills:\n  - weather clear20\n  - weather{type=stormy;duration=100}\n"}},
-         {{"Mobs/a.yml", 4, 5, W, "weather{type=rainy;duration=600}"},
-          {"Mobs/a.yml", 7, 5, W, "weather{type=sunny;duration=20}"}},
-         {{"Mobs/a.yml", 3, 3, E, "LegacySkills"},
-          {"Mobs/a.yml", 4, 5, W, "weather rain:600"},
-          {"Mobs/a.yml", 7, 5, W, "weather clear:20"}}},
+         {{"Mobs/a.yml", 4, 5, W, "weather{type=rainy;duration=600}", "weather-joined"},
+          {"Mobs/a.yml", 7, 5, W, "weather{type=sunny;duration=20}", "weather-joined"}},
+         {{"Mobs/a.yml", 3, 3, E, "LegacySkills", "legacy-skills"},
+          {"Mobs/a.yml", 4, 5, W, "weather rain:600", "weather-joined"},
+          {"Mobs/a.yml", 7, 5, W, "weather clear:20", "weather-joined"}}},
         // The random spawn's monster under Type, as today's documentation writes it, or as a list
         // of Types; both read by the plugin since 4.x.
         {"SpawnMonsterUnderType",
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n"},
           {"RandomSpawns/s.yml", "Day:\n  Type: Boss\n  Worlds: world\nNight:\n  Type: Bosss\n"
                                  "Both:\n  Types:\n  - Boss 1\n  - Nobody 2\n"}},
-         {{"RandomSpawns/s.yml", 5, 9, E, "Bosss"}, {"RandomSpawns/s.yml", 9, 5, E, "Nobody"}},
-         {{"RandomSpawns/s.yml", 5, 9, E, "Bosss"}, {"RandomSpawns/s.yml", 9, 5, E, "Nobody"}}},
+         {{"RandomSpawns/s.yml", 5, 9, E, "Bosss", "spawn-monster-undefined"},
+          {"RandomSpawns/s.yml", 9, 5, E, "Nobody", "spawn-monster-undefined"}},
+         {{"RandomSpawns/s.yml", 5, 9, E, "Bosss", "spawn-monster-undefined"},
+          {"RandomSpawns/s.yml", 9, 5, E, "Nobody", "spawn-monster-undefined"}}},
+        // A drop table as equipment: today's plugin equips what it drops; 4.x's is not known.
+        {"DropTableAsEquipment",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - BossGear HEAD\n"},
+          {"DropTables/t.yml", "BossGear:\n  Drops:\n  - IRON_HELMET\n"}},
+         {{"Mobs/a.yml", 4, 5, W, "BossGear", "equipment-unknown"}},
+         {}},
+        // What the plugin of every era reads and the check once took for faults: equipment by
+        // slot word or digit after ":" or a blank, in any case, with amount and chance after it;
+        // materials in lower case, inline items, other plugins' drops and drop tables; vanilla
+        // overrides without a type and MobType; entity types without underscores, in any case,
+        // and MPET. Only the misspelt material and, today, the digit slot are faults.
+        {"WhatEveryEraReads",
+         {{"Mobs/a.yml", "King:\n  Type: ZOMBIE\n  Equipment:\n  - IRON_HELMET HEAD\n  - diamond_sword HAND\n"
+                         "  - iron_sword:hand\n  - KingsCrown head\n  - iron_sword hand 1 0.1\n"
+                         "  - leather_chestplate{color=BLACK} CHEST\n  - Shield:OFFHAND\n  - Shield:5\n"
+                         "  Drops:\n  - diamond_sword\n  - gold_nugget 2 1\n"
+                         "  - GOLD_NUGGET{display=\"Gold Coin\"} 1to2 0.5\n  - mcmmo-exp 10\n"
+                         "  - skillapi-exp 5\n  - heroesexp 3\n  - mmoitems{type=SWORD;id=X} 1 1\n"
+                         "  - droptable Loot\n  - Loot 1 1\n  - XP 5\n  - diamnod_sword 1 1\n"
+                         "CAVE_SPIDER:\n  Health: 30\nCreeper:\n  Damage: 4\n"
+                         "Old:\n  MobType: pigzombie\nOlder:\n  Mobtype: witherskeleton\n"
+                         "Caves:\n  Type: cavespider\nRenamed:\n  Type: Zombie_Pigman\nPet:\n  Type: MPET\n"
+                         "Golem:\n  Type: villager_golem\n"},
+          {"Items/i.yml", "KingsCrown:\n  Id: GOLDEN_HELMET\nShield:\n  Id: SHIELD\n"},
+          {"DropTables/t.yml", "Loot:\n  Drops:\n  - exp 5\n"}},
+         {{"Mobs/a.yml", 23, 5, W, "diamnod_sword", "drop-unknown"}},
+         {{"Mobs/a.yml", 11, 5, E, "- Shield OFFHAND", "equipment-slot-digit"},
+          {"Mobs/a.yml", 23, 5, W, "diamnod_sword", "drop-unknown"}}},
+        // A name defined again with the same content loses nothing; with other content it does.
+        {"NameAgainSameOrOther",
+         {{"Mobs/a.yml", "Guard:\n  Type: ZOMBIE\n  Health: 20\nGuard:\n  Type: ZOMBIE\n  Health: 20\n"
+                         "  # a comment\n\n"
+                         "Archer:\n  Type: SKELETON\n"},
+          {"Mobs/b.yml", "# the same archer\nArcher:\n  Type: SKELETON\nGuard:\n  Type: HUSK\n"}},
+         {{"Mobs/a.yml", 4, 1, W, "内容相同", "name-copy"},
+          {"Mobs/b.yml", 2, 1, W, "Mobs/a.yml 第 9 行 定义过，内容相同", "name-copy-across"},
+          {"Mobs/b.yml", 4, 1, E, "另一个会丢失", "name-twice-across"}},
+         {{"Mobs/a.yml", 4, 1, W, "内容相同", "name-copy"},
+          {"Mobs/b.yml", 2, 1, W, "Mobs/a.yml 第 9 行 定义过，内容相同", "name-copy-across"},
+          {"Mobs/b.yml", 4, 1, E, "另一个会丢失", "name-twice-across"}}},
+        // Skills called by name and monsters summoned that nothing defines, in monsters' and
+        // skills' lines; random spawns' monsters under every key, as lists, or not given at all.
+        {"CallsSummonsAndSpawns",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Skills:\n  - skill{s=Fireball} @target ~onAttack\n"
+                         "  - skill{skill=Firebal} @target ~onAttack\n  - skill:Nova ~onSpawn\n"
+                         "  - randomskill{skills=Fireball,Frost} @self\n"
+                         "  - projectile{onTick=Trail;onHit=Fireball;onEnd=Boom} @target\n"
+                         "  - summon{type=Minion;amount=2} @self\n  - summon{type=SKELETON} @self\n"
+                         "  - summon{type=Minon} @self\n  - skill{s=[ - damage{a=1} ]} @self\n"
+                         "  - skill{s=<caster.var.next>} @self\n"
+                         "Minion:\n  Type: ZOMBIE\n"},
+          {"Skills/s.yml", "Fireball:\n  Skills:\n  - damage{amount=5} @target\n  - skill{s=Ghost}\n"},
+          {"RandomSpawns/s.yml",
+           "A:\n  Type: Boss,Minion,Nobody\nB:\n  MobType: Boss\nC:\n  Worlds: world\n"}},
+         {{"Mobs/a.yml", 5, 5, W, "Firebal", "skill-undefined"},
+          {"Mobs/a.yml", 6, 5, W, "Nova", "skill-undefined"},
+          {"Mobs/a.yml", 7, 5, W, "Frost", "skill-undefined"},
+          {"Mobs/a.yml", 8, 5, W, "Trail", "skill-undefined"},
+          {"Mobs/a.yml", 8, 5, W, "Boom", "skill-undefined"},
+          {"Mobs/a.yml", 11, 5, W, "Minon", "summon-undefined"},
+          {"RandomSpawns/s.yml", 2, 9, E, "Nobody", "spawn-monster-undefined"},
+          {"RandomSpawns/s.yml", 5, 1, E, "没有写要生成的怪物", "spawn-monster-missing"},
+          {"Skills/s.yml", 4, 5, W, "Ghost", "skill-undefined"}},
+         {{"Mobs/a.yml", 5, 5, W, "Firebal", "skill-undefined"},
+          {"Mobs/a.yml", 6, 5, W, "Nova", "skill-undefined"},
+          {"Mobs/a.yml", 7, 5, W, "Frost", "skill-undefined"},
+          {"Mobs/a.yml", 8, 5, W, "Trail", "skill-undefined"},
+          {"Mobs/a.yml", 8, 5, W, "Boom", "skill-undefined"},
+          {"Mobs/a.yml", 11, 5, W, "Minon", "summon-undefined"},
+          {"RandomSpawns/s.yml", 2, 9, E, "Nobody", "spawn-monster-undefined"},
+          {"RandomSpawns/s.yml", 5, 1, E, "没有写要生成的怪物", "spawn-monster-missing"},
+          {"Skills/s.yml", 4, 5, W, "Ghost", "skill-undefined"}}},
+        // Without a Skills folder, said once.
+        {"NoSkillsFolder",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Skills:\n  - skill{s=A}\n  - skill{s=B}\n"}},
+         {{"Mobs/a.yml", 4, 5, W, "“A”", "skills-folder-missing"}},
+         {{"Mobs/a.yml", 4, 5, W, "“A”", "skills-folder-missing"}}},
+        // The packs' folders are read like the main ones, their names shared with them.
+        {"Packs",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\nPackMob:\n  Type: HUSK\n"},
+          {"Packs/demo/Mobs/p.yml", "PackMob:\n  Type: ZOMBIE\n  Skills:\n  - skill{s=PackSkill}\n"},
+          {"Packs/demo/Skills/s.yml", "PackSkill:\n  Skills:\n  - skill{s=Missing}\n"},
+          {"Packs/demo/randomspawns/r.yml", "R:\n  Type: PackMob\nS:\n  Type: Nobody\n"},
+          {"Packs/demo/Items/i.YAML", "Gem:\n  Id: DIAMOND\n"},
+          {"Packs/demo/Mobs/notes.md", "not: [yaml"},
+          {"Mobs/gear.yml", "Knight:\n  Type: ZOMBIE\n  Equipment:\n  - Gem HEAD\n"}},
+         {{"Packs/demo/Mobs/p.yml", 1, 1, E, "Mobs/a.yml 第 3 行", "name-twice-across"},
+          {"Packs/demo/Skills/s.yml", 3, 5, W, "Missing", "skill-undefined"},
+          {"Packs/demo/randomspawns/r.yml", 4, 9, E, "Nobody", "spawn-monster-undefined"}},
+         {{"Packs/demo/Mobs/p.yml", 1, 1, E, "Mobs/a.yml 第 3 行", "name-twice-across"},
+          {"Packs/demo/Skills/s.yml", 3, 5, W, "Missing", "skill-undefined"},
+          {"Packs/demo/randomspawns/r.yml", 4, 9, E, "Nobody", "spawn-monster-undefined"}}},
+        // 4.x reads Health and Damage as YAML numbers only; today's plugin parses the text, a
+        // placeholder too.
+        {"NumbersAsText",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Health: '30'\n  Damage: <random.5to8>\n"
+                         "Odd:\n  Type: ZOMBIE\n  Health: lots\n"}},
+         {{"Mobs/a.yml", 3, 11, E, "“30”", "not-number"},
+          {"Mobs/a.yml", 4, 11, E, "<random.5to8>", "not-number"},
+          {"Mobs/a.yml", 7, 11, E, "lots", "not-number"}},
+         {{"Mobs/a.yml", 7, 11, E, "lots", "not-number"}}},
+        // Keys the plugin does not read where they stand: a final "s" missing, an option at the
+        // top level, a key in another case (read by 5.x, which ignores case, not by 4.x). Keys
+        // of add-ons are left alone.
+        {"KeysNeverRead",
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Skill:\n  - damage{amount=1} @target\n  Drop:\n  - exp 5\n"
+                         "  NoAI: true\n  Despawn: false\n  Persistent: true\n  Options:\n    noAI: true\n"
+                         "    MovementSpeed: 0.2\n    AlwaysShowname: true\n    SomeAddonKey: 1\n  Level: 3\n"
+                         "Lower:\n  type: SKELETON\n"}},
+         {{"Mobs/a.yml", 3, 3, W, "“Skills”", "key-unread"},
+          {"Mobs/a.yml", 5, 3, W, "“Drops”", "key-unread"},
+          {"Mobs/a.yml", 7, 3, W, "“NoAI”", "option-at-top-level"},
+          {"Mobs/a.yml", 11, 5, W, "“NoAI”", "key-case"},
+          {"Mobs/a.yml", 13, 5, W, "“AlwaysShowName”", "key-case"},
+          {"Mobs/a.yml", 15, 3, W, "“Level”", "option-at-top-level"},
+          {"Mobs/a.yml", 16, 1, W, "“Lower”", "type-missing"},
+          {"Mobs/a.yml", 17, 3, W, "“Type”", "key-case"}},
+         {{"Mobs/a.yml", 3, 3, W, "“Skills”", "key-unread"},
+          {"Mobs/a.yml", 5, 3, W, "“Drops”", "key-unread"},
+          {"Mobs/a.yml", 7, 3, W, "“NoAI”", "option-at-top-level"}}},
         // Today's format's own shapes: empty sections written flow, options as a map, skills in
         // today's grammar, items with attributes and today's enchantments.
         {"TodaysShapes",

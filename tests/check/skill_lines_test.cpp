@@ -95,5 +95,40 @@ TEST(JoinedWeatherOf, FindsTypeAndDurationWrittenTogether) {
     }
 }
 
+// The skills a line calls and the monsters it summons, as the wiki writes its mechanics; names
+// in inline skills, placeholders and other mechanics' arguments are none.
+TEST(SkillCallsOf, FindsTheNamesOfSkillsAndSummons) {
+    const struct {
+        std::string_view line;
+        std::vector<std::string> skills, summons;
+    } cases[] = {
+        {"skill{s=Fireball} @target ~onAttack", {"Fireball"}, {}},
+        {"skill{skill=\"Ice Nova\"} @self", {"Ice Nova"}, {}},
+        {"SKILL{S=Fire} @self", {"Fire"}, {}},
+        {"skill:Fireball ~onSpawn", {"Fireball"}, {}},
+        {"metaskill{s=Heal} @self", {"Heal"}, {}},
+        {"randomskill{skills=A,B,C} @self", {"A", "B", "C"}, {}},
+        {"projectile{onTick=Trail;onHit=Hit;onEnd=End;onStart=Start;v=8} @target",
+         {"Trail", "Hit", "End", "Start"},
+         {}},
+        {"missile{oT=Trail;onhit=Hit} @target", {"Hit"}, {}},
+        {"summon{type=Minion;amount=2} @self", {}, {"Minion"}},
+        {"summon{t=ZOMBIE} @self", {}, {"ZOMBIE"}},
+        {"skill{s=[ - damage{a=1} - heal{a=2} ]} @self", {}, {}},
+        {"skill{s=<caster.var.next>} @self", {}, {}},
+        {"message{m=\"skill{s=X}\"} @self", {}, {}},
+        {"damage{amount=10} @target", {}, {}},
+        {"skill{s=}", {}, {}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> skills, summons;
+        for (const SkillCall& call : SkillCallsOf(c.line))
+            (call.summons ? summons : skills).push_back(call.name);
+        EXPECT_EQ(skills, c.skills) << c.line;
+        EXPECT_EQ(summons, c.summons) << c.line;
+    }
+}
+
 } // namespace
 } // namespace mmg::check

@@ -1,10 +1,12 @@
 #include "check/cli/check_command.h"
 
 #include "check/folder_check.h"
+#include "check/rule_table.h"
 #include "core/gbk.h"
 #include "core/settings.h"
 
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -15,12 +17,19 @@ namespace {
 constexpr std::string_view kUsage =
     "用法：mobforge-check [--encoding=gbk|utf-8] [文件夹]\n"
     "像服务器那样读入插件文件夹（含 Mobs、Items、RandomSpawns 的文件夹）的每个文件，\n"
-    "每个问题一行：“路径:行:列: 错误: 说明”或“路径:行:列: 警告: 说明”，最后是总结。\n"
+    "每个问题一行：“路径:行:列: 错误: 说明 [规则]”或“路径:行:列: 警告: 说明 [规则]”，最后是总结。\n"
     "  --encoding=gbk|utf-8  服务器读文件的编码；不给时按程序旁 mobforge.ini 的选择，否则 GBK\n"
     "  --plugin=2|5          服务器上插件的版本：2 是 2014 年的 2.x（1.7/1.8 服务器），5 是今天的 5.x\n"
     "                        （1.20 起的服务器）；不给时按程序旁 mobforge.ini 的选择，否则 2\n"
+    "  --ignore=规则,...     不报告这些规则的问题（规则名见每行末尾的 [ ]，或 --rules）\n"
+    "  --rules               列出所有规则（Markdown 表格）\n"
+    "  --version             显示版本\n"
     "  文件夹                默认是程序旁的 MythicMobs 文件夹\n"
     "退出状态：0 没有错误，1 有错误，2 无法检查。\n";
+
+#ifndef MMG_VERSION
+#define MMG_VERSION "0"
+#endif
 
 constexpr std::string_view kName = "mobforge-check: ";
 
@@ -74,28 +83,59 @@ std::string FindingLine(const Finding& finding) {
         if (finding.column > 0) line.append(":").append(std::to_string(finding.column));
     }
     line.append(": ").append(GbkToUtf8Lossy(LevelName(finding.level))).append(": ");
-    return line.append(GbkToUtf8Lossy(finding.text));
+    return line.append(GbkToUtf8Lossy(finding.text))
+        .append(" [")
+        .append(RowOf(finding.rule).name)
+        .append("]");
+}
+
+std::string CommandSummary(const CheckReport& report, const std::string& folder, std::size_t hiddenRules) {
+    std::string line = GbkToUtf8Lossy(SummaryLine(report)) + "（文件夹 " + folder;
+    if (hiddenRules > 0) line += "；隐藏了 " + std::to_string(hiddenRules) + " 类问题";
+    return line + "）";
 }
 
 CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& programDir) {
     std::optional<FileEncoding> encoding;
     std::optional<PluginFormat> plugin;
     std::optional<std::string> folderArgument;
+    std::set<Rule> ignored;
     bool options = true;
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // "--name=value", or "--name value" as the next argument.
+        const auto value = [&](std::string_view name) -> std::optional<std::string> {
+            if (!options) return std::nullopt;
+            const std::string joined = std::string(name) + "=";
+            if (arg.starts_with(joined)) return arg.substr(joined.size());
+            if (arg == name && i + 1 < args.size()) return args[++i];
+            return std::nullopt;
+        };
         if (options && arg == "--") {
             options = false;
         } else if (options && (arg == "--help" || arg == "-h")) {
             return {std::string(kUsage), {}, kCheckedClean};
-        } else if (options && arg.starts_with("--encoding=")) {
-            const std::string_view value =
-                std::string_view(arg).substr(std::string_view("--encoding=").size());
-            encoding = EncodingNamed(value);
-            if (!encoding) return Refused("编码只能是 gbk 或 utf-8，不是“" + std::string(value) + "”。");
-        } else if (options && arg.starts_with("--plugin=")) {
-            const std::string_view value = std::string_view(arg).substr(std::string_view("--plugin=").size());
-            plugin = PluginNamed(value);
-            if (!plugin) return Refused("插件版本只能是 2 或 5，不是“" + std::string(value) + "”。");
+        } else if (options && arg == "--version") {
+            return {"mobforge-check " MMG_VERSION "\n", {}, kCheckedClean};
+        } else if (options && arg == "--rules") {
+            return {RuleTableMarkdown(), {}, kCheckedClean};
+        } else if (const std::optional<std::string> e = value("--encoding")) {
+            encoding = EncodingNamed(*e);
+            if (!encoding) return Refused("编码只能是 gbk 或 utf-8，不是“" + *e + "”。");
+        } else if (const std::optional<std::string> p = value("--plugin")) {
+            plugin = PluginNamed(*p);
+            if (!plugin) return Refused("插件版本只能是 2 或 5，不是“" + *p + "”。");
+        } else if (const std::optional<std::string> names = value("--ignore")) {
+            for (std::size_t start = 0; start <= names->size();) {
+                std::size_t end = names->find(',', start);
+                if (end == std::string::npos) end = names->size();
+                const std::string name = names->substr(start, end - start);
+                start = end + 1;
+                if (name.empty()) continue;
+                const std::optional<Rule> rule = RuleNamed(name);
+                if (!rule) return Refused("没有这条规则：" + name + "（--rules 列出所有规则）。");
+                ignored.insert(*rule);
+            }
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             return Refused("没有这个选项：" + arg);
         } else if (folderArgument) {
@@ -110,9 +150,9 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
     checkOptions.expected = encoding ? *encoding : ReadEncodingSetting(programDir);
     checkOptions.plugin = plugin ? *plugin : ReadPluginSetting(programDir);
     std::error_code failure;
-    const std::optional<CheckReport> report = CheckFolder(folder, checkOptions, failure);
+    std::optional<CheckReport> report = CheckFolder(folder, checkOptions, failure);
+    const std::string shown = folderArgument ? *folderArgument : Utf8OfPathForMessage(folder);
     if (!report) {
-        const std::string shown = folderArgument ? *folderArgument : Utf8OfPathForMessage(folder);
         std::string message = std::string(kName) + "无法检查“" + shown + "”：" + Reason(failure) + "。\n";
         // Run from elsewhere than the program's folder, as on a server: say what to give.
         if (!folderArgument)
@@ -120,10 +160,11 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
         return {{}, message, kCouldNotCheck};
     }
 
+    std::erase_if(report->findings, [&ignored](const Finding& f) { return ignored.contains(f.rule); });
     CommandResult result;
     for (const Finding& finding : report->findings)
         result.out += FindingLine(finding) + "\n";
-    result.out += GbkToUtf8Lossy(SummaryLine(*report)) + "\n";
+    result.out += CommandSummary(*report, shown, ignored.size()) + "\n";
     result.status = report->errors() > 0 ? kFoundErrors : kCheckedClean;
     return result;
 }

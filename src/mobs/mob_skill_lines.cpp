@@ -337,8 +337,8 @@ bool MatchLine(std::string_view pattern, std::string_view& line, Answers& a) {
     return true;
 }
 
-// The health answer as today's grammar writes it, and the trigger it may give; nothing when the
-// answer holds a blank.
+// The health answer as today's grammar writes it, and the trigger it may give (or be); nothing
+// when the answer holds a blank.
 struct Tail {
     Text trigger, health, chance;
 };
@@ -348,7 +348,11 @@ constexpr std::string_view kDeathTrigger = "~onDeath";
 std::optional<Tail> TodaysTail(const Text& health, const Text& chance) {
     if (HasAnyOf(health, " \t") || HasAnyOf(chance, " \t")) return std::nullopt;
     Tail t{{}, health, chance};
-    if (!health.empty() && (health[0] == '<' || health[0] == '>' || health[0] == '=')) {
+    if (health.starts_with("~")) {
+        // A trigger typed where the health goes, as the 2014 grammar allowed: today's trigger.
+        t.trigger = health;
+        t.health.clear();
+    } else if (!health.empty() && (health[0] == '<' || health[0] == '>' || health[0] == '=')) {
         if (const std::optional<double> x = Decimal(std::string_view(health).substr(1))) {
             if (*x > 0 && *x < 1) {
                 t.health = health.substr(0, 1) + NumberToText(*x * 100) + "%";
@@ -382,8 +386,8 @@ std::optional<Tail> WindowsTail(std::string_view rest) {
         rest.remove_prefix(token.size());
     }
     std::size_t k = 0;
-    if (k < tokens.size() && tokens[k] == kDeathTrigger) {
-        t.health = "=0";
+    if (k < tokens.size() && tokens[k].starts_with("~")) {
+        t.health = tokens[k] == kDeathTrigger ? Text("=0") : Text(tokens[k]);
         ++k;
     }
     if (k < tokens.size() && t.health.empty() &&

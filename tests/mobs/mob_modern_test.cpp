@@ -178,9 +178,19 @@ TEST(MobModernSkills, ALineYamlWouldMisreadIsQuoted) {
 
 TEST(MobModernSkills, HealthAnswersBecomeWhatThePromptPromises) {
     const std::pair<Text, Text> cases[] = {
-        {"<0.1", " <10%"},     {">0.5", " >50%"}, {"=0.3", " =30%"}, {"=0", " ~onDeath"},
-        {"=0.0", " ~onDeath"}, {"<5", " <5"},     {"<10%", " <10%"}, {"", ""},
-        {"<1", " <1"},         {">0", " >0"},     {"abc", " abc"},
+        {"<0.1", " <10%"},
+        {">0.5", " >50%"},
+        {"=0.3", " =30%"},
+        {"=0", " ~onDeath"},
+        {"=0.0", " ~onDeath"},
+        {"<5", " <5"},
+        {"<10%", " <10%"},
+        {"", ""},
+        {"<1", " <1"},
+        {">0", " >0"},
+        {"abc", " abc"},
+        {"~onAttack", " ~onAttack"},
+        {"~onDeath", " ~onDeath"},
     };
     for (const auto& [health, tail] : cases) {
         const std::optional<std::vector<Text>> lines = ModernSkillLines("suicide " + health + "  ");

@@ -390,7 +390,9 @@ TEST_F(CheckCommand, EndsWithTwoAndAReasonWhenItCannotCheck) {
     for (const char* help : {"--help", "-h"}) {
         const CommandRun got = run({help, "--bogus"});
         EXPECT_EQ(got.status, 0);
-        EXPECT_TRUE(got.out.starts_with("用法：mobforge-check [--encoding=gbk|utf-8] [文件夹]\n")) << got.out;
+        EXPECT_TRUE(got.out.starts_with(
+            "用法：mobforge-check [--encoding=gbk|utf-8] [--plugin=2|5] [--ignore=规则,...] [文件夹]\n"))
+            << got.out;
         EXPECT_EQ(got.err, "");
     }
 }

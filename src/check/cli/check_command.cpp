@@ -15,7 +15,7 @@ namespace mmg::check {
 namespace {
 
 constexpr std::string_view kUsage =
-    "用法：mobforge-check [--encoding=gbk|utf-8] [文件夹]\n"
+    "用法：mobforge-check [--encoding=gbk|utf-8] [--plugin=2|5] [--ignore=规则,...] [文件夹]\n"
     "像服务器那样读入插件文件夹（含 Mobs、Items、RandomSpawns 的文件夹）的每个文件，\n"
     "每个问题一行：“路径:行:列: 错误: 说明 [规则]”或“路径:行:列: 警告: 说明 [规则]”，最后是总结。\n"
     "  --encoding=gbk|utf-8  服务器读文件的编码；不给时按程序旁 mobforge.ini 的选择，否则 GBK\n"

@@ -302,6 +302,8 @@ constexpr ReadReason kReadReasons[] = {
     {std::errc::filename_too_long, "路径太长"},
     {std::errc::not_enough_memory, "内存不足"},
     {std::errc::io_error, "读取时发生输入输出错误"},
+    // Windows: a program that opened the file shares no reading.
+    {std::errc::device_or_resource_busy, "另一个程序正在使用这个文件"},
 };
 
 // The bound is told in whole MiB.

@@ -97,11 +97,74 @@ Path JoinPath(const Path& folder, const Path& name) {
     return folder / name;
 }
 
-void CreatePluginFolders(const Path& programDir, const std::vector<Path>& folders) {
-    CreateFolder(PluginRoot(programDir));
-    for (const Path& folder : folders)
-        CreateFolder(folder);
+namespace {
+
+// The folder at the end of its links, created when missing; nothing when another user's link, or
+// anything else on the way, stops it.
+std::error_code CreateFolderAsWritten(const Path& folder) {
+    Path target;
+    if (WriteResult refused = TargetOfWrite(folder, target)) return refused;
+    if (CreateFolder(target)) return {};
+    // Why not, as the system says it.
+    std::error_code ec;
+    std::filesystem::create_directory(target, ec);
+    return ec ? ec : std::make_error_code(std::errc::not_a_directory);
 }
+
+WriteResult OwnFileTarget(const Path& path, Path& target) {
+    if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
+    const Path folder = path.has_parent_path() ? path.parent_path() : Path(".");
+    Path resolved;
+    if (WriteResult refused = TargetOfWrite(folder, resolved)) return refused;
+    target = resolved / path.filename();
+    if (const std::optional<Path> held = detail::LinkAt(target)) {
+        WriteResult refused = std::make_error_code(std::errc::permission_denied);
+        refused.where = path;
+        refused.kind = FileKind::Link;
+        refused.leadsTo = *held;
+        return refused;
+    }
+    return {};
+}
+
+} // namespace
+
+std::error_code CreatePluginFolders(const Path& programDir, const std::vector<Path>& folders) {
+    const std::error_code root = CreateFolderAsWritten(PluginRoot(programDir));
+    for (const Path& folder : folders)
+        CreateFolderAsWritten(folder);
+    return root;
+}
+
+std::optional<std::string> ReadOwnFile(const Path& path, ReadFailure& failure, WriteResult& refused) {
+    failure = {};
+    refused = {};
+    Path target;
+    if ((refused = OwnFileTarget(path, target))) {
+        failure.error = refused;
+        return std::nullopt;
+    }
+    return detail::ReadWithoutFollowing(target, failure);
+}
+
+WriteResult WriteOwnFile(const Path& path, const std::string& bytes) {
+    Path target;
+    if (WriteResult refused = OwnFileTarget(path, target)) return refused;
+    return WriteWholeFile(target, bytes);
+}
+
+namespace detail {
+
+bool InsidePluginTree(const Path& folder) {
+    const std::string root = Utf8OfPath(PluginRoot({}));
+    std::error_code ec;
+    for (const Path& form : {folder.lexically_normal(), std::filesystem::weakly_canonical(folder, ec)})
+        for (const Path& part : form)
+            if (SameNameIgnoringCase(Utf8OfPath(part), root)) return true;
+    return false;
+}
+
+} // namespace detail
 
 CodeFile FileForCode(const Path& folder, const Text& code, const std::string& extension) {
     // Checked on the decoded name: a GBK second byte may be 0x5C without being a "\".
@@ -134,7 +197,14 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 Text PathForMessage(const Path& path) {
-    const std::string utf8 = detail::Utf8OfPath(path);
+    std::string utf8 = detail::Utf8OfPath(path);
+#ifdef _WIN32
+    // The prefix is the file layer's, never the user's.
+    if (utf8.starts_with("\\\\?\\UNC\\"))
+        utf8.replace(0, 8, "\\\\");
+    else if (utf8.starts_with("\\\\?\\"))
+        utf8.erase(0, 4);
+#endif
     if (auto whole = Utf8ToGbk(utf8)) return *whole;
     Text out;
     ForEachUtf8Sequence(utf8, [&out](std::string_view sequence) {

@@ -115,8 +115,18 @@ WriteResult TargetOfWrite(const Path& path, Path& target);
 // read-only attribute).
 std::error_code MayChange(const Path& target);
 
+// The program's own files (mobforge.ini): read and written only as a regular file of that very
+// name. The folders on the way are judged by the link rules of WriteWholeFile; a link at the name
+// itself is never followed, whoever owns it, as root's own link there may lead to a file root
+// never meant to give the program: refused with permission_denied, where naming the link, kind
+// Link and leadsTo what it holds. Reading, what is not a regular file is refused as ReadWholeFile
+// refuses it (refused then stays empty).
+std::optional<std::string> ReadOwnFile(const Path& path, ReadFailure& failure, WriteResult& refused);
+WriteResult WriteOwnFile(const Path& path, const std::string& bytes);
+
 // Where a rewrite in place keeps the old text: a private folder of this user, never one of the
-// plugin folders. On POSIX $XDG_STATE_HOME/mobforge/recovery, else
+// plugin folders (a candidate inside a folder named as the plugin's, MythicMobs in any case, or
+// reached through a link into one, is passed over). On POSIX $XDG_STATE_HOME/mobforge/recovery, else
 // ~/.local/state/mobforge/recovery, else ".mobforge-recovery" next to the program, else
 // mobforge-<uid>/recovery in the temporary folder; on Windows %LOCALAPPDATA%\mobforge\recovery,
 // else ".mobforge-recovery" next to the program. The first that is this user's alone (created
@@ -136,17 +146,23 @@ struct InterruptedRewrite {
 };
 // Start-up: finishes or undoes each rewrite in place that a process of this user left in the
 // recovery folder when it ended before the rewrite did, so that the file holds its old text or
-// its new text, whole. Rewrites of running processes are left alone.
+// its new text, whole. Rewrites of running processes are left alone; one of this process's own id
+// whose journal is older than this process is a killed predecessor's (the system gave its id
+// again).
+
 std::vector<InterruptedRewrite> RecoverInterruptedRewrites();
 void DeleteFile(const Path& path);
 // One level; true when the folder exists afterwards.
 bool CreateFolder(const Path& path);
-// Start-up: PluginRoot, then each of folders (folders of PluginRoot), parents first; failures are
-// silent.
-void CreatePluginFolders(const Path& programDir, const std::vector<Path>& folders);
+// Start-up: PluginRoot, then each of folders (folders of PluginRoot), parents first, each at the
+// end of its links as WriteWholeFile judges them: through another user's link nothing is created.
+// The reason PluginRoot is not a folder afterwards (permission_denied or read_only_file_system
+// when the program's folder cannot be written); nothing when it is. The others fail silently.
+std::error_code CreatePluginFolders(const Path& programDir, const std::vector<Path>& folders);
 // Start-up: removes from each of folders the temporaries that a write of this program left behind
 // when it was killed: regular files named as WriteWholeFile names them whose process no longer
-// runs. Nothing else is touched; failures are silent.
+// runs. One of this process's own id that is older than this process is a killed predecessor's
+// too (the system gave its id again). Nothing else is touched; failures are silent.
 void RemoveStaleTemporaries(const std::vector<Path>& folders);
 
 // Why a code cannot become a file name.
@@ -187,7 +203,8 @@ CodeFile FileForCode(const Path& folder, const Text& code, const std::string& ex
 // as they are).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// A path as GBK for messages; characters without a GBK form become "?".
+// A path as GBK for messages, as the user writes it (on Windows without the "\\?\" prefix of
+// the long paths); characters without a GBK form become "?".
 Text PathForMessage(const Path& path);
 
 } // namespace mmg

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <system_error>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -419,6 +420,8 @@ std::vector<Path> RecoveryFolders() {
     std::error_code ec;
     const Path temporary = std::filesystem::temp_directory_path(ec);
     if (!ec) candidates.push_back(temporary / ("mobforge-" + std::to_string(::geteuid())) / "recovery");
+    // The plugin would read what is kept there, and the check find it.
+    std::erase_if(candidates, detail::InsidePluginTree);
     return candidates;
 }
 
@@ -476,7 +479,10 @@ std::vector<std::string> JournalsOfEndedWriters(const Path& folder, std::string_
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         const std::optional<std::uint64_t> writer = detail::WriterOfRewriteFile(name, suffix);
-        if (writer && ((own && *writer == static_cast<std::uint64_t>(::getpid())) || ProcessEnded(*writer)))
+        if (!writer) continue;
+        const bool self = *writer == static_cast<std::uint64_t>(::getpid());
+        if (self ? own || detail::WrittenBeforeThisProcess(folder / std::string(name))
+                 : ProcessEnded(*writer))
             stems.emplace_back(name.substr(0, name.size() - suffix.size()));
     }
     return stems;
@@ -677,14 +683,17 @@ Path ProgramDirOfExecutable() {
     return ec ? Path(".") : current;
 }
 
-std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure) {
+namespace {
+
+// flags: O_NOFOLLOW, or none.
+std::optional<std::string> ReadWhole(const Path& path, ReadFailure& failure, int flags) {
     failure = {};
     if (path.empty()) {
         failure.error = std::make_error_code(std::errc::no_such_file_or_directory);
         return std::nullopt;
     }
     // O_NONBLOCK so that a named pipe cannot hang the program; it is refused below anyway.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
         failure.error = LastError();
@@ -713,6 +722,45 @@ std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure)
         },
         failure);
 }
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure) {
+    return ReadWhole(path, failure, 0);
+}
+
+namespace detail {
+
+std::optional<std::string> ReadWithoutFollowing(const Path& path, ReadFailure& failure) {
+    return ReadWhole(path, failure, O_NOFOLLOW);
+}
+
+namespace {
+// The kernel stamps files by its coarse clock: a file written after this reading is never older.
+using Stamp = decltype(stat::st_mtim);
+const Stamp kStarted = [] {
+    Stamp now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}();
+} // namespace
+
+bool WrittenBeforeThisProcess(const Path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) return false;
+    return info.st_mtim.tv_sec < kStarted.tv_sec ||
+           (info.st_mtim.tv_sec == kStarted.tv_sec && info.st_mtim.tv_nsec < kStarted.tv_nsec);
+}
+
+std::optional<Path> LinkAt(const Path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+    std::error_code ec;
+    Path held = std::filesystem::read_symlink(path, ec);
+    return ec ? Path() : held;
+}
+
+} // namespace detail
 
 WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
     Path oldTextAt;
@@ -803,7 +851,9 @@ void RemoveStaleTemporaries(const std::vector<Path>& folders) {
         std::vector<std::string> stale;
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::optional<pid_t> writer = WriterOfTemporary<pid_t>(entry->d_name);
-            if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+            if (writer && (*writer == ::getpid() ? detail::WrittenBeforeThisProcess(folder / entry->d_name)
+                                                 : ::kill(*writer, 0) != 0 && errno == ESRCH))
+                stale.emplace_back(entry->d_name);
         }
         for (const std::string& name : stale) {
             // Only a regular file: a link of that name is not ours to follow or remove.

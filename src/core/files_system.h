@@ -27,6 +27,22 @@ std::optional<std::vector<std::string>> NamesInFolder(const Path& folder);
 // likewise. Nothing when path is missing or is opened by its own name.
 std::optional<std::string> OtherNameOpenedFor(const Path& path);
 
+// Whether the file was last written before this process started: one named with this process's
+// id is then a predecessor's, whose id the system gave again.
+bool WrittenBeforeThisProcess(const Path& file);
+
+// Whether a recovery folder candidate lies in the plugin's tree: a folder of its path, as it is
+// or at the end of its links, is named as the plugin's root (in any case, as Windows names
+// compare).
+bool InsidePluginTree(const Path& folder);
+
+// What a symbolic link (on Windows a reparse point) at path holds; nothing when path is no link.
+// An empty path for a link whose content cannot be read.
+std::optional<Path> LinkAt(const Path& path);
+// ReadWholeFile without following a link at path itself (one that appears there meanwhile fails:
+// too_many_symbolic_link_levels).
+std::optional<std::string> ReadWithoutFollowing(const Path& path, ReadFailure& failure);
+
 #ifdef _WIN32
 // A path that the wide calls take beyond MAX_PATH: a long one made absolute and given the "\\?\"
 // (or "\\?\UNC\") prefix; a short one, or one with a prefix, as it is.

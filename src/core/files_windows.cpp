@@ -447,8 +447,10 @@ std::vector<std::string> JournalsOfEndedWriters(const Path& folder, std::string_
     do {
         const std::string name = Utf8OfWide(entry.cFileName);
         const std::optional<std::uint64_t> writer = detail::WriterOfRewriteFile(name, suffix);
-        if (writer && *writer <= 0xFFFFFFFFu &&
-            ((own && *writer == ::GetCurrentProcessId()) || HasEnded(static_cast<DWORD>(*writer))))
+        if (!writer || *writer > 0xFFFFFFFFu) continue;
+        const bool self = *writer == ::GetCurrentProcessId();
+        if (self ? own || detail::WrittenBeforeThisProcess(folder / entry.cFileName)
+                 : HasEnded(static_cast<DWORD>(*writer)))
             stems.push_back(name.substr(0, name.size() - suffix.size()));
     } while (::FindNextFileW(find, &entry));
     ::FindClose(find);
@@ -672,7 +674,10 @@ Path ProgramDirOfExecutable() {
     return ec ? Path(".") : current;
 }
 
-std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure) {
+namespace {
+
+// flags: FILE_FLAG_OPEN_REPARSE_POINT, or none.
+std::optional<std::string> ReadWhole(const Path& path, ReadFailure& failure, DWORD flags) {
     failure = {};
     if (path.empty()) {
         failure.error = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -681,7 +686,7 @@ std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure)
     // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; it is told as a folder, not as
     // the access denial the system gives.
     Handle h(::CreateFileW(detail::SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+                           FILE_ATTRIBUTE_NORMAL | flags, nullptr));
     if (!h.valid()) {
         const std::error_code error = LastError();
         const DWORD attributes = ::GetFileAttributesW(detail::SystemPath(path).c_str());
@@ -692,6 +697,12 @@ std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure)
     // A pipe or a device could block the program; only files are read.
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
         failure.error = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if ((flags & FILE_FLAG_OPEN_REPARSE_POINT) && ::GetFileInformationByHandle(h.get(), &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        failure.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
         return std::nullopt;
     }
     LARGE_INTEGER size{};
@@ -715,6 +726,44 @@ std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure)
         },
         failure);
 }
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const Path& path, ReadFailure& failure) {
+    return ReadWhole(path, failure, 0);
+}
+
+namespace detail {
+
+std::optional<std::string> ReadWithoutFollowing(const Path& path, ReadFailure& failure) {
+    return ReadWhole(path, failure, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+bool WrittenBeforeThisProcess(const Path& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!::GetFileAttributesExW(SystemPath(file).c_str(), GetFileExInfoStandard, &data) ||
+        !::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return false;
+    return ::CompareFileTime(&data.ftLastWriteTime, &created) < 0;
+}
+
+std::optional<Path> LinkAt(const Path& path) {
+    const Path system = SystemPath(path);
+    const DWORD attributes = ::GetFileAttributesW(system.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    Path folder, final;
+    const bool resolved = !FinalTarget(system, final);
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return resolved ? ForMessage(final) : Path();
+    // Wine follows a host's link without a reparse point: the file is then elsewhere.
+    if (!resolved || FinalTarget(system.parent_path(), folder)) return std::nullopt;
+    if (::CompareStringOrdinal((folder / system.filename()).c_str(), -1, final.c_str(), -1, TRUE) ==
+        CSTR_EQUAL)
+        return std::nullopt;
+    return ForMessage(final);
+}
+
+} // namespace detail
 
 WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
     Path oldTextAt;
@@ -828,7 +877,11 @@ void RemoveStaleTemporaries(const std::vector<Path>& folders) {
         do {
             const std::optional<DWORD> writer = WriterOfTemporary<DWORD>(Utf8OfWide(entry.cFileName));
             // Only a regular file: a link or a folder of that name is not ours to follow or remove.
-            if (writer && HasEnded(*writer) && IsPlainFile(folder, entry))
+            if (writer &&
+                (*writer == ::GetCurrentProcessId()
+                     ? detail::WrittenBeforeThisProcess(folder / entry.cFileName)
+                     : HasEnded(*writer)) &&
+                IsPlainFile(folder, entry))
                 stale.emplace_back(entry.cFileName);
         } while (::FindNextFileW(find, &entry));
         ::FindClose(find);
@@ -850,6 +903,8 @@ std::vector<Path> RecoveryFolders() {
         if (Path(local).is_absolute()) candidates.push_back(Path(local) / L"mobforge" / L"recovery");
     }
     candidates.push_back(ProgramDirOfExecutable() / L".mobforge-recovery" / L"recovery");
+    // The plugin would read what is kept there, and the check find it.
+    std::erase_if(candidates, detail::InsidePluginTree);
     return candidates;
 }
 

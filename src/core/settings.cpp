@@ -11,9 +11,9 @@ namespace mmg {
 
 namespace {
 
-constexpr std::string_view kSection = "[mobforge]";
-constexpr std::string_view kEncodingKey = "Encoding=";
-constexpr std::string_view kPluginKey = "Plugin=";
+constexpr std::string_view kSectionName = "mobforge";
+constexpr std::string_view kEncodingKey = "Encoding";
+constexpr std::string_view kPluginKey = "Plugin";
 
 struct EncodingName {
     FileEncoding encoding;
@@ -57,20 +57,47 @@ std::optional<PluginFormat> PluginOfValue(std::string_view value) {
     return std::nullopt;
 }
 
+// The file's characters as the INI readers of Windows take them: UTF-16 (little or big end) by its
+// byte-order mark, UTF-8 with or without one, else bytes. Only ASCII matters here; any other
+// character becomes a byte no key or value holds.
+std::string IniCharacters(const std::string& bytes) {
+    const auto at = [&bytes](std::size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[i]));
+    };
+    const bool little = bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE;
+    const bool big = bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF;
+    if (!little && !big) return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    std::string out;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned unit = little ? at(i) | at(i + 1) << 8 : at(i) << 8 | at(i + 1);
+        out += unit < 0x80 ? static_cast<char>(unit) : '\x80';
+    }
+    return out;
+}
+
 // The last value of the key in the file, as parse reads it; nothing when the file, the key or a
-// known value is missing. The last line of the key counts, as in any INI reader.
+// known value is missing. The last line of the key counts, as in any INI reader; blanks round "="
+// and the case of the key do not. Only the keys of the program's section count, and those before
+// any section (a file written by hand without its head).
 template <class T, class Parse>
 std::optional<T> LastValue(const std::optional<std::string>& bytes, std::string_view key, Parse parse) {
     if (!bytes) return std::nullopt;
-    std::string_view rest = *bytes;
+    const std::string characters = IniCharacters(*bytes);
+    std::string_view rest = characters;
     std::optional<T> found;
     bool seen = false;
+    bool ours = true;
     while (!rest.empty()) {
         const std::size_t end = rest.find_first_of("\r\n");
         const std::string_view line = Trimmed(rest.substr(0, end));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (line.starts_with(key)) {
-            found = parse(line.substr(key.size()));
+        if (line.starts_with('[') && line.ends_with(']')) {
+            ours = SameLetters(Trimmed(line.substr(1, line.size() - 2)), kSectionName);
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (ours && equals != std::string_view::npos && SameLetters(Trimmed(line.substr(0, equals)), key)) {
+            found = parse(line.substr(equals + 1));
             seen = true;
         }
     }
@@ -89,25 +116,68 @@ std::string_view ValueOf(PluginFormat format) {
     return kPluginNames[0].value;
 }
 
+// The file's bytes, read as the program's own file (ReadOwnFile); nothing when it is missing or
+// was refused, and then why in unread (empty when it is missing).
+std::optional<std::string> ReadSettingsFile(const Path& programDir, Text* unread = nullptr);
+
 // The file with both choices as they are to be kept: each only when chosen once, now or before.
-std::error_code WriteSettings(const Path& programDir, std::optional<FileEncoding> encoding,
-                              std::optional<PluginFormat> plugin) {
-    const std::optional<std::string> bytes = ReadWholeFile(SettingsFile(programDir));
+WriteResult WriteSettings(const Path& programDir, std::optional<FileEncoding> encoding,
+                          std::optional<PluginFormat> plugin) {
+    const std::optional<std::string> bytes = ReadSettingsFile(programDir);
     if (!encoding) encoding = LastValue<FileEncoding>(bytes, kEncodingKey, EncodingOfName);
     if (!plugin) plugin = LastValue<PluginFormat>(bytes, kPluginKey, PluginOfValue);
     std::string text;
-    text.append(kSection).append("\r\n");
-    if (encoding) text.append(kEncodingKey).append(NameOf(*encoding)).append("\r\n");
-    if (plugin) text.append(kPluginKey).append(ValueOf(*plugin)).append("\r\n");
-    return WriteWholeFile(SettingsFile(programDir), text);
+    text.append("[").append(kSectionName).append("]\r\n");
+    if (encoding) text.append(kEncodingKey).append("=").append(NameOf(*encoding)).append("\r\n");
+    if (plugin) text.append(kPluginKey).append("=").append(ValueOf(*plugin)).append("\r\n");
+    return WriteOwnFile(SettingsFile(programDir), text);
 }
 
-// Told once a run, whichever choice could not be kept.
-void TellUnkept(FileSettings& setting, Services& services, std::string_view what, std::string_view used) {
+Text Quoted(const Path& path) {
+    return Gbk("“") + PathForMessage(path) + Gbk("”");
+}
+
+// Why a link is not followed: another user's on the way (owner), or one at the file's name.
+Text LinkNotFollowed(const WriteResult& refused) {
+    const Text leads = refused.leadsTo.empty() ? Text() : Gbk("，指向") + Quoted(refused.leadsTo);
+    if (refused.owner)
+        return Quoted(refused.where) + Gbk("是编号为 ") + std::to_string(*refused.owner) +
+               Gbk(" 的用户的链接") + leads + Gbk("，而那里不属于这个用户。程序不跟随别人放的链接。");
+    return Quoted(refused.where) + Gbk("是符号链接") + leads +
+           Gbk("。程序只读写作为普通文件的设置文件，不跟随那里的链接，以免读写你并不想交给它的文件。");
+}
+
+std::optional<std::string> ReadSettingsFile(const Path& programDir, Text* unread) {
+    ReadFailure failure;
+    WriteResult refused;
+    std::optional<std::string> bytes = ReadOwnFile(SettingsFile(programDir), failure, refused);
+    if (bytes || !unread || failure.error == std::errc::no_such_file_or_directory) return bytes;
+    Text why;
+    if (refused.kind == FileKind::Link && !refused.where.empty())
+        why = LinkNotFollowed(refused);
+    else if (failure.error == std::errc::is_a_directory || failure.error == std::errc::invalid_argument)
+        why = Gbk("它不是普通文件。");
+    else if (failure.error == std::errc::permission_denied)
+        why = Gbk("你没有读取它的权限。");
+    else if (failure.error == std::errc::too_many_symbolic_link_levels)
+        why = Gbk("它是符号链接，程序不跟随设置文件的链接。");
+    else
+        why = Gbk("读取时出错（错误码 ") + std::to_string(failure.error.value()) + Gbk("）。");
+    *unread = Gbk("没有读取设置文件") + Quoted(SettingsFile(programDir)) + Gbk("：") + why +
+              Gbk("\r\n这次使用默认的设置：GBK 编码，2.x 格式。");
+    return std::nullopt;
+}
+
+// Told once a run, whichever choice could not be kept; a link at the file's name says why.
+void TellUnkept(FileSettings& setting, Services& services, const WriteResult& reason, std::string_view what,
+                std::string_view used) {
     if (setting.toldUnkept()) return;
     setting.setToldUnkept();
+    const Text why = reason.kind == FileKind::Link && !reason.where.empty()
+                         ? Gbk("\r\n原因：") + LinkNotFollowed(reason)
+                         : Text();
     services.showMessage(Gbk("无法保存") + Gbk(what) + Gbk("的选择：") + PathForMessage(setting.file()) +
-                         Gbk("\r\n在程序结束前仍使用所选的") + Gbk(used) +
+                         why + Gbk("\r\n在程序结束前仍使用所选的") + Gbk(used) +
                          Gbk("；下次启动时仍是原来的选择。"));
 }
 
@@ -118,34 +188,43 @@ Path SettingsFile(const Path& programDir) {
 }
 
 FileEncoding ReadEncodingSetting(const Path& programDir) {
-    return LastValue<FileEncoding>(ReadWholeFile(SettingsFile(programDir)), kEncodingKey, EncodingOfName)
+    return LastValue<FileEncoding>(ReadSettingsFile(programDir), kEncodingKey, EncodingOfName)
         .value_or(FileEncoding::Gbk);
 }
 
 PluginFormat ReadPluginSetting(const Path& programDir) {
-    return LastValue<PluginFormat>(ReadWholeFile(SettingsFile(programDir)), kPluginKey, PluginOfValue)
+    return LastValue<PluginFormat>(ReadSettingsFile(programDir), kPluginKey, PluginOfValue)
         .value_or(PluginFormat::Legacy);
 }
 
-std::error_code WriteEncodingSetting(const Path& programDir, FileEncoding encoding) {
+Text WhySettingsUnread(const Path& programDir) {
+    Text unread;
+    ReadSettingsFile(programDir, &unread);
+    return unread;
+}
+
+WriteResult WriteEncodingSetting(const Path& programDir, FileEncoding encoding) {
     return WriteSettings(programDir, encoding, std::nullopt);
 }
 
-std::error_code WritePluginSetting(const Path& programDir, PluginFormat format) {
+WriteResult WritePluginSetting(const Path& programDir, PluginFormat format) {
     return WriteSettings(programDir, std::nullopt, format);
 }
 
 FileSettings::FileSettings(Path programDir)
-    : m_programDir(std::move(programDir)), m_file(SettingsFile(m_programDir)),
-      m_current(ReadEncodingSetting(m_programDir)), m_plugin(ReadPluginSetting(m_programDir)) {}
+    : m_programDir(std::move(programDir)), m_file(SettingsFile(m_programDir)) {
+    const std::optional<std::string> bytes = ReadSettingsFile(m_programDir, &m_unread);
+    m_current = LastValue<FileEncoding>(bytes, kEncodingKey, EncodingOfName).value_or(FileEncoding::Gbk);
+    m_plugin = LastValue<PluginFormat>(bytes, kPluginKey, PluginOfValue).value_or(PluginFormat::Legacy);
+}
 
-std::error_code FileSettings::choose(FileEncoding encoding) {
+WriteResult FileSettings::choose(FileEncoding encoding) {
     if (encoding == m_current) return {};
     m_current = encoding;
     return WriteEncodingSetting(m_programDir, encoding);
 }
 
-std::error_code FileSettings::choosePlugin(PluginFormat format) {
+WriteResult FileSettings::choosePlugin(PluginFormat format) {
     if (format == m_plugin) return {};
     m_plugin = format;
     return WritePluginSetting(m_programDir, format);
@@ -165,7 +244,8 @@ void ShowEncodingChoice(ComboBox& combo, const FileSettings& setting) {
 void ChooseEncoding(const ComboBox& combo, FileSettings& setting, Services& services) {
     const int k = combo.selection();
     if (k < 0 || k >= static_cast<int>(std::size(kEncodingNames))) return;
-    if (setting.choose(kEncodingNames[k].encoding)) TellUnkept(setting, services, "文件编码", "编码");
+    if (const WriteResult unkept = setting.choose(kEncodingNames[k].encoding))
+        TellUnkept(setting, services, unkept, "文件编码", "编码");
 }
 
 void ShowPluginChoice(ComboBox& combo, const FileSettings& setting) {
@@ -182,7 +262,8 @@ void ShowPluginChoice(ComboBox& combo, const FileSettings& setting) {
 void ChoosePlugin(const ComboBox& combo, FileSettings& setting, Services& services) {
     const int k = std::max(combo.selection(), 0);
     if (k >= static_cast<int>(std::size(kPluginNames))) return;
-    if (setting.choosePlugin(kPluginNames[k].format)) TellUnkept(setting, services, "插件版本", "版本");
+    if (const WriteResult unkept = setting.choosePlugin(kPluginNames[k].format))
+        TellUnkept(setting, services, unkept, "插件版本", "版本");
 }
 
 } // namespace mmg

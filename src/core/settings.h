@@ -22,10 +22,15 @@ Path SettingsFile(const Path& programDir);
 FileEncoding ReadEncodingSetting(const Path& programDir);
 // The format kept in the file; the 2014 one when there is none, or it is damaged or unknown.
 PluginFormat ReadPluginSetting(const Path& programDir);
+// The file is the program's own (ReadOwnFile, WriteOwnFile): a link at its name is neither read
+// nor written, and only the keys of its section [mobforge] count (and any before a section).
+// Why the file is there but was not read (a link at its name, not a regular file), as the user is
+// told it; empty when it was read or is missing.
+Text WhySettingsUnread(const Path& programDir);
 // Keeps the encoding, written as safely as the configuration files; a kept format stays.
-std::error_code WriteEncodingSetting(const Path& programDir, FileEncoding encoding);
+WriteResult WriteEncodingSetting(const Path& programDir, FileEncoding encoding);
 // Keeps the format the same way; a kept encoding stays.
-std::error_code WritePluginSetting(const Path& programDir, PluginFormat format);
+WriteResult WritePluginSetting(const Path& programDir, PluginFormat format);
 
 // The choices while the program runs, shared by the windows that write and read files.
 class FileSettings {
@@ -38,11 +43,13 @@ public:
     FileEncoding current() const { return m_current; }
     // Sets the choice and keeps it; the choice holds until the program ends even when it could
     // not be kept. The reason when it could not; a choice equal to the current one writes nothing.
-    std::error_code choose(FileEncoding encoding);
+    WriteResult choose(FileEncoding encoding);
     PluginFormat plugin() const { return m_plugin; }
     // The same for the format.
-    std::error_code choosePlugin(PluginFormat format);
+    WriteResult choosePlugin(PluginFormat format);
     const Path& file() const { return m_file; }
+    // Why the file was there but not read as the program started (WhySettingsUnread); empty else.
+    const Text& unread() const { return m_unread; }
     // Whether the user was told that a choice could not be kept; they are told once a run.
     bool toldUnkept() const { return m_toldUnkept; }
     void setToldUnkept() { m_toldUnkept = true; }
@@ -50,8 +57,9 @@ public:
 private:
     Path m_programDir;
     Path m_file;
-    FileEncoding m_current;
-    PluginFormat m_plugin;
+    Text m_unread;
+    FileEncoding m_current = FileEncoding::Gbk;
+    PluginFormat m_plugin = PluginFormat::Legacy;
     bool m_toldUnkept = false;
 };
 

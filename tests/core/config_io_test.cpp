@@ -288,6 +288,41 @@ TEST_F(ConfigIoTest, FileHeldOpenByAnotherProgramIsKeptAndToldSo) {
 }
 #endif
 
+#ifdef _WIN32
+// A file that another program holds open without sharing its reading says so.
+TEST_F(ConfigIoTest, ReadOfAFileHeldOpenByAnotherProgramSaysSo) {
+    const Path file = m_folder / "Boss.yml";
+    std::ofstream(file) << "Boss:\r\n";
+    const HANDLE held =
+        ::CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::optional<Text> text = ReadConfigFileAt(m_services, file, FileEncoding::Gbk);
+    ::CloseHandle(held);
+    EXPECT_FALSE(text);
+    ASSERT_EQ(m_services.messages.size(), 1u);
+    EXPECT_NE(m_services.messages[0].find(Gbk("\r\n另一个程序正在使用这个文件。")), Text::npos)
+        << m_services.messages[0];
+}
+#endif
+
+// Blank lines lose nothing: a file the form wrote, with blank lines (and blanks only) between its
+// lines and after them, is replaced without a question, as a changed value is.
+TEST_F(ConfigIoTest, BlankLinesAreNoLossAndAskNothing) {
+    const Text form = "Boss:\r\n  Type: ZOMBIE\r\n  Health: 99\r\n";
+    // The file's text as the form, once it read it, writes it again.
+    const Rewrite rewrite = [](const Text&) {
+        return Rewritten{"Boss:\r\n  Type: ZOMBIE\r\n  Health: 30\r\n", PluginFormat::Legacy};
+    };
+    for (const char* file : {"\r\nBoss:\r\n\r\n  Type: ZOMBIE\r\n   \r\n  Health: 30\r\n\r\n\r\n",
+                             "  \r\nBoss:\r\n  Type: ZOMBIE\r\n\r\n  Health: 30\r\n  "}) {
+        ScriptedServices services;
+        std::ofstream(m_folder / "Boss.yml", std::ios::binary) << file;
+        EXPECT_TRUE(WriteConfigFile(services, m_folder, "Boss", form, kDone, FileEncoding::Gbk, rewrite));
+        EXPECT_EQ(services.questions, std::vector<Text>{});
+        EXPECT_EQ(ReadFileForTest(m_folder / "Boss.yml"), form);
+    }
+}
+
 // 无法读取文件：<path>\r\n<reason>。\r\n表单保持不变。
 Text CannotRead(const Path& file, const std::string& reasonUtf8) {
     return "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xCE\xC4\xBC\xFE\xA3\xBA" + file.string() + "\r\n" +

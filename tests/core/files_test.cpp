@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <set>
+#include <utility>
 #include <vector>
 #ifndef _WIN32
 #include <fcntl.h>
@@ -591,6 +593,100 @@ TEST(Files, StaleTemporariesOfDeadWritersAreRemoved) {
     EXPECT_TRUE(fs::exists(PluginRoot(tmp.path()) / (".mobforge-" + dead + "-0.tmp")));
     RemoveStaleTemporaries(SomePluginFolders(tmp.path() / "gone")); // none there: nothing, silently
 }
+
+// The variables the recovery folder is found by, for one test, and as they were afterwards.
+class StateHome {
+public:
+    StateHome(const Path& state, const Path& home) {
+#ifdef _WIN32
+        Keep(L"LOCALAPPDATA", state);
+        (void)home;
+#else
+        Keep("XDG_STATE_HOME", state);
+        Keep("HOME", home);
+#endif
+    }
+    ~StateHome() {
+        for (const auto& [name, value] : m_old) {
+#ifdef _WIN32
+            ::_wputenv_s(name.c_str(), value ? value->c_str() : L"");
+#else
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+#endif
+        }
+    }
+    StateHome(const StateHome&) = delete;
+    StateHome& operator=(const StateHome&) = delete;
+
+private:
+    using Name = Path::string_type;
+    void Keep(const Name& name, const Path& value) {
+#ifdef _WIN32
+        const wchar_t* old = ::_wgetenv(name.c_str());
+        m_old.emplace_back(name, old ? std::optional<Name>(old) : std::nullopt);
+        ::_wputenv_s(name.c_str(), value.c_str());
+#else
+        const char* old = std::getenv(name.c_str());
+        m_old.emplace_back(name, old ? std::optional<Name>(old) : std::nullopt);
+        ::setenv(name.c_str(), value.c_str(), 1);
+#endif
+    }
+    std::vector<std::pair<Name, std::optional<Name>>> m_old;
+};
+
+// The recovery folder is never inside the plugin's folders, whatever the variable says: named so in
+// any case, or reached through a link; nothing is created there.
+TEST(Files, TheRecoveryFolderIsNeverInsideThePluginFolders) {
+    TempDir tmp;
+    const Path program = tmp.path() / "program";
+    const Path mobs = PluginFolder(program, "Mobs");
+    fs::create_directories(mobs);
+    const Path lower = program / "mythicmobs-copy" / "mythicmobs" / "Items";
+    fs::create_directories(lower);
+    std::vector<Path> states = {mobs, PluginRoot(program), lower};
+#ifndef _WIN32
+    ASSERT_TRUE(MakeSymlink(mobs, tmp.path() / "state"));
+    states.push_back(tmp.path() / "state");
+#endif
+    for (const Path& state : states) {
+        SCOPED_TRACE(state.string());
+        const StateHome home(state, tmp.path() / "home");
+        const Path folder = RecoveryFolder();
+        ASSERT_FALSE(folder.empty());
+        EXPECT_FALSE(detail::InsidePluginTree(folder)) << folder;
+        EXPECT_NE(folder.parent_path().parent_path(), state);
+    }
+    EXPECT_EQ(NamesIn(mobs), std::set<std::string>{});
+    EXPECT_EQ(NamesIn(PluginRoot(program)), std::set<std::string>{"Mobs"});
+    EXPECT_EQ(NamesIn(lower), std::set<std::string>{});
+    // A folder merely named like it is no plugin folder.
+    const Path near = tmp.path() / "MythicMobsState";
+    const StateHome home(near, tmp.path() / "home");
+    EXPECT_EQ(RecoveryFolder(), near / "mobforge" / "recovery");
+}
+
+#ifndef _WIN32
+// A recovery folder that the group or others may change is not this user's own: either of its
+// last two levels so, and the next place is taken.
+TEST(Files, ARecoveryFolderOthersMayChangeIsPassedOver) {
+    for (const fs::perms shared : {fs::perms(0770), fs::perms(0707), fs::perms(0720)}) {
+        for (const bool last : {true, false}) {
+            TempDir tmp;
+            const Path state = tmp.path() / "state";
+            const Path folder = state / "mobforge" / "recovery";
+            fs::create_directories(folder);
+            fs::permissions(state / "mobforge", last ? fs::perms(0700) : shared);
+            fs::permissions(folder, last ? shared : fs::perms(0700));
+            const StateHome home(state, tmp.path() / "home");
+            EXPECT_EQ(RecoveryFolder(), tmp.path() / "home" / ".local" / "state" / "mobforge" / "recovery")
+                << static_cast<int>(shared) << (last ? " recovery" : " mobforge");
+        }
+    }
+}
+#endif
 
 TEST(Files, PathForMessageInGbk) {
     EXPECT_EQ(PathForMessage(u8"/x/Mobs/烈焰人.yml"), "/x/Mobs/\xC1\xD2\xD1\xE6\xC8\xCB.yml");

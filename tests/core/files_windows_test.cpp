@@ -440,5 +440,19 @@ TEST(WindowsFiles, ProgramDirIsTheFolderOfTheRunningProgram) {
     EXPECT_EQ(exitCode, 0u);
 }
 
+// The prefix of long paths is the file layer's: a message shows the path as the user writes it,
+// the start-up's word on a rewrite among them.
+TEST(WindowsFiles, MessagesShowNoLongPathPrefix) {
+    EXPECT_EQ(PathForMessage(L"\\\\?\\C:\\x\\Boss.yml"), "C:\\x\\Boss.yml");
+    EXPECT_EQ(PathForMessage(L"\\\\?\\UNC\\server\\share\\Boss.yml"), "\\\\server\\share\\Boss.yml");
+    EXPECT_EQ(PathForMessage(L"C:\\x\\Boss.yml"), "C:\\x\\Boss.yml");
+    const Text message =
+        MessageForInterruptedRewrites({{L"\\\\?\\C:\\x\\Boss.yml", InterruptedRewrite::Outcome::NotRestored,
+                                        L"\\\\?\\C:\\state\\1-0.kept"}});
+    EXPECT_EQ(message.find("\\\\?\\"), Text::npos) << message;
+    EXPECT_NE(message.find("\r\nC:\\x\\Boss.yml\r\n"), Text::npos) << message;
+    EXPECT_NE(message.find("C:\\state\\1-0.kept"), Text::npos) << message;
+}
+
 } // namespace
 } // namespace mmg

@@ -5,11 +5,13 @@
 #include "core/config_io.h"
 #include "core/files_system.h"
 
+#include "support/platform.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +160,154 @@ TEST_F(RewriteInPlace, OldTextThatCannotGoBackIsNamedAndPutBackLater) {
     ExpectText(newText, 0);
     EXPECT_EQ(NamesIn(RecoveryFolder()), std::set<std::string>{});
 }
+
+// A rewrite in place of this process left behind as a killed one leaves it: the file's calls from
+// the first of `from` on fail (the lock aside), so that the old text cannot go back either. Its
+// copy and journal are then dated before this process, as a killed predecessor's of the same id.
+class LeftRewrite : public RewriteInPlace {
+protected:
+    Path m_journal, m_copy;
+
+    // The recovery folder's journal and copy, once a rewrite failed so.
+    void LeaveRewrite(const std::string& oldText, const std::string& newText, FileCall from) {
+        PutLinked(oldText);
+        bool failing = false;
+        FileCallHookForTests() = [this, from, failing](FileCall call, const Path& path) mutable {
+            if (path.filename() != m_file.filename()) return std::error_code();
+            failing = failing || call == from;
+            return failing && call != FileCall::Lock ? std::make_error_code(std::errc::io_error)
+                                                     : std::error_code();
+        };
+        Path oldTextAt;
+        const WriteResult written = WriteWholeFile(m_file, newText, oldTextAt);
+        FileCallHookForTests() = nullptr;
+        ASSERT_TRUE(written);
+        ASSERT_FALSE(oldTextAt.empty());
+        const std::set<std::string> left = NamesIn(RecoveryFolder());
+        ASSERT_EQ(left.size(), 2u);
+        m_journal = RecoveryFolder() / *left.begin();
+        m_copy = RecoveryFolder() / *left.rbegin();
+        ASSERT_EQ(m_journal.extension(), ".journal");
+        ASSERT_EQ(m_copy.extension(), ".old");
+        ASSERT_EQ(ReadFileForTest(m_copy), oldText);
+        Predate();
+    }
+    void Predate() const {
+        for (const Path& p : {m_journal, m_copy})
+            fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    static std::string Torn(const std::string& oldText, const std::string& newText) {
+        return newText + oldText.substr(newText.size());
+    }
+};
+
+// The killed writer had the id this process has now (Wine hands out the lowest free id): its
+// rewrite is settled all the same, and only a journal this process wrote itself stays.
+TEST_F(LeftRewrite, ARewriteOfThisProcesssIdFromBeforeItIsSettled) {
+    const auto& [oldText, newText] = kRewrites[1];
+    LeaveRewrite(oldText, newText, FileCall::Truncate);
+    ExpectText(Torn(oldText, newText), 0);
+    fs::last_write_time(m_journal, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_TRUE(RecoverInterruptedRewrites().empty()); // its own: it may still be at it
+    ExpectText(Torn(oldText, newText), 0);
+    Predate();
+    const std::vector<InterruptedRewrite> settled = RecoverInterruptedRewrites();
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].outcome, InterruptedRewrite::Outcome::Restored);
+    ExpectText(oldText, 0);
+    EXPECT_EQ(NamesIn(RecoveryFolder()), std::set<std::string>{});
+
+    // A temporary of its id likewise, and not one it may be writing.
+    const Path before = m_folder / (".mobforge-" + std::to_string(test::CurrentProcessId()) + "-0.tmp");
+    const Path now = m_folder / (".mobforge-" + std::to_string(test::CurrentProcessId()) + "-1.tmp");
+    PutFile(before, "half");
+    PutFile(now, "half");
+    fs::last_write_time(before, fs::last_write_time(before) - std::chrono::hours(1));
+    RemoveStaleTemporaries({m_folder});
+    EXPECT_FALSE(fs::exists(before));
+    EXPECT_TRUE(fs::exists(now));
+}
+
+// The file holds the whole new text: it stays, even though the old text is the shorter one and
+// differs in every byte. The new text is told by its own hash.
+TEST_F(LeftRewrite, AFileThatHoldsTheWholeNewTextKeepsIt) {
+    for (const auto& [oldText, newText] : kRewrites) {
+        LeaveRewrite(oldText, newText, FileCall::Flush);
+        ExpectText(newText, 0);
+        const std::vector<InterruptedRewrite> settled = RecoverInterruptedRewrites();
+        ASSERT_EQ(settled.size(), 1u);
+        EXPECT_EQ(settled[0].outcome, InterruptedRewrite::Outcome::Completed);
+        ExpectText(newText, 0);
+        EXPECT_EQ(NamesIn(RecoveryFolder()), std::set<std::string>{});
+    }
+}
+
+// The administrator replaced the file since (another file under its name): it keeps their text,
+// and the old one is kept aside and named.
+TEST_F(LeftRewrite, AFileReplacedSinceIsLeftAsItIs) {
+    const auto& [oldText, newText] = kRewrites[1];
+    LeaveRewrite(oldText, newText, FileCall::Truncate);
+    const Path replacement = m_tmp.path() / "replacement.yml";
+    PutFile(replacement, "the administrator's text, just as long as the old one!\r\n");
+    fs::rename(replacement, m_file);
+    const std::vector<InterruptedRewrite> settled = RecoverInterruptedRewrites();
+    ASSERT_EQ(settled.size(), 1u);
+    EXPECT_EQ(settled[0].outcome, InterruptedRewrite::Outcome::NotRestored);
+    EXPECT_EQ(ReadFileForTest(m_file), "the administrator's text, just as long as the old one!\r\n");
+    EXPECT_EQ(ReadFileForTest(settled[0].oldText), oldText);
+    EXPECT_EQ(MessageForInterruptedRewrites(settled).find(kRestored), Text::npos);
+}
+
+// A copy that is not what its journal says (a byte changed, a byte missing) is not written over
+// the file; a journal whose path is not of the length it states is no journal.
+TEST_F(LeftRewrite, ADamagedCopyOrJournalWritesNothing) {
+    const auto& [oldText, newText] = kRewrites[1];
+    const std::string torn = Torn(oldText, newText);
+    for (const std::string& copy : {"X" + oldText.substr(1), oldText.substr(1)}) {
+        LeaveRewrite(oldText, newText, FileCall::Truncate);
+        PutFile(m_copy, copy);
+        Predate();
+        const std::vector<InterruptedRewrite> settled = RecoverInterruptedRewrites();
+        ASSERT_EQ(settled.size(), 1u);
+        EXPECT_EQ(settled[0].outcome, InterruptedRewrite::Outcome::NotRestored);
+        ExpectText(torn, 0);
+        fs::remove(m_copy);
+        fs::remove(m_journal);
+    }
+    LeaveRewrite(oldText, newText, FileCall::Truncate);
+    std::string journal = ReadFileForTest(m_journal);
+    const std::size_t lengthEnd = journal.find('\n', journal.find('\n') + 1);
+    const std::size_t lengthStart = journal.rfind(' ', lengthEnd) + 1;
+    const std::string length = journal.substr(lengthStart, lengthEnd - lengthStart);
+    journal.replace(lengthStart, length.size(), std::to_string(std::stoul(length) + 1));
+    PutFile(m_journal, journal);
+    Predate();
+    EXPECT_TRUE(RecoverInterruptedRewrites().empty());
+    ExpectText(torn, 0);
+}
+
+#ifndef _WIN32
+// A writer that waited for the lock finds the name holding another file (the one before it
+// replaced it): it writes nothing into the file it holds. (Windows replaces no file that a
+// rewrite holds open.)
+TEST_F(RewriteInPlace, AWriterThatWaitedWritesNothingIntoAFileNoLongerNamedSo) {
+    PutLinked("old text\r\n");
+    const Path replacement = m_tmp.path() / "replacement.yml";
+    FileCallHookForTests() = [&](FileCall call, const Path& path) {
+        if (call == FileCall::Lock && path.filename() == m_file.filename()) {
+            PutFile(replacement, "the first writer's text\r\n");
+            fs::rename(replacement, m_file);
+        }
+        return std::error_code();
+    };
+    const WriteResult written = WriteWholeFile(m_file, "new text\r\n");
+    FileCallHookForTests() = nullptr;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(ReadFileForTest(m_file), "the first writer's text\r\n");
+    EXPECT_EQ(ReadFileForTest(m_other), "old text\r\n");
+    EXPECT_EQ(NamesIn(RecoveryFolder()), std::set<std::string>{});
+}
+#endif
 
 // The replacement of a file: the temporary is flushed before it takes the old file's name, so that
 // a power cut after the rename cannot leave an empty or partial file under it.

@@ -4,6 +4,7 @@
 
 #include "core/config_io.h"
 #include "core/files.h"
+#include "core/settings.h"
 
 #include "support/platform.h"
 #include "support/scripted_services.h"
@@ -453,6 +454,201 @@ TEST(WriteObstacles, AReadOnlyFileSystemIsNamedAsTheReason) {
     }
     EXPECT_EQ(ReadFileForTest(mobs / "Old.yml"), "old");
     EXPECT_EQ(NamesIn(mobs), std::set<std::string>{"Old.yml"});
+}
+
+// The folders the start creates follow links by the rule of the writes: the server's account
+// cannot have root create the plugin's folders inside a folder of root's, at the plugin's root or
+// at one of its folders.
+TEST(WriteObstacles, ThePluginFoldersAreCreatedOnlyThroughLinksTheRuleFollows) {
+    if (!IsRoot()) GTEST_SKIP() << "only root can give links and folders to other users";
+    struct Case {
+        const char* name;
+        uid_t writer;
+        uid_t link;  // the link's owner
+        uid_t place; // the owner of the folder it leads to
+        bool followed;
+    };
+    const Case cases[] = {
+        {"root, the server's link to root's folder", 0, kServer, 0, false},
+        {"root, the server's link to the server's folder", 0, kServer, kServer, true},
+        {"root, its own link to the server's folder", 0, 0, kServer, true},
+        {"nobody, another user's link to root's folder", kServer, kOther, 0, false},
+        {"nobody, another user's link to nobody's folder", kServer, kOther, kServer, false},
+        {"nobody, another user's link to that user's folder", kServer, kOther, kOther, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool atRoot : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (atRoot ? ", MythicMobs is the link" : ", Mobs is the link"));
+            TempDir tmp;
+            fs::permissions(tmp.path(), fs::perms(0755));
+            const Path program = tmp.path() / "program";
+            const Path place = tmp.path() / "place";
+            for (const Path& folder : {program, place})
+                fs::create_directory(folder);
+            Own(program, c.writer);
+            Own(place, c.place);
+            fs::permissions(place, fs::perms(0777)); // only the rule keeps the start out
+            const Path root = PluginRoot(program);
+            const std::vector<Path> folders = {root / "Mobs", root / "Items"};
+            const Path link = atRoot ? root : folders[0];
+            if (!atRoot) {
+                fs::create_directory(root);
+                Own(root, c.writer);
+            }
+            fs::create_directory_symlink(place, link);
+            Own(link, c.link);
+
+            const std::string got = InChild(
+                [&] { return std::to_string(CreatePluginFolders(program, folders).value()); }, c.writer);
+            EXPECT_EQ(got, atRoot && !c.followed ? std::to_string(EACCES) : "0");
+            const std::set<std::string> inPlace = !c.followed ? std::set<std::string>{}
+                                                  : atRoot    ? std::set<std::string>{"Mobs", "Items"}
+                                                              : std::set<std::string>{};
+            EXPECT_EQ(NamesIn(place), inPlace);
+            EXPECT_TRUE(fs::is_symlink(link));
+            if (!atRoot) {
+                EXPECT_TRUE(fs::is_directory(folders[1]));
+            }
+        }
+    }
+}
+
+// The settings file is reached by the same rule: through the server's link as the program's
+// folder, root reads no setting there and writes none.
+TEST(WriteObstacles, TheSettingsFileIsReachedOnlyThroughLinksTheRuleFollows) {
+    if (!IsRoot()) GTEST_SKIP() << "only root can give links and folders to other users";
+    struct Case {
+        uid_t writer, link, place;
+        bool followed;
+    };
+    const Case cases[] = {
+        {0, kServer, 0, false},          {0, kServer, kServer, true}, {kServer, kOther, 0, false},
+        {kServer, kOther, kOther, true}, {kServer, kServer, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.writer) + " through " + std::to_string(c.link) + "'s link to " +
+                     std::to_string(c.place) + "'s folder");
+        TempDir tmp;
+        fs::permissions(tmp.path(), fs::perms(0755));
+        const Path place = tmp.path() / "place";
+        fs::create_directory(place);
+        Own(place, c.place);
+        fs::permissions(place, fs::perms(0777));
+        const std::string kept = "[mobforge]\r\nEncoding=UTF-8\r\n";
+        PutFile(SettingsFile(place), kept);
+        fs::permissions(SettingsFile(place), fs::perms(0666));
+        const Path program = tmp.path() / "program";
+        fs::create_directory_symlink(place, program);
+        Own(program, c.link);
+
+        const std::string got = InChild(
+            [&] {
+                const FileEncoding read = ReadEncodingSetting(program);
+                const WriteResult written = WritePluginSetting(program, PluginFormat::Modern);
+                return std::string(read == FileEncoding::Utf8 ? "UTF-8" : "GBK") + "|" + Describe(written);
+            },
+            c.writer);
+        if (c.followed) {
+            EXPECT_EQ(got, "UTF-8|" + Describe({}));
+            EXPECT_EQ(ReadFileForTest(SettingsFile(place)), kept + "Plugin=5\r\n");
+        } else {
+            WriteResult want = std::make_error_code(std::errc::permission_denied);
+            want.where = program;
+            want.kind = FileKind::Link;
+            want.owner = c.link;
+            want.leadsTo = place;
+            EXPECT_EQ(got, "GBK|" + Describe(want));
+            EXPECT_EQ(ReadFileForTest(SettingsFile(place)), kept);
+        }
+    }
+}
+
+// The file's own name as a link: never followed, whoever owns it, to a regular file or a device;
+// a named pipe there is no file either. Root and nobody alike.
+TEST(WriteObstacles, TheSettingsFileIsNeverReadThroughALinkAtItsName) {
+    for (const uid_t writer : {::geteuid(), kServer}) {
+        if (writer == kServer && !IsRoot()) continue;
+        for (const bool device : {false, true}) {
+            SCOPED_TRACE(std::to_string(writer) + (device ? ", a link to /dev/zero" : ", a link to a file"));
+            TempDir tmp;
+            fs::permissions(tmp.path(), fs::perms(0777));
+            const Path secret = tmp.path() / "secret";
+            PutFile(secret, "[mobforge]\r\nEncoding=UTF-8\r\n");
+            if (IsRoot()) Own(secret, writer);
+            fs::create_symlink(device ? Path("/dev/zero") : secret, SettingsFile(tmp.path()));
+            if (IsRoot()) Own(SettingsFile(tmp.path()), writer);
+            const std::string got = InChild(
+                [&] {
+                    return std::string(ReadEncodingSetting(tmp.path()) == FileEncoding::Utf8 ? "UTF-8"
+                                                                                             : "GBK") +
+                           "|" +
+                           std::to_string(WriteEncodingSetting(tmp.path(), FileEncoding::Utf8).value()) +
+                           "|" + WhySettingsUnread(tmp.path());
+                },
+                writer);
+            const Text link = "\xA1\xB0" + SettingsFile(tmp.path()).string() + "\xA1\xB1";
+            EXPECT_TRUE(got.starts_with("GBK|" + std::to_string(EACCES) + "|")) << got;
+            EXPECT_NE(got.find(link + "\xCA\xC7\xB7\xFB\xBA\xC5\xC1\xB4\xBD\xD3"), std::string::npos)
+                << got; // 是符号链接
+            EXPECT_EQ(ReadFileForTest(secret), "[mobforge]\r\nEncoding=UTF-8\r\n");
+        }
+    }
+    TempDir tmp;
+    ASSERT_EQ(::mkfifo(SettingsFile(tmp.path()).c_str(), 0666), 0);
+    EXPECT_EQ(ReadEncodingSetting(tmp.path()), FileEncoding::Gbk); // and does not hang
+    EXPECT_NE(WhySettingsUnread(tmp.path()).find("\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"),
+              Text::npos); // 不是普通文件
+}
+
+// A hard-linked file without any write bit is refused before the rewrite in place, by root too.
+TEST(WriteObstacles, AHardLinkedFileWithoutWriteBitsIsRefusedForRootToo) {
+    for (const uid_t writer : {::geteuid(), kServer}) {
+        if (writer == kServer && !IsRoot()) continue;
+        SCOPED_TRACE(writer);
+        TempDir tmp;
+        fs::permissions(tmp.path(), fs::perms(0777));
+        const Path file = tmp.path() / "Boss.yml", twin = tmp.path() / "twin.yml";
+        PutFile(file, "old");
+        fs::create_hard_link(file, twin);
+        if (IsRoot()) Own(file, writer);
+        fs::permissions(file, fs::perms(0444));
+        const std::string got = InChild([&] { return Describe(WriteWholeFile(file, "new")); }, writer);
+        EXPECT_EQ(got, Describe(std::make_error_code(std::errc::permission_denied)));
+        EXPECT_EQ(ReadFileForTest(file), "old");
+        EXPECT_EQ(ReadFileForTest(twin), "old");
+    }
+}
+
+// Why the plugin's root could not be created: the program's folder may not be written (nobody in
+// a folder of root's), or lies on a read-only file system (root too).
+TEST(WriteObstacles, ThePluginRootThatCannotBeCreatedSaysWhy) {
+    TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms(0755));
+    const Path program = tmp.path() / "program";
+    fs::create_directory(program);
+    fs::permissions(program, fs::perms(0755));
+    const std::vector<Path> folders = {PluginFolder(program, "Mobs")};
+    if (IsRoot()) {
+        EXPECT_EQ(
+            InChild([&] { return std::to_string(CreatePluginFolders(program, folders).value()); }, kServer),
+            std::to_string(EACCES));
+        const std::string shown = InChild([&]() -> std::string {
+            if (::unshare(CLONE_NEWNS) != 0) return "no mount namespace";
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(program.c_str(), program.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, program.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return "no read-only mount";
+            return std::to_string(CreatePluginFolders(program, folders).value());
+        });
+        EXPECT_EQ(shown, std::to_string(EROFS));
+    } else {
+        fs::permissions(program, fs::perms(0555));
+        EXPECT_EQ(CreatePluginFolders(program, folders), std::errc::permission_denied);
+        fs::permissions(program, fs::perms(0755));
+    }
+    EXPECT_EQ(NamesIn(program), std::set<std::string>{});
+    EXPECT_EQ(CreatePluginFolders(program, folders), std::error_code());
+    EXPECT_TRUE(fs::is_directory(folders[0]));
 }
 
 #endif

@@ -23,7 +23,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -280,6 +285,89 @@ private slots:
                  qPrintable(dialogs.seen[0]));
         QCOMPARE(Str(ReadFileForTest(files.path() / "server.yml")), Q("old text\r\n"));
         QVERIFY(std::filesystem::is_empty(copy.parent_path()));
+    }
+
+    // The program unzipped where it may not write (Program Files): the start says so, once, and
+    // what to do; the next start in a writable place says nothing.
+    void startUpInAFolderThatCannotBeWrittenSaysSoOnce() {
+#ifdef _WIN32
+        QSKIP("the program's folder is made read-only by the Linux build's test; the message is shared");
+#else
+        m_shell.stop();
+        TempDir program;
+        const bool root = geteuid() == 0;
+        // Root writes anywhere but into an immutable folder.
+        const auto lock = [&program, root](bool on) {
+            if (!root) {
+                std::filesystem::permissions(program.path(), std::filesystem::perms(on ? 0555 : 0755));
+                return true;
+            }
+            const int fd = ::open(program.path().c_str(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                              (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                               ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+            if (fd >= 0) ::close(fd);
+            return done;
+        };
+        QVERIFY2(lock(true), "the folder could not be made unwritable (the immutable attribute)");
+        // Writable again however the test ends, so that the folder can go.
+        const std::unique_ptr<void, std::function<void(void*)>> unlock(&program,
+                                                                       [&lock](void*) { lock(false); });
+        Dialogs dialogs;
+        dialogs.acknowledge();
+        {
+            FileSettings encoding(program.path());
+            WindowRegistry registry(kWindowKinds);
+            QPointer<QWidget> mob = StartShell(registry, program.path(), encoding);
+            QVERIFY(mob);
+            QCoreApplication::processEvents();
+            mob->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY(lock(false));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q(" / "))));
+        QCOMPARE(dialogs.seen.size(), 1);
+        QVERIFY2(dialogs.seen[0].startsWith(Q("程序所在的文件夹不能写入：") + Str(program.path())) &&
+                     dialogs.seen[0].contains(Q("请把整个程序文件夹移到可以写入的位置")),
+                 qPrintable(dialogs.seen[0]));
+        QVERIFY(EntriesOf(program.path()).isEmpty());
+
+        Dialogs none;
+        m_shell.start();
+        QVERIFY(m_shell.mob());
+        QCoreApplication::processEvents();
+        QVERIFY2(none.done() && none.seen.isEmpty(), qPrintable(none.seen.join(Q(" / "))));
+#endif
+    }
+
+    // A link at the settings file's name is not read; the start says so, naming it.
+    void startUpSaysWhyTheSettingsFileWasNotRead() {
+        m_shell.stop();
+        TempDir program;
+        const Path secret = program.path() / "secret";
+        std::ofstream(secret, std::ios::binary) << "[mobforge]\r\nEncoding=UTF-8\r\n";
+        QVERIFY(MakeSymlink(secret, SettingsFile(program.path())));
+        Dialogs dialogs;
+        dialogs.acknowledge();
+        {
+            FileSettings encoding(program.path());
+            QCOMPARE(encoding.current(), FileEncoding::Gbk);
+            WindowRegistry registry(kWindowKinds);
+            QPointer<QWidget> mob = StartShell(registry, program.path(), encoding);
+            QVERIFY(mob);
+            QCoreApplication::processEvents();
+            mob->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q(" / "))));
+        QCOMPARE(dialogs.seen.size(), 1);
+        const QString link = Q("“") + QDir::toNativeSeparators(Str(SettingsFile(program.path()))) + Q("”");
+        QVERIFY2(dialogs.seen[0].startsWith(Q("没有读取设置文件") + link) &&
+                     dialogs.seen[0].contains(link + Q("是符号链接")),
+                 qPrintable(dialogs.seen[0]));
+        QCOMPARE(ReadFileForTest(secret), std::string("[mobforge]\r\nEncoding=UTF-8\r\n"));
+        m_shell.start(); // for cleanup
     }
 
     // Runs the real event loop, so it comes last.

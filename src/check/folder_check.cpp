@@ -122,6 +122,21 @@ struct Place {
     bool inPack = false;  // under Packs
 };
 
+// The entries of a folder, sorted; only those of the given names when there are any. A folder
+// that cannot be listed gives none.
+std::vector<fs::directory_entry> Entries(const Path& folder, const std::vector<std::string>& names) {
+    std::error_code ec;
+    std::vector<fs::directory_entry> entries;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = NameForReport(it->path().filename().native());
+        if (names.empty() || std::find(names.begin(), names.end(), name) != names.end())
+            entries.push_back(*it);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 // The files to check. Every folder is walked once, known by its identity whatever path leads to
 // it, so that a loop of links ends. A link to a folder is followed only when it leads into the
 // checked folder (elsewhere, a warning says it was not), and only after every folder reached
@@ -142,27 +157,23 @@ public:
             enter({path, std::string(name), kind});
         }
         // Today's plugin (4.9 on) reads each pack's folders like the main ones: every folder of
-        // Packs (or packs), its folders by their names as written and in lower case.
-        for (const std::string_view packs : {"Packs", "packs"}) {
-            std::error_code ec;
-            std::vector<fs::directory_entry> entries;
-            fs::directory_iterator it(folder / packs, ec);
-            for (; !ec && it != fs::directory_iterator(); it.increment(ec))
-                entries.push_back(*it);
-            std::sort(entries.begin(), entries.end());
-            for (const fs::directory_entry& pack : entries) {
+        // Packs (or packs), its folders by their names as written and in lower case. They are
+        // found in the listings, so that a file system that ignores case (Windows) gives each
+        // folder once, under the name it has.
+        for (const fs::directory_entry& packs : Entries(folder, {"Packs", "packs"})) {
+            const std::string packsName = NameForReport(packs.path().filename().native());
+            for (const fs::directory_entry& pack : Entries(packs.path(), {})) {
                 std::error_code st;
                 if (!pack.is_directory(st)) continue;
-                const std::string packName =
-                    std::string(packs) + "/" + NameForReport(pack.path().filename().native());
+                const std::string packName = packsName + "/" + NameForReport(pack.path().filename().native());
                 for (const auto& [name, kind] : CheckedFolders()) {
                     std::string lower(name);
                     for (char& c : lower)
                         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-                    for (const std::string& written : {std::string(name), lower}) {
-                        const Path path = pack.path() / written;
-                        if (!fs::is_directory(fs::status(path, st))) continue;
-                        enter({path, packName + "/" + written, kind, pack.is_symlink(st), true});
+                    for (const fs::directory_entry& sub : Entries(pack.path(), {std::string(name), lower})) {
+                        if (!sub.is_directory(st)) continue;
+                        enter({sub.path(), packName + "/" + NameForReport(sub.path().filename().native()),
+                               kind, pack.is_symlink(st), true});
                     }
                 }
             }

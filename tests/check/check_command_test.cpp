@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -317,6 +318,22 @@ TEST_F(CheckCommand, ChecksInThePluginFormatItIsTold) {
 
 // An option's value after a blank as after "=", the rules left out by --ignore and counted in the
 // summary, the rule table and the version.
+// An ini that is a link is not read: the defaults are used, and the command says why.
+TEST_F(CheckCommand, SaysWhyItsIniWasNotRead) {
+    Plant(PluginRoot(m_programDir), {{"Mobs/怪物.yml", &kLegacySkillsMonster}});
+    const Path real = m_programDir / "elsewhere.ini";
+    std::ofstream(real, std::ios::binary) << "[mobforge]\r\nPlugin=5\r\n";
+    std::filesystem::remove(SettingsFile(m_programDir));
+    std::filesystem::create_symlink(real, SettingsFile(m_programDir));
+    const CommandRun got = run({});
+    EXPECT_EQ(got.status, 0); // the 2014 format: LegacySkills is no finding
+    EXPECT_TRUE(got.err.starts_with("mobforge-check: ")) << got.err;
+    EXPECT_NE(got.err.find("mobforge.ini"), std::string::npos) << got.err;
+    // Told, the encoding and the plugin both: nothing to say.
+    EXPECT_EQ(run({"--encoding=gbk", "--plugin=2"}).err, "");
+    std::filesystem::remove(SettingsFile(m_programDir));
+}
+
 TEST_F(CheckCommand, TakesValuesAfterABlankIgnoresRulesAndListsThem) {
     const Path here = PluginRoot(m_programDir);
     Plant(here, {{"Mobs/怪物.yml", &kLegacySkillsMonster}});

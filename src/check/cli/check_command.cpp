@@ -162,6 +162,11 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
 
     std::erase_if(report->findings, [&ignored](const Finding& f) { return ignored.contains(f.rule); });
     CommandResult result;
+    // An ini that was there and not read (a link at its name) is told: the defaults were used.
+    if (!encoding || !plugin) {
+        const Text why = WhySettingsUnread(programDir);
+        if (!why.empty()) result.err += std::string(kName) + GbkToUtf8Lossy(why) + "\n";
+    }
     for (const Finding& finding : report->findings)
         result.out += FindingLine(finding) + "\n";
     result.out += CommandSummary(*report, shown, ignored.size()) + "\n";

@@ -2,7 +2,8 @@
 # Builds the benchmarks (bench preset, optimised) and runs them all: writers and readers beside a
 # copy of their bytes, loading the monster window beside a bare list, a file at the read bound
 # into the monster window, start-up beside a bare Qt window, the folder check beside libyaml's
-# bare parse. Windows are offscreen. Usage: bash bench/run.sh [build folder, default build/bench]
+# bare parse, hostile YAML files inside the read bound. Windows are offscreen.
+# Usage: bash bench/run.sh [build folder, default build/bench]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -16,3 +17,4 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 "$build/bench/bench_read"
 "$build/bench/bench_startup"
 "$build/bench/bench_check"
+"$build/bench/bench_yaml_bombs"

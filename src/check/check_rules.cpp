@@ -2,6 +2,7 @@
 
 #include "check/game_names.h"
 #include "check/rule_table.h"
+#include "check/server_gbk.h"
 #include "check/skill_lines.h"
 #include "core/encoding.h"
 #include "core/gbk.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -120,14 +122,14 @@ Decoded Decode(std::string_view bytes, FileEncoding expected, const std::string&
     } else if (IsUtf8(body)) {
         d.encoding = RecogniseEncoding(body, expected);
         std::optional<std::string> fromGbk;
-        if (d.encoding == FileEncoding::Gbk) fromGbk = GbkToUtf8(Text(body));
+        if (d.encoding == FileEncoding::Gbk) fromGbk = ServerGbkToUtf8(body);
         if (fromGbk) {
             d.utf8 = std::move(*fromGbk);
         } else {
             d.encoding = FileEncoding::Utf8;
             d.utf8 = std::string(body);
         }
-    } else if (std::optional<std::string> fromGbk = GbkToUtf8(Text(body))) {
+    } else if (std::optional<std::string> fromGbk = ServerGbkToUtf8(body)) {
         d.encoding = FileEncoding::Gbk;
         d.utf8 = std::move(*fromGbk);
     } else {
@@ -136,11 +138,11 @@ Decoded Decode(std::string_view bytes, FileEncoding expected, const std::string&
         // file stops being GBK wherever its three-byte characters stop pairing.
         std::size_t gbkEnd = 0;
         std::string scratch;
-        detail::DecodeGbkPrefix(body, gbkEnd, scratch);
+        DecodeServerGbkPrefix(body, gbkEnd, scratch);
         const std::size_t utf8End = FirstBadUtf8(body);
         d.encoding = utf8End > gbkEnd ? FileEncoding::Utf8 : FileEncoding::Gbk;
         bad = std::max(utf8End, gbkEnd);
-        d.utf8 = d.encoding == FileEncoding::Utf8 ? LossyUtf8(body) : GbkToUtf8Lossy(Text(body));
+        d.utf8 = d.encoding == FileEncoding::Utf8 ? LossyUtf8(body) : ServerGbkToUtf8Lossy(body);
     }
 
     if (bad) {
@@ -911,31 +913,15 @@ void ApplyRules(const YamlDocument& doc, std::string_view source, FolderKind kin
     // in one file, one given again further in is a key given twice in one mapping. The mapping
     // keeps the last of a key's repeats (in the first one's place), so a repeat is at the top
     // when the last of its chain is a key of the root.
-    const auto last = [&doc](const DuplicateKey& dup) {
-        Mark end = dup.again;
-        for (const DuplicateKey& other : doc.duplicates)
-            if (other.key == dup.key && other.first == dup.first &&
-                std::tie(other.again.line, other.again.column) > std::tie(end.line, end.column))
-                end = other.again;
-        return end;
-    };
-    const auto rootKeyAt = [&root](const std::string& key, Mark at) {
-        return root.kind == NodeKind::Mapping &&
-               std::any_of(root.entries.begin(), root.entries.end(), [&](const KeyValue& e) {
-                   return e.key.kind == NodeKind::Scalar && e.key.value == key && e.key.mark == at;
-               });
-    };
+    // Each repeat knows its chain's last key and whether it is the root's (LoadYaml): no search.
     std::vector<NameAt> names;
-    std::vector<Mark> chainEnds;
+    std::set<std::pair<std::size_t, std::size_t>> chainEnds;
     std::vector<bool> atTop;
     for (const DuplicateKey& dup : doc.duplicates) {
-        const Mark end = last(dup);
-        atTop.push_back(rootKeyAt(dup.key, end));
+        const Mark end = dup.last;
+        atTop.push_back(dup.inRoot);
         if (!atTop.back()) continue;
-        if (std::find(chainEnds.begin(), chainEnds.end(), end) == chainEnds.end()) {
-            chainEnds.push_back(end);
-            names.push_back({dup.key, dup.first});
-        }
+        if (chainEnds.emplace(end.line, end.column).second) names.push_back({dup.key, dup.first});
         if (!(dup.again == end)) names.push_back({dup.key, dup.again});
     }
     if (root.kind == NodeKind::Mapping)
@@ -945,10 +931,12 @@ void ApplyRules(const YamlDocument& doc, std::string_view source, FolderKind kin
         return std::tie(a.mark.line, a.mark.column) < std::tie(b.mark.line, b.mark.column);
     });
     FingerprintDefinitions(source, names);
-    const auto contentAt = [&names](Mark at) {
-        for (const NameAt& n : names)
-            if (n.mark == at) return n.content;
-        return std::size_t{0};
+    std::map<std::pair<std::size_t, std::size_t>, std::size_t> contents;
+    for (const NameAt& n : names)
+        contents.emplace(std::pair{n.mark.line, n.mark.column}, n.content);
+    const auto contentAt = [&contents](Mark at) {
+        const auto it = contents.find({at.line, at.column});
+        return it == contents.end() ? std::size_t{0} : it->second;
     };
     for (std::size_t i = 0; i < doc.duplicates.size(); ++i) {
         const DuplicateKey& dup = doc.duplicates[i];
@@ -1009,9 +997,18 @@ Text FillIn(const Text& sentence, std::initializer_list<Text> parts) {
 
 FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding expected,
                          const std::string& file, PluginFormat plugin) {
+    bool stopped = false;
+    return CheckFileFacts(bytes, kind, expected, file, FileFactsRun{plugin, nullptr}, stopped);
+}
+
+FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding expected,
+                         const std::string& file, const FileFactsRun& run, bool& stopped) {
     FileFacts facts;
     const Decoded decoded = Decode(bytes, expected, file, facts.findings);
-    ApplyRules(LoadYaml(decoded.utf8), decoded.utf8, kind, file, plugin, facts);
+    const YamlDocument doc = LoadYaml(decoded.utf8, run.stop);
+    stopped = doc.stopped;
+    if (stopped) return {};
+    ApplyRules(doc, decoded.utf8, kind, file, run.plugin, facts);
     return facts;
 }
 

@@ -6,6 +6,7 @@
 #include "check/yaml_tree.h"
 #include "core/plugin_format.h"
 
+#include <atomic>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -41,9 +42,16 @@ struct FileFacts {
 
 // Decodes the file's bytes as the server will, loads them and applies the rules that need no
 // other file. file is its path under the checked folder, as findings give it; plugin is the
-// format the server's plugin reads, which decides what its files may hold.
+// format the server's plugin reads, which decides what its files may hold. When stop is set
+// (from another thread) during the load, the file is left unchecked: stopped, and no finding.
+struct FileFactsRun {
+    PluginFormat plugin = PluginFormat::Legacy;
+    const std::atomic<bool>* stop = nullptr;
+};
 FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding expected,
                          const std::string& file, PluginFormat plugin = PluginFormat::Legacy);
+FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding expected,
+                         const std::string& file, const FileFactsRun& run, bool& stopped);
 
 // A checked file of the folder.
 struct CheckedFile {

@@ -337,10 +337,18 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
         }
         ReadFailure why;
         const std::optional<std::string> bytes = ReadWholeFile(place.path, why);
-        if (bytes)
-            file.facts = CheckFileFacts(*bytes, place.kind, options.expected, place.name, options.plugin);
-        else
+        if (bytes) {
+            // A close asked for during a long file ends the check there, not only between files.
+            bool stoppedInside = false;
+            file.facts = CheckFileFacts(*bytes, place.kind, options.expected, place.name,
+                                        {options.plugin, options.stop}, stoppedInside);
+            if (stoppedInside) {
+                stopped = true;
+                break;
+            }
+        } else {
             file.facts.findings.push_back(ReadFailureFinding(place.name, why));
+        }
         report.findings.insert(report.findings.end(), file.facts.findings.begin(), file.facts.findings.end());
         checked.push_back(std::move(file));
         ++report.files;

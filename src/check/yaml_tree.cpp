@@ -6,6 +6,7 @@
 #include <yaml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -29,6 +30,10 @@ constexpr std::size_t kCodePointLimit = std::size_t{3} * 1024 * 1024;
 constexpr std::size_t kMaxExpandedDepth = 1000;
 constexpr std::size_t kMaxCopiedNodes = std::size_t{1} << 17;
 constexpr std::size_t kMaxKeptNodes = std::size_t{1} << 20;
+// A scalar copied for its aliases is one node however long it is: 140,000 aliases of an anchor of
+// 600,000 characters would ask for 84 GB. The copies' characters are bounded too, at 16 times the
+// read bound, so that memory stays proportional to the file.
+constexpr std::size_t kMaxCopiedBytes = std::size_t{16} * 1024 * 1024;
 
 constexpr std::string_view kYamlTagPrefix = "tag:yaml.org,2002:";
 
@@ -104,15 +109,22 @@ const char* KindName(NodeKind kind) {
     return "scalar";
 }
 
-std::size_t CountNodes(const Node& node) {
-    std::size_t n = 1;
+// The nodes of a tree and the characters its texts hold.
+struct TreeSize {
+    std::size_t nodes = 0;
+    std::size_t bytes = 0;
+};
+
+void AddSize(const Node& node, TreeSize& size) {
+    ++size.nodes;
+    size.bytes += node.value.size() + node.tag.size() + node.anchor.size();
     for (const Node& item : node.items) {
-        n += CountNodes(item);
+        AddSize(item, size);
     }
     for (const KeyValue& kv : node.entries) {
-        n += CountNodes(kv.key) + CountNodes(kv.value);
+        AddSize(kv.key, size);
+        AddSize(kv.value, size);
     }
-    return n;
 }
 
 // SnakeYAML skips only spaces between tokens, where libyaml skips tabs too in many places
@@ -278,7 +290,7 @@ struct Anchored {
     bool done = false;
     Node node;
     std::size_t height = 0;
-    std::size_t size = 0;
+    TreeSize size;
 };
 
 // A collection being read.
@@ -337,13 +349,26 @@ struct Retry {
     Mark mark{};    // where "at" stands
 };
 
+// A name put in as a placeholder before the first parse (see GuessNames): where its "&" or "*"
+// stands (a character index of the parsed text), its placeholder and the name as written.
+struct Guess {
+    std::size_t index;
+    char sigil; // '&' or '*'
+    std::string placeholder;
+    std::string original;
+    bool name = false; // the parse read it as a name; else it stood in a scalar, and is put back
+};
+
 class Builder {
 public:
-    Builder(std::string_view text, const Names& names)
-        : text_(text), names_(names), aliases_(text.find('*') != std::string_view::npos) {}
+    Builder(std::string_view text, const Names& names, std::vector<Guess>& guesses,
+            const std::atomic<bool>* stop)
+        : text_(text), names_(names), guesses_(guesses), stop_(stop),
+          aliases_(text.find('*') != std::string_view::npos) {}
 
     YamlDocument Run();
     const std::optional<Retry>& retry() const { return retry_; }
+    bool stopped() const { return stopped_; }
 
 private:
     struct Failure {};
@@ -373,6 +398,8 @@ private:
 
     void ParserFailure(const yaml_parser_t& parser);
     void Event(const yaml_event_t& event);
+    void NameGuessed(const yaml_mark_t& start, const yaml_char_t* name);
+    void PutBackGuesses(std::string& value, std::size_t start, std::size_t end);
     void StartNode(Node&& node, const yaml_char_t* anchor);
     void FlowQuestionMark(const yaml_event_t& scalar);
     void NameReadOn(const yaml_mark_t& start, const yaml_char_t* name);
@@ -380,10 +407,13 @@ private:
     void Complete(Node&& node, std::size_t generation, std::size_t height, bool copies);
     void Alias(const yaml_event_t& event);
     void Place(Node&& node, std::size_t height, bool copies);
-    void Flatten(Node& mapping, std::size_t firstEntry);
+    void Flatten(Node& mapping, std::size_t firstEntry, bool root);
 
     std::string_view text_;
     const Names& names_;
+    std::vector<Guess>& guesses_; // by index
+    const std::atomic<bool>* stop_;
+    bool stopped_ = false;
     std::optional<Retry> retry_;
     std::size_t cursorIndex_ = 0, cursorByte_ = 0; // a character index and its byte
     std::vector<Frame> frames_;
@@ -396,6 +426,7 @@ private:
     std::size_t collectionAliases_ = 0;
     std::size_t copiedNodes_ = 0;
     std::size_t keptNodes_ = 0;
+    std::size_t copiedBytes_ = 0;
     bool aliases_ = false; // the text may hold an alias: anchored nodes are kept for it
     int documents_ = 0;
     std::optional<Node> root_;
@@ -412,6 +443,8 @@ private:
     std::vector<std::pair<char, std::string_view>> ids_;
     std::vector<std::string> owned_;
     std::vector<unsigned char> dropped_;
+    std::vector<std::size_t> chains_;      // for each repeat told: where its chain began
+    std::vector<std::size_t> lastOfChain_; // by where a chain began: its last key
 };
 
 void Builder::ParserFailure(const yaml_parser_t& parser) {
@@ -496,6 +529,53 @@ void Builder::NameReadOn(const yaml_mark_t& start, const yaml_char_t* name) {
     }
 }
 
+// A guessed name that libyaml read as an anchor's or alias's name, at the node's start (or after
+// the node's tag).
+void Builder::NameGuessed(const yaml_mark_t& start, const yaml_char_t* name) {
+    if (guesses_.empty()) {
+        return;
+    }
+    std::size_t index = start.index;
+    std::size_t at = ByteAt(index);
+    if (at < text_.size() && text_[at] == '!') {
+        while (at < text_.size() && std::string_view(" \t\r\n").find(text_[at]) == std::string_view::npos) {
+            at += 1;
+            while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) {
+                ++at;
+            }
+            ++index;
+        }
+        while (at < text_.size() && std::string_view(" \t\r\n").find(text_[at]) != std::string_view::npos) {
+            ++at;
+            ++index;
+        }
+    }
+    auto it = std::lower_bound(guesses_.begin(), guesses_.end(), index,
+                               [](const Guess& g, std::size_t i) { return g.index < i; });
+    if (it != guesses_.end() && it->index == index && it->placeholder == Str(name)) {
+        it->name = true;
+    }
+}
+
+// A guessed name that stood inside a scalar (a quoted text, a plain text after a blank) was read
+// as text: its placeholder in the value becomes the name as written again.
+void Builder::PutBackGuesses(std::string& value, std::size_t start, std::size_t end) {
+    auto it = std::lower_bound(guesses_.begin(), guesses_.end(), start,
+                               [](const Guess& g, std::size_t i) { return g.index < i; });
+    std::size_t from = 0;
+    for (; it != guesses_.end() && it->index < end; ++it) {
+        if (it->name) {
+            continue;
+        }
+        const std::size_t at = value.find(it->sigil + it->placeholder, from);
+        if (at == std::string::npos) {
+            continue;
+        }
+        value.replace(at + 1, it->placeholder.size(), it->original);
+        from = at + 1 + it->original.size();
+    }
+}
+
 // In brackets and braces SnakeYAML ends a plain scalar at "?", which libyaml keeps inside it
 // ("{Un?breakable: true}"); what follows is a key where none may stand, and SnakeYAML refuses the
 // file at the "?".
@@ -577,11 +657,19 @@ void Builder::Complete(Node&& node, std::size_t generation, std::size_t height, 
             if (aliases_) {
                 // The copy kept for the aliases: one that holds copies counts as they do, or
                 // anchors around aliases would copy the copies again and again.
-                it->second.size = CountNodes(node);
-                (copies ? copiedNodes_ : keptNodes_) += it->second.size;
+                it->second.size = TreeSize{};
+                AddSize(node, it->second.size);
+                (copies ? copiedNodes_ : keptNodes_) += it->second.size.nodes;
                 if (copiedNodes_ > kMaxCopiedNodes || keptNodes_ > kMaxKeptNodes) {
                     Fail(node.mark,
                          "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+                }
+                if (copies) {
+                    copiedBytes_ += it->second.size.bytes;
+                    if (copiedBytes_ > kMaxCopiedBytes) {
+                        Fail(node.mark, "found aliases that copy more than " +
+                                            std::to_string(kMaxCopiedBytes) + " characters");
+                    }
                 }
                 it->second.node = node;
             }
@@ -647,9 +735,13 @@ void Builder::Alias(const yaml_event_t& event) {
     if (frames_.size() + a.height > kMaxExpandedDepth) {
         Fail(mark, "found aliases nested deeper than " + std::to_string(kMaxExpandedDepth));
     }
-    copiedNodes_ += a.size;
+    copiedNodes_ += a.size.nodes;
     if (copiedNodes_ > kMaxCopiedNodes) {
         Fail(mark, "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+    }
+    copiedBytes_ += a.size.bytes;
+    if (copiedBytes_ > kMaxCopiedBytes) {
+        Fail(mark, "found aliases that copy more than " + std::to_string(kMaxCopiedBytes) + " characters");
     }
     Node copy = a.node;
     copy.fromAlias = true;
@@ -660,7 +752,7 @@ void Builder::Alias(const yaml_event_t& event) {
 // SnakeYAML's flattening of a mapping: of keys given twice the last stays, where it stands;
 // then the merges ("<<"), where an explicit key wins over a merged one and the first merged
 // mapping over the later ones. Most mappings have neither and are left as they are.
-void Builder::Flatten(Node& mapping, std::size_t firstEntry) {
+void Builder::Flatten(Node& mapping, std::size_t firstEntry, bool root) {
     std::vector<KeyValue>& pairs = mapping.entries;
     const std::size_t n = pairs.size();
     // A key's identity: a String's text itself (most keys), else KeyIdentity's text.
@@ -691,8 +783,13 @@ void Builder::Flatten(Node& mapping, std::size_t firstEntry) {
         }
         anyDropped = true;
         const Node& firstKey = pairs[first].key;
-        duplicates_.push_back(DuplicateKey{KeyText(firstKey), firstKey.mark, pairs[i].key.mark});
+        duplicates_.push_back(DuplicateKey{KeyText(firstKey), firstKey.mark, pairs[i].key.mark, {}, root});
+        chains_.push_back(first);
+        lastOfChain_[first] = i;
     };
+    const std::size_t told = duplicates_.size();
+    chains_.clear();
+    lastOfChain_.assign(n, 0);
     if (n <= 16) {
         for (std::size_t i = 1; i < n; ++i) {
             if (ids_[i].first == '<') {
@@ -733,6 +830,11 @@ void Builder::Flatten(Node& mapping, std::size_t firstEntry) {
                 it->second.last = i;
             }
         }
+    }
+
+    // Each repeat knows the key of its chain that stays, so that no one needs to look for it.
+    for (std::size_t k = 0; k < chains_.size(); ++k) {
+        duplicates_[told + k].last = pairs[lastOfChain_[chains_[k]]].key.mark;
     }
 
     if (!anyMerge) {
@@ -809,6 +911,7 @@ void Builder::Event(const yaml_event_t& event) {
         }
         return;
     case YAML_ALIAS_EVENT:
+        NameGuessed(event.start_mark, event.data.alias.anchor);
         Alias(event);
         return;
     case YAML_SCALAR_EVENT: {
@@ -838,8 +941,10 @@ void Builder::Event(const yaml_event_t& event) {
             FlowQuestionMark(event);
         }
         if (event.data.scalar.anchor != nullptr) {
+            NameGuessed(event.start_mark, event.data.scalar.anchor);
             NameReadOn(event.start_mark, event.data.scalar.anchor);
         }
+        PutBackGuesses(node.value, event.start_mark.index, event.end_mark.index);
         StartNode(std::move(node), event.data.scalar.anchor);
         return;
     }
@@ -853,6 +958,7 @@ void Builder::Event(const yaml_event_t& event) {
         const yaml_char_t* anchor =
             sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
         if (anchor != nullptr) {
+            NameGuessed(event.start_mark, anchor);
             NameReadOn(event.start_mark, anchor);
         }
         StartNode(std::move(node), anchor);
@@ -865,18 +971,31 @@ void Builder::Event(const yaml_event_t& event) {
         Frame frame = std::move(frames_.back());
         frames_.pop_back();
         // The children, gathered on the builder's stacks, into a vector of their exact size.
+        // A collection whose children are the whole stack (the root's) takes the stack itself:
+        // a file of a million keys would otherwise hold them twice at once.
         if (frame.node.kind == NodeKind::Mapping) {
             const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(frame.start);
-            frame.node.entries.assign(std::make_move_iterator(first),
-                                      std::make_move_iterator(entries_.end()));
-            entries_.erase(first, entries_.end());
-            Flatten(frame.node, frame.start);
+            if (frame.start == 0) {
+                frame.node.entries = std::move(entries_);
+                entries_ = {};
+            } else {
+                frame.node.entries.assign(std::make_move_iterator(first),
+                                          std::make_move_iterator(entries_.end()));
+                entries_.erase(first, entries_.end());
+            }
+            Flatten(frame.node, frame.start, frames_.empty());
             valueErrors_.erase(valueErrors_.begin() + static_cast<std::ptrdiff_t>(frame.start),
                                valueErrors_.end());
         } else {
-            const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.start);
-            frame.node.items.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
-            items_.erase(first, items_.end());
+            if (frame.start == 0) {
+                frame.node.items = std::move(items_);
+                items_ = {};
+            } else {
+                const auto first = items_.begin() + static_cast<std::ptrdiff_t>(frame.start);
+                frame.node.items.assign(std::make_move_iterator(first),
+                                        std::make_move_iterator(items_.end()));
+                items_.erase(first, items_.end());
+            }
         }
         Complete(std::move(frame.node), frame.generation, frame.height + 1, frame.copies);
         return;
@@ -902,8 +1021,15 @@ YamlDocument Builder::Run() {
     yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
 
     bool constructing = false;
+    std::size_t events = 0;
     try {
         for (;;) {
+            // A close of the check's window asks it to stop; a file of a million lines must not
+            // hold it until its end.
+            if (stop_ != nullptr && ++events % 4096 == 0 && stop_->load(std::memory_order_relaxed)) {
+                stopped_ = true;
+                throw Failure{};
+            }
             yaml_event_t event;
             if (yaml_parser_parse(&parser, &event) == 0) {
                 ParserFailure(parser);
@@ -993,7 +1119,8 @@ bool AtBreakOrBlank(std::string_view text, std::size_t i) {
 // unquoted) is an anchor to SnakeYAML, which loads the file, and a fault to libyaml, which stops.
 // Such a name is replaced by a placeholder; where SnakeYAML refuses what follows the name, libyaml
 // then refuses it at the same place.
-std::optional<std::string> PatchName(std::string_view text, const Retry& retry, Names& names) {
+std::optional<std::string> PatchName(std::string_view text, const Retry& retry, Names& names,
+                                     std::ptrdiff_t& longer) {
     const std::size_t begin = ByteOfIndex(text, retry.start);
     const std::size_t refused = ByteOfIndex(text, retry.at);
     if (refused >= text.size() || begin > refused) {
@@ -1013,8 +1140,10 @@ std::optional<std::string> PatchName(std::string_view text, const Retry& retry, 
     }
     const std::string original(text.substr(begin, end - begin));
     std::string patched(text.substr(0, begin));
-    patched += names.Placeholder(original, characters);
+    const std::string placeholder = names.Placeholder(original, characters);
+    patched += placeholder;
     patched += text.substr(end);
+    longer = static_cast<std::ptrdiff_t>(placeholder.size()) - static_cast<std::ptrdiff_t>(characters);
     return patched;
 }
 
@@ -1098,6 +1227,7 @@ void WithoutSpaces(YamlDocument& doc, const std::vector<Mark>& spaces) {
     for (DuplicateKey& d : doc.duplicates) {
         back(d.first);
         back(d.again);
+        back(d.last);
     }
     if (!doc.root) {
         return;
@@ -1140,8 +1270,91 @@ void RestoreTabs(Node& root, char placeholder) {
 
 } // namespace
 
+// The bytes of a character that a guessed name may hold at i (an ASCII letter, digit, "-" or
+// "_", or a printable character beyond ASCII that is no line break), or 0.
+std::size_t GuessedNameCharacter(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+        return std::isalnum(c) != 0 || c == '-' || c == '_' ? 1 : 0;
+    }
+    const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || i + n > text.size()) {
+        return 0;
+    }
+    char32_t cp = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    const bool printable = (cp >= 0xA0 && cp <= 0xD7FF && cp != 0x2028 && cp != 0x2029) ||
+                           (cp >= 0xE000 && cp <= 0xFFFD && cp != 0xFEFF) ||
+                           (cp >= 0x10000 && cp <= 0x10FFFF);
+    return printable ? n : 0;
+}
+
+// libyaml stops at the first name it refuses, and parsing again for each one reads the file again
+// (a file of hundreds of unquoted colour codes, "&6传说之剑"): the names of that common shape
+// (letters, digits and characters beyond ASCII after a "&" or "*" that begins a token, ended
+// where SnakeYAML ends a name) are all put in as placeholders at once. One that stood inside a
+// quoted or plain text is put back in the value when that is read (Builder::PutBackGuesses),
+// and one in a comment does not matter; the placeholders hold no character that would change how
+// the text around them is read. Other names are still mended one at a time.
+std::string GuessNames(std::string_view text, Names& names, std::vector<Guess>& guesses) {
+    std::string out;
+    std::size_t index = 0; // of out, in characters
+    std::size_t copied = 0;
+    auto charactersOf = [](std::string_view s) {
+        return static_cast<std::size_t>(std::count_if(
+            s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((text[i] != '&' && text[i] != '*') ||
+            (i > 0 && std::string_view(" \t\r\n[{,").find(text[i - 1]) == std::string_view::npos)) {
+            continue;
+        }
+        std::size_t end = i + 1, characters = 0;
+        bool beyondAscii = false;
+        while (end < text.size()) {
+            const std::size_t n = GuessedNameCharacter(text, end);
+            if (n == 0) {
+                break;
+            }
+            beyondAscii = beyondAscii || n > 1;
+            end += n;
+            ++characters;
+        }
+        const bool ended = AtBreakOrBlank(text, end) ||
+                           std::string_view(":,[]{}/.*&").find(text[end]) != std::string_view::npos;
+        if (!beyondAscii || !ended) {
+            continue;
+        }
+        if (out.empty()) {
+            out.reserve(text.size());
+        }
+        const std::string_view before = text.substr(copied, i - copied);
+        out += before;
+        index += charactersOf(before);
+        std::string original(text.substr(i + 1, end - i - 1));
+        std::string placeholder = names.Placeholder(original, characters);
+        out += text[i];
+        out += placeholder;
+        guesses.push_back(Guess{index, text[i], placeholder, std::move(original)});
+        index += 1 + placeholder.size();
+        copied = end;
+        i = end - 1;
+    }
+    if (guesses.empty()) {
+        return {};
+    }
+    out += text.substr(copied);
+    return out;
+}
+
 // Where libyaml stops on what SnakeYAML reads, the text is mended as above and parsed again.
-YamlDocument LoadYaml(std::string_view utf8) {
+YamlDocument LoadYaml(std::string_view utf8, const std::atomic<bool>* stop) {
     constexpr int kMaxRetries = 256;
     Names names;
     char placeholder = '\0';
@@ -1151,15 +1364,45 @@ YamlDocument LoadYaml(std::string_view utf8) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3); // SnakeYAML skips a byte-order mark too, and the marks skip it
     }
+    std::vector<Guess> guesses;
+    patched = GuessNames(text, names, guesses);
+    if (!guesses.empty()) {
+        text = patched;
+    }
     for (int attempt = 0;; ++attempt) {
-        Builder builder(text, names);
+        for (Guess& g : guesses) {
+            g.name = false;
+        }
+        Builder builder(text, names, guesses, stop);
         YamlDocument doc = builder.Run();
+        if (builder.stopped() || (stop != nullptr && stop->load(std::memory_order_relaxed))) {
+            YamlDocument stopped;
+            stopped.stopped = true;
+            return stopped;
+        }
         std::optional<std::string> next;
+        // The guesses after a mended place move with the characters it added.
+        std::size_t movedAfter = 0;
+        std::ptrdiff_t moved = 0;
         if (builder.retry() && attempt < kMaxRetries) {
             const Retry& retry = *builder.retry();
-            next = retry.kind == Retry::Name       ? PatchName(text, retry, names)
-                   : retry.kind == Retry::BlockTab ? PatchBlockTab(text, retry, placeholder)
-                                                   : PatchFlowColon(text, retry, spaces);
+            if (retry.kind == Retry::Name) {
+                next = PatchName(text, retry, names, moved);
+                movedAfter = retry.start;
+            } else if (retry.kind == Retry::BlockTab) {
+                next = PatchBlockTab(text, retry, placeholder);
+            } else {
+                next = PatchFlowColon(text, retry, spaces);
+                movedAfter = retry.at;
+                moved = 1;
+            }
+        }
+        if (next && moved != 0) {
+            for (Guess& g : guesses) {
+                if (g.index > movedAfter) {
+                    g.index = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(g.index) + moved);
+                }
+            }
         }
         if (!next) {
             if (placeholder != '\0' && doc.root) {

@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ struct DuplicateKey {
     std::string key; // UTF-8
     Mark first;
     Mark again;
+    Mark last;           // the last time the key is given in that mapping: the one that stays
+    bool inRoot = false; // the mapping is the document's root (a name defined twice in one file)
 };
 
 // Why a document could not be loaded: libyaml's position and its own words (problem, context).
@@ -67,12 +70,15 @@ struct YamlDocument {
     std::optional<Node> root;
     std::optional<YamlError> error;
     std::vector<DuplicateKey> duplicates; // in source order
+    // The load was asked to stop (see LoadYaml) before it ended: nothing else is told.
+    bool stopped = false;
 };
 
 // Loads one document from UTF-8 text (no byte-order mark) as SnakeYAML's load() does: a second
 // document, an undefined alias, a recursive one or more aliases to collections than SnakeYAML
-// allows are errors, as there.
-YamlDocument LoadYaml(std::string_view utf8);
+// allows are errors, as there. When stop is given and another thread sets it, the load ends soon
+// after, with a document that says only that it stopped.
+YamlDocument LoadYaml(std::string_view utf8, const std::atomic<bool>* stop = nullptr);
 
 // What SnakeYAML makes of a scalar under YAML 1.1's implicit resolution (plain scalars only; a
 // quoted or block scalar, or one tagged !!str, is a String).

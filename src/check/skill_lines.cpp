@@ -176,7 +176,11 @@ std::vector<SkillCall> SkillCallsOf(std::string_view line) {
     const bool isRandom = mechanic == "randomskill";
     const bool isSummon = mechanic == "summon";
     for (const auto& [key, value] : Arguments(first.substr(brace + 1, close - brace - 1))) {
-        if (isSkill && (key == "s" || key == "skill" || key == "$" || key == "meta" || key == "m")) {
+        // A metaskill's own argument, or a projectile-like mechanic's skill at each stage.
+        const bool callsSkill =
+            (isSkill && (key == "s" || key == "skill" || key == "$" || key == "meta" || key == "m")) ||
+            key == "ontick" || key == "onhit" || key == "onend" || key == "onstart";
+        if (callsSkill) {
             call(value, false);
         } else if (isRandom && (key == "skills" || key == "s")) {
             std::size_t start = 0;
@@ -188,8 +192,6 @@ std::vector<SkillCall> SkillCallsOf(std::string_view line) {
             }
         } else if (isSummon && (key == "type" || key == "t" || key == "mob" || key == "m")) {
             call(value, true);
-        } else if (key == "ontick" || key == "onhit" || key == "onend" || key == "onstart") {
-            call(value, false);
         }
     }
     return calls;

@@ -94,7 +94,8 @@ bool CheckedExtension(const Path& name, bool inPack) {
     // The native units (wide on Windows), ASCII only: a name's other characters make no extension.
     std::string lower;
     for (const auto unit : ext.native()) {
-        const auto code = static_cast<unsigned long>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit));
+        const auto code = static_cast<unsigned long>(
+            static_cast<std::make_unsigned_t<std::remove_cv_t<decltype(unit)>>>(unit));
         if (code > 0x7F) return false;
         char c = static_cast<char>(code);
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -12,6 +12,8 @@
 #include "core/settings.h"
 #include "support/temp_dir.h"
 
+#include "support/platform.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -324,7 +326,8 @@ TEST_F(CheckCommand, SaysWhyItsIniWasNotRead) {
     const Path real = m_programDir / "elsewhere.ini";
     std::ofstream(real, std::ios::binary) << "[mobforge]\r\nPlugin=5\r\n";
     std::filesystem::remove(SettingsFile(m_programDir));
-    std::filesystem::create_symlink(real, SettingsFile(m_programDir));
+    if (!MakeSymlink(real, SettingsFile(m_programDir)))
+        GTEST_SKIP() << "this system makes no links for this user";
     const CommandRun got = run({});
     EXPECT_EQ(got.status, 0); // the 2014 format: LegacySkills is no finding
     EXPECT_TRUE(got.err.starts_with("mobforge-check: ")) << got.err;

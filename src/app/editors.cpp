@@ -12,27 +12,30 @@
 #include "spawns/spawn_folder.h"
 
 #include <array>
+#include <cstddef>
+#include <utility>
 
 namespace mmg {
 
 namespace {
 
-// A finding's file in the editor of its folder, read as its 读入配置 reads it.
-void OpenInEditor(const WindowContext& c, check::FolderKind folder, const Path& file) {
+// A finding's file in the editor of its folder, read as its 读入配置 reads it: of a file of several
+// names, the one at the finding's line; the editor asks before it replaces unsaved work.
+void OpenInEditor(const WindowContext& c, check::FolderKind folder, const Path& file, std::size_t line) {
     const FileEncoding choice = c.encoding.current();
     const PluginFormat chosen = c.encoding.plugin();
     switch (folder) {
     case check::FolderKind::Mobs:
         if (auto* w = qobject_cast<MobWindow*>(c.registry.open(WindowKind::Mob)))
-            w->readFile(file, choice, chosen);
+            w->readFile(file, choice, chosen, line);
         break;
     case check::FolderKind::Items:
         if (auto* w = qobject_cast<ItemWindow*>(c.registry.open(WindowKind::Item)))
-            w->readFile(file, choice, chosen);
+            w->readFile(file, choice, chosen, line);
         break;
     case check::FolderKind::RandomSpawns:
         if (auto* w = qobject_cast<SpawnWindow*>(c.registry.open(WindowKind::Spawn)))
-            w->readFile(file, choice, chosen);
+            w->readFile(file, choice, chosen, line);
         break;
     case check::FolderKind::DropTables:
     case check::FolderKind::Skills:
@@ -41,9 +44,11 @@ void OpenInEditor(const WindowContext& c, check::FolderKind folder, const Path& 
 }
 
 QWidget* NewCheckWindow(const WindowContext& c) {
-    return new CheckWindow(
-        {PluginRoot(c.programDir), c.encoding,
-         [c](check::FolderKind folder, const Path& file) { OpenInEditor(c, folder, file); }});
+    CheckWindow::Setup setup{PluginRoot(c.programDir), c.encoding, {}};
+    setup.openAt = [c](check::FolderKind folder, const Path& file, std::size_t line) {
+        OpenInEditor(c, folder, file, line);
+    };
+    return new CheckWindow(std::move(setup));
 }
 
 constexpr std::array kEditors{

@@ -3,11 +3,14 @@
 
 #include "core/encoding.h"
 #include "core/files.h"
+#include "core/gbk.h"
 #include "core/plugin_format.h"
 #include "core/services.h"
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace mmg {
@@ -75,12 +78,12 @@ template <class Form, class Content> struct EditorFile {
 // The generate button: WriteConfigFile of the form's file in the format into the folder, named by
 // its code, with the editor's rewrite.
 template <class Form, class Content>
-void GenerateEditorFile(const EditorFile<Form, Content>& file, const Form& form, Services& services,
+bool GenerateEditorFile(const EditorFile<Form, Content>& file, const Form& form, Services& services,
                         const Path& folder, const Text& doneMessage, FileEncoding encoding,
                         PluginFormat format = PluginFormat::Legacy) {
     Unconverted unconverted;
     const Text text = file.write(form, format, &unconverted);
-    WriteConfigFile(
+    return WriteConfigFile(
         services, folder, form.编辑框_代号.text(), text, DoneMessage(doneMessage, unconverted), encoding,
         [&file, &form](const Text& t) {
             const Content content = file.parse(t, form);
@@ -89,30 +92,108 @@ void GenerateEditorFile(const EditorFile<Form, Content>& file, const Form& form,
         format);
 }
 
+// A top-level name of a file's text (CR LF lines): the line it stands on (1-based), the bytes of its
+// part of the text (from its line, the first from the text's start, to the next name's line) and
+// the name as written.
+struct TopLevelEntry {
+    std::size_t line = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    Text name;
+};
+// The names in order: every line that begins with neither a blank, a comment, a list's dash nor a
+// document's marker and holds ":".
+inline std::vector<TopLevelEntry> TopLevelEntries(const Text& text) {
+    std::vector<TopLevelEntry> entries;
+    std::size_t at = 0;
+    for (std::size_t line = 1; at < text.size(); ++line) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == Text::npos ? text.size() : end + 1;
+        const std::string_view row(text.data() + at, next - at);
+        const char first = row.front();
+        const bool name = first != ' ' && first != '\t' && first != '#' && first != '-' && first != '\r' &&
+                          first != '\n' && !row.starts_with("...") && row.find(':') != std::string_view::npos;
+        if (name) {
+            if (!entries.empty()) entries.back().end = at;
+            entries.push_back(
+                {line, entries.empty() ? 0 : at, text.size(), Text(row.substr(0, row.find(':')))});
+        }
+        at = next;
+    }
+    return entries;
+}
+
+// Before a read by ReadEditorFileAt changes the form: whether it may (a window asks when its form
+// holds what was neither read nor written); which names the entry read when the file holds several,
+// or is empty.
+using ReplaceCheck = std::function<bool(Services& services, const Text& which)>;
+// A read of a file the user chose elsewhere (a finding of the folder check): the entry at line (0:
+// the first) of a file of several names, and who decides whether the form may change.
+struct ReadAt {
+    std::size_t line = 0;
+    ReplaceCheck mayReplace;
+};
+
+// A window's answer for ReadAt::mayReplace: a form that differs from what was last read or written
+// (unsaved) is replaced only once the user says 是 (否 the default), the question naming the entry
+// read; an unchanged form is replaced, the entry said in a message.
+inline bool MayReplaceForm(Services& services, bool unsaved, const Text& which) {
+    if (!unsaved) {
+        if (!which.empty()) services.showMessage(which);
+        return true;
+    }
+    const Text lead = which.empty() ? Text() : which + "\r\n";
+    return services.askYesNo(lead + Gbk("当前表单有未保存的修改，打开这个文件会替换它们。仍然打开吗？"));
+}
+
 // The read of the file at path, as if the user had picked it in the form's dialog: reads it; once
 // it is taken apart and fits the form, tells what will not be kept and then puts it into the
 // form. Told before the form changes: once it has, nothing may fail on the way. An unreadable
 // file or one beyond the bounds changes nothing.
 // A file of the other format than the chosen one is told about once it is in the form.
+// Given at, only the entry at its line of a file of several names is read, which is said (by
+// at->mayReplace when there is one), and the form changes only when at->mayReplace agrees. True
+// when the form took the file.
 template <class Form, class Content>
-void ReadEditorFileAt(const EditorFile<Form, Content>& file, Form& form, Services& services, const Path& path,
-                      FileEncoding choice, PluginFormat chosen = PluginFormat::Legacy) {
+bool ReadEditorFileAt(const EditorFile<Form, Content>& file, Form& form, Services& services, const Path& path,
+                      FileEncoding choice, PluginFormat chosen = PluginFormat::Legacy,
+                      const ReadAt* at = nullptr) {
     form.通用对话框1.fileName = path;
-    const std::optional<Text> text = ReadConfigFileAt(services, path, choice);
-    if (!text) return;
+    std::optional<Text> text = ReadConfigFileAt(services, path, choice);
+    if (!text) return false;
+    Text which;
+    if (at) {
+        const std::vector<TopLevelEntry> entries = TopLevelEntries(*text);
+        if (entries.size() > 1) {
+            std::size_t k = 0;
+            while (k + 1 < entries.size() && entries[k + 1].line <= at->line)
+                ++k;
+            const TopLevelEntry& entry = entries[k];
+            which = Gbk("这个文件有 ") + std::to_string(entries.size()) + Gbk(" 个名字，读入的是第 ") +
+                    std::to_string(entry.line) + Gbk(" 行的“") + entry.name + Gbk("”。");
+            *text = text->substr(entry.begin, entry.end - entry.begin);
+        }
+    }
     const Content content = file.parse(*text, form);
-    if (!file.fits(services, path, content)) return;
+    if (!file.fits(services, path, content)) return false;
+    if (at && at->mayReplace) {
+        if (!at->mayReplace(services, which)) return false;
+    } else if (!which.empty()) {
+        services.showMessage(which);
+    }
     TellWhatIsNotKept(services, *text, file.rewritten(content, form));
     file.apply(content, form);
     TellOtherFormat(services, content.format, chosen);
+    return true;
 }
 
-// The read button: picks a file and reads it so; a cancel changes nothing.
+// The read button: picks a file and reads it so; a cancel changes nothing. True when the form took
+// the file.
 template <class Form, class Content>
-void ReadEditorFile(const EditorFile<Form, Content>& file, Form& form, Services& services,
+bool ReadEditorFile(const EditorFile<Form, Content>& file, Form& form, Services& services,
                     FileEncoding choice, PluginFormat chosen = PluginFormat::Legacy) {
-    if (!services.pickFile(form.通用对话框1)) return;
-    ReadEditorFileAt(file, form, services, form.通用对话框1.fileName, choice, chosen);
+    if (!services.pickFile(form.通用对话框1)) return false;
+    return ReadEditorFileAt(file, form, services, form.通用对话框1.fileName, choice, chosen);
 }
 
 // What start-up tells the user of the rewrites it finished or undid (RecoverInterruptedRewrites):

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mmg {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr std::string_view kSectionName = "mobforge";
 constexpr std::string_view kEncodingKey = "Encoding";
 constexpr std::string_view kPluginKey = "Plugin";
+constexpr std::string_view kCheckFolderKey = "CheckFolder";
+constexpr std::string_view kIgnoreKey = "Ignore";
 
 struct EncodingName {
     FileEncoding encoding;
@@ -104,6 +107,34 @@ std::optional<T> LastValue(const std::optional<std::string>& bytes, std::string_
     return seen ? found : std::nullopt;
 }
 
+// A path kept as its UTF-8 bytes; an empty value is none.
+std::optional<std::string> PathValue(std::string_view value) {
+    const std::string_view path = Trimmed(value);
+    if (path.empty()) return std::nullopt;
+    return std::string(path);
+}
+
+// Names separated by commas, blanks round them dropped; an empty value is a kept empty list.
+std::optional<std::vector<std::string>> NamesValue(std::string_view value) {
+    std::vector<std::string> names;
+    while (!value.empty()) {
+        const std::size_t comma = value.find(',');
+        const std::string_view name = Trimmed(value.substr(0, comma));
+        if (!name.empty()) names.emplace_back(name);
+        value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+    }
+    return names;
+}
+
+Path PathOfUtf8(const std::string& utf8) {
+    return Path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8OfPath(const Path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 std::string_view NameOf(FileEncoding encoding) {
     for (const EncodingName& e : kEncodingNames)
         if (e.encoding == encoding) return e.name;
@@ -120,16 +151,32 @@ std::string_view ValueOf(PluginFormat format) {
 // was refused, and then why in unread (empty when it is missing).
 std::optional<std::string> ReadSettingsFile(const Path& programDir, Text* unread = nullptr);
 
-// The file with both choices as they are to be kept: each only when chosen once, now or before.
-WriteResult WriteSettings(const Path& programDir, std::optional<FileEncoding> encoding,
-                          std::optional<PluginFormat> plugin) {
+// What the file keeps; a key left out keeps what the file holds.
+struct Kept {
+    std::optional<FileEncoding> encoding;
+    std::optional<PluginFormat> plugin;
+    std::optional<std::string> checkFolder; // UTF-8
+    std::optional<std::vector<std::string>> ignored;
+};
+
+// The file with every choice as it is to be kept: each only when chosen once, now or before.
+WriteResult WriteSettings(const Path& programDir, Kept kept) {
     const std::optional<std::string> bytes = ReadSettingsFile(programDir);
-    if (!encoding) encoding = LastValue<FileEncoding>(bytes, kEncodingKey, EncodingOfName);
-    if (!plugin) plugin = LastValue<PluginFormat>(bytes, kPluginKey, PluginOfValue);
+    if (!kept.encoding) kept.encoding = LastValue<FileEncoding>(bytes, kEncodingKey, EncodingOfName);
+    if (!kept.plugin) kept.plugin = LastValue<PluginFormat>(bytes, kPluginKey, PluginOfValue);
+    if (!kept.checkFolder) kept.checkFolder = LastValue<std::string>(bytes, kCheckFolderKey, PathValue);
+    if (!kept.ignored) kept.ignored = LastValue<std::vector<std::string>>(bytes, kIgnoreKey, NamesValue);
     std::string text;
     text.append("[").append(kSectionName).append("]\r\n");
-    if (encoding) text.append(kEncodingKey).append("=").append(NameOf(*encoding)).append("\r\n");
-    if (plugin) text.append(kPluginKey).append("=").append(ValueOf(*plugin)).append("\r\n");
+    if (kept.encoding) text.append(kEncodingKey).append("=").append(NameOf(*kept.encoding)).append("\r\n");
+    if (kept.plugin) text.append(kPluginKey).append("=").append(ValueOf(*kept.plugin)).append("\r\n");
+    if (kept.checkFolder) text.append(kCheckFolderKey).append("=").append(*kept.checkFolder).append("\r\n");
+    if (kept.ignored) {
+        text.append(kIgnoreKey).append("=");
+        for (std::size_t i = 0; i < kept.ignored->size(); ++i)
+            text.append(i > 0 ? "," : "").append((*kept.ignored)[i]);
+        text.append("\r\n");
+    }
     return WriteOwnFile(SettingsFile(programDir), text);
 }
 
@@ -204,11 +251,15 @@ Text WhySettingsUnread(const Path& programDir) {
 }
 
 WriteResult WriteEncodingSetting(const Path& programDir, FileEncoding encoding) {
-    return WriteSettings(programDir, encoding, std::nullopt);
+    Kept kept;
+    kept.encoding = encoding;
+    return WriteSettings(programDir, kept);
 }
 
 WriteResult WritePluginSetting(const Path& programDir, PluginFormat format) {
-    return WriteSettings(programDir, std::nullopt, format);
+    Kept kept;
+    kept.plugin = format;
+    return WriteSettings(programDir, kept);
 }
 
 FileSettings::FileSettings(Path programDir)
@@ -216,6 +267,28 @@ FileSettings::FileSettings(Path programDir)
     const std::optional<std::string> bytes = ReadSettingsFile(m_programDir, &m_unread);
     m_current = LastValue<FileEncoding>(bytes, kEncodingKey, EncodingOfName).value_or(FileEncoding::Gbk);
     m_plugin = LastValue<PluginFormat>(bytes, kPluginKey, PluginOfValue).value_or(PluginFormat::Legacy);
+    if (const auto folder = LastValue<std::string>(bytes, kCheckFolderKey, PathValue))
+        m_checkFolder = PathOfUtf8(*folder);
+    m_ignored = LastValue<std::vector<std::string>>(bytes, kIgnoreKey, NamesValue).value_or(m_ignored);
+}
+
+WriteResult FileSettings::chooseCheckFolder(const Path& folder) {
+    if (folder == m_checkFolder) return {};
+    m_checkFolder = folder;
+    Kept kept;
+    kept.checkFolder = Utf8OfPath(folder);
+    // A line end in the path would end the key's line: such a folder holds for this run only.
+    if (kept.checkFolder->find_first_of("\r\n") != std::string::npos)
+        return std::make_error_code(std::errc::invalid_argument);
+    return WriteSettings(m_programDir, kept);
+}
+
+WriteResult FileSettings::chooseIgnored(std::vector<std::string> rules) {
+    if (rules == m_ignored) return {};
+    m_ignored = std::move(rules);
+    Kept kept;
+    kept.ignored = m_ignored;
+    return WriteSettings(m_programDir, kept);
 }
 
 WriteResult FileSettings::choose(FileEncoding encoding) {

@@ -1,8 +1,8 @@
 #pragma once
-// The two settings the program keeps: the encoding of the files it writes and the plugin's format
-// they are written in. They live in mobforge.ini next to the program file, each written only once
-// the user changes it, so a user who never does gets GBK, the 2014 format and no file of the
-// program's own.
+// The settings the program keeps: the encoding of the files it writes, the plugin's format they
+// are written in, and the check window's folder and hidden rules. They live in mobforge.ini next to the
+// program file, each written only once the user changes it, so a user who never does gets GBK, the 2014
+// format and no file of the program's own.
 
 #include "core/controls.h"
 #include "core/encoding.h"
@@ -10,8 +10,10 @@
 #include "core/plugin_format.h"
 #include "core/services.h"
 
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace mmg {
 
@@ -47,6 +49,16 @@ public:
     PluginFormat plugin() const { return m_plugin; }
     // The same for the format.
     WriteResult choosePlugin(PluginFormat format);
+    // The folder the check window checks when the user chose one (CheckFolder=, its UTF-8
+    // bytes); empty when none was chosen.
+    const Path& checkFolder() const { return m_checkFolder; }
+    // Keeps it the same way, the other keys staying; a path with a line end holds for this run
+    // only (invalid_argument).
+    WriteResult chooseCheckFolder(const Path& folder);
+    // The names of the check's rules the window does not show (Ignore=name,name), as kept; a name
+    // no rule has is kept all the same, for a program that knows it.
+    const std::vector<std::string>& ignored() const { return m_ignored; }
+    WriteResult chooseIgnored(std::vector<std::string> rules);
     const Path& file() const { return m_file; }
     // Why the file was there but not read as the program started (WhySettingsUnread); empty else.
     const Text& unread() const { return m_unread; }
@@ -60,6 +72,8 @@ private:
     Text m_unread;
     FileEncoding m_current = FileEncoding::Gbk;
     PluginFormat m_plugin = PluginFormat::Legacy;
+    Path m_checkFolder;
+    std::vector<std::string> m_ignored;
     bool m_toldUnkept = false;
 };
 

@@ -96,19 +96,19 @@ const EditorFile<ItemForm, ItemFileContent>& ItemFile() {
 
 } // namespace
 
-void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir, FileEncoding encoding,
+bool GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir, FileEncoding encoding,
                       PluginFormat format) {
     static const Text kDone = Gbk("生成完毕");
-    GenerateEditorFile(ItemFile(), form, services, ItemsFolder(programDir), kDone, encoding, format);
+    return GenerateEditorFile(ItemFile(), form, services, ItemsFolder(programDir), kDone, encoding, format);
 }
 
-void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice, PluginFormat chosen) {
-    ReadEditorFile(ItemFile(), form, services, choice, chosen);
+bool ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice, PluginFormat chosen) {
+    return ReadEditorFile(ItemFile(), form, services, choice, chosen);
 }
 
-void ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice,
-                        PluginFormat chosen) {
-    ReadEditorFileAt(ItemFile(), form, services, file, choice, chosen);
+bool ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice,
+                        PluginFormat chosen, const ReadAt* at) {
+    return ReadEditorFileAt(ItemFile(), form, services, file, choice, chosen, at);
 }
 
 } // namespace mmg

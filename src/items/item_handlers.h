@@ -1,6 +1,7 @@
 #pragma once
 // The event handlers of the item window.
 
+#include "core/config_io.h"
 #include "core/encoding.h"
 #include "core/files.h"
 #include "core/plugin_format.h"
@@ -23,13 +24,15 @@ void DeleteLoreLine(ItemForm& form);
 void DeleteEnchantment(ItemForm& form);
 void DeleteAttribute(ItemForm& form);
 // 按钮_生成: writes Items/<code>.yml and says "生成完毕" once it is on disk.
-void GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir,
+bool GenerateItemFile(const ItemForm& form, Services& services, const Path& programDir,
                       FileEncoding encoding = FileEncoding::Gbk, PluginFormat format = PluginFormat::Legacy);
 // 按钮_读入配置: picks a file and loads it; cancel or an unreadable file leaves the form as it was.
-void ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk,
+bool ReadItemConfig(ItemForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk,
                     PluginFormat chosen = PluginFormat::Legacy);
-// The same read of a file chosen elsewhere (a finding of the folder check), without the dialog.
-void ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice,
-                        PluginFormat chosen = PluginFormat::Legacy);
+// The same read of a file chosen elsewhere (a finding of the folder check), without the dialog;
+// given at, as ReadEditorFileAt reads with it. Each of these is true when the form took the file
+// (or the file was written).
+bool ReadItemConfigFile(ItemForm& form, Services& services, const Path& file, FileEncoding choice,
+                        PluginFormat chosen = PluginFormat::Legacy, const ReadAt* at = nullptr);
 
 } // namespace mmg

@@ -178,19 +178,19 @@ const EditorFile<MobForm, MobFileContent>& MobFile() {
 
 } // namespace
 
-void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir, FileEncoding encoding,
+bool GenerateMobFile(const MobForm& form, Services& services, const Path& programDir, FileEncoding encoding,
                      PluginFormat format) {
     static const Text done = Gbk("生成完毕！");
-    GenerateEditorFile(MobFile(), form, services, MobsFolder(programDir), done, encoding, format);
+    return GenerateEditorFile(MobFile(), form, services, MobsFolder(programDir), done, encoding, format);
 }
 
-void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice, PluginFormat chosen) {
-    ReadEditorFile(MobFile(), form, services, choice, chosen);
+bool ReadMobConfig(MobForm& form, Services& services, FileEncoding choice, PluginFormat chosen) {
+    return ReadEditorFile(MobFile(), form, services, choice, chosen);
 }
 
-void ReadMobConfigFile(MobForm& form, Services& services, const Path& file, FileEncoding choice,
-                       PluginFormat chosen) {
-    ReadEditorFileAt(MobFile(), form, services, file, choice, chosen);
+bool ReadMobConfigFile(MobForm& form, Services& services, const Path& file, FileEncoding choice,
+                       PluginFormat chosen, const ReadAt* at) {
+    return ReadEditorFileAt(MobFile(), form, services, file, choice, chosen, at);
 }
 
 } // namespace mmg

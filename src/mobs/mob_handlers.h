@@ -1,6 +1,7 @@
 #pragma once
 // The monster window's event handlers. The colour combo uses AppendColourCode directly.
 
+#include "core/config_io.h"
 #include "core/encoding.h"
 #include "core/files.h"
 #include "core/plugin_format.h"
@@ -23,14 +24,16 @@ void DeleteEquipment(MobForm& form);
 void DeleteOption(MobForm& form);
 void DeleteSkill(MobForm& form);
 // 按钮_生成: writes Mobs/<code>.yml and says whether it was written.
-void GenerateMobFile(const MobForm& form, Services& services, const Path& programDir,
+bool GenerateMobFile(const MobForm& form, Services& services, const Path& programDir,
                      FileEncoding encoding = FileEncoding::Gbk, PluginFormat format = PluginFormat::Legacy);
 // 按钮_读取配置: picks and reads a monster file; Cancel or an unreadable file changes nothing.
-void ReadMobConfig(MobForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk,
+bool ReadMobConfig(MobForm& form, Services& services, FileEncoding choice = FileEncoding::Gbk,
                    PluginFormat chosen = PluginFormat::Legacy);
-// The same read of a file chosen elsewhere (a finding of the folder check), without the dialog.
-void ReadMobConfigFile(MobForm& form, Services& services, const Path& file, FileEncoding choice,
-                       PluginFormat chosen = PluginFormat::Legacy);
+// The same read of a file chosen elsewhere (a finding of the folder check), without the dialog;
+// given at, as ReadEditorFileAt reads with it. Each of these is true when the form took the file
+// (or the file was written).
+bool ReadMobConfigFile(MobForm& form, Services& services, const Path& file, FileEncoding choice,
+                       PluginFormat chosen = PluginFormat::Legacy, const ReadAt* at = nullptr);
 
 // The shared prompts of the skill catalogue: a copy of the answer, empty on Cancel.
 Text AskRadius(Services& services);

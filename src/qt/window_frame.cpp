@@ -24,7 +24,8 @@ const QString& LayoutFace() {
 // is shown or moved: outer size less the frame, but never smaller than the box of its children.
 class FrameFitter : public QObject {
 public:
-    FrameFitter(QWidget* window, QSize outer) : QObject(window), m_window(window), m_outer(outer) {
+    FrameFitter(QWidget* window, QSize outer, bool resizable)
+        : QObject(window), m_window(window), m_outer(outer), m_resizable(resizable) {
         window->installEventFilter(this);
     }
 
@@ -55,11 +56,20 @@ private:
                               ? QSize(children.x() + children.width(), children.y() + children.height())
                               : QSize(0, 0);
         const QSize client = (m_outer - frame).expandedTo(box);
-        if (client != m_window->size()) m_window->setFixedSize(client);
+        if (!m_resizable) {
+            if (client != m_window->size()) m_window->setFixedSize(client);
+            return;
+        }
+        // The layout's size is the least; what the user made larger stays.
+        m_window->setMinimumSize(client);
+        if (!m_shown) m_window->resize(client);
+        m_shown = true;
     }
 
     QWidget* m_window;
     QSize m_outer;
+    bool m_resizable;
+    bool m_shown = false;
 };
 
 } // namespace
@@ -72,7 +82,17 @@ void SetUpFrame(QWidget* window, const Text& caption, int outerWidth, int outerH
                            Qt::WindowCloseButtonHint);
     // Until a frame shows up, the client is the whole outer size.
     window->setFixedSize(outerWidth, outerHeight);
-    new FrameFitter(window, QSize(outerWidth, outerHeight)); // owned by the window
+    new FrameFitter(window, QSize(outerWidth, outerHeight), false); // owned by the window
+}
+
+void SetUpResizableFrame(QWidget* window, const Text& caption, int outerWidth, int outerHeight) {
+    window->setWindowTitle(ToQString(caption));
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    window->setMinimumSize(outerWidth, outerHeight);
+    window->resize(outerWidth, outerHeight);
+    new FrameFitter(window, QSize(outerWidth, outerHeight), true);
 }
 
 void CentreOnPrimaryScreen(QWidget* window) {

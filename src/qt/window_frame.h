@@ -14,6 +14,9 @@ namespace mmg {
 // less that frame, but never smaller than the box of every child), minimise and close buttons,
 // no maximise, no owner.
 void SetUpFrame(QWidget* window, const Text& caption, int outerWidth, int outerHeight);
+// The same frame with a maximise button, for a window whose contents grow with it: it opens at the
+// layout's outer size, which is also its least, and the user may make it larger.
+void SetUpResizableFrame(QWidget* window, const Text& caption, int outerWidth, int outerHeight);
 // Places the window in the middle of the primary screen by integer division.
 void CentreOnPrimaryScreen(QWidget* window);
 

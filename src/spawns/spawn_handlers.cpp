@@ -46,19 +46,19 @@ const EditorFile<SpawnForm, SpawnFileContent>& SpawnFile() {
 
 } // namespace
 
-void GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir,
+bool GenerateSpawnFile(const SpawnForm& form, Services& services, const Path& programDir,
                        FileEncoding encoding, PluginFormat format) {
     static const Text done = Gbk("生成完毕");
-    GenerateEditorFile(SpawnFile(), form, services, SpawnsFolder(programDir), done, encoding, format);
+    return GenerateEditorFile(SpawnFile(), form, services, SpawnsFolder(programDir), done, encoding, format);
 }
 
-void ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice, PluginFormat chosen) {
-    ReadEditorFile(SpawnFile(), form, services, choice, chosen);
+bool ReadSpawnConfig(SpawnForm& form, Services& services, FileEncoding choice, PluginFormat chosen) {
+    return ReadEditorFile(SpawnFile(), form, services, choice, chosen);
 }
 
-void ReadSpawnConfigFile(SpawnForm& form, Services& services, const Path& file, FileEncoding choice,
-                         PluginFormat chosen) {
-    ReadEditorFileAt(SpawnFile(), form, services, file, choice, chosen);
+bool ReadSpawnConfigFile(SpawnForm& form, Services& services, const Path& file, FileEncoding choice,
+                         PluginFormat chosen, const ReadAt* at) {
+    return ReadEditorFileAt(SpawnFile(), form, services, file, choice, chosen, at);
 }
 
 } // namespace mmg

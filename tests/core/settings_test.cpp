@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace mmg {
 namespace {
@@ -138,6 +140,44 @@ TEST(Settings, TheFileIsReadAsAnIniFileOfItsSection) {
 
 // A link at the file's name is neither read nor written, whoever made it (root's own link to a file
 // of root's is no setting either); the start is told why, and so is a choice that cannot be kept.
+// The check window's folder and hidden rules: each key of its own, every choice kept beside the
+// others, the folder as its UTF-8 bytes whatever the system's code page.
+TEST(Settings, TheCheckFolderAndHiddenRulesAreKeptBesideTheOtherChoices) {
+    test::TempDir dir;
+    FileSettings setting(dir.path());
+    EXPECT_TRUE(setting.checkFolder().empty());
+    EXPECT_TRUE(setting.ignored().empty());
+    EXPECT_FALSE(setting.choosePlugin(PluginFormat::Modern));
+    const Path folder = dir.path() / Path(u8"服务器 副本") / "MythicMobs";
+    EXPECT_FALSE(setting.chooseCheckFolder(folder));
+    EXPECT_FALSE(setting.chooseIgnored({"equipment-slot", "skill-undefined"}));
+    EXPECT_FALSE(setting.choose(FileEncoding::Utf8));
+    const std::u8string utf8 = folder.u8string();
+    EXPECT_EQ(*ReadWholeFile(SettingsFile(dir.path())),
+              "[mobforge]\r\nEncoding=UTF-8\r\nPlugin=5\r\nCheckFolder=" +
+                  std::string(utf8.begin(), utf8.end()) + "\r\nIgnore=equipment-slot,skill-undefined\r\n");
+
+    const FileSettings again(dir.path());
+    EXPECT_EQ(again.checkFolder(), folder);
+    EXPECT_EQ(again.ignored(), (std::vector<std::string>{"equipment-slot", "skill-undefined"}));
+    EXPECT_EQ(again.current(), FileEncoding::Utf8);
+    EXPECT_EQ(again.plugin(), PluginFormat::Modern);
+
+    // Nothing hidden any more is kept as such; blanks round the names and empty names are dropped.
+    EXPECT_FALSE(setting.chooseIgnored({}));
+    EXPECT_TRUE(FileSettings(dir.path()).ignored().empty());
+    EXPECT_NE(ReadWholeFile(SettingsFile(dir.path()))->find("\r\nIgnore=\r\n"), std::string::npos);
+    Put(SettingsFile(dir.path()), "[mobforge]\r\nIgnore = a , ,b,\r\nCheckFolder=  \r\n");
+    EXPECT_EQ(FileSettings(dir.path()).ignored(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(FileSettings(dir.path()).checkFolder().empty());
+
+    // A folder whose name holds a line end cannot be a key's value: chosen, not kept.
+    const std::string before = *ReadWholeFile(SettingsFile(dir.path()));
+    EXPECT_TRUE(setting.chooseCheckFolder(dir.path() / "a\nIgnore=x"));
+    EXPECT_EQ(setting.checkFolder(), dir.path() / "a\nIgnore=x");
+    EXPECT_EQ(*ReadWholeFile(SettingsFile(dir.path())), before);
+}
+
 TEST(Settings, ALinkAtTheFilesNameIsNeitherReadNorWritten) {
     test::TempDir dir;
     const Path secret = dir.path() / "secret";

@@ -10,6 +10,7 @@
 
 #include "check/qt/check_window.h"
 #include "check/report_rows.h"
+#include "check/rule_table.h"
 #include "core/gbk.h"
 #include "core/settings.h"
 #include "items/item_file.h"
@@ -22,11 +23,14 @@
 #include "support/spawn_fixture.h"
 #include "support/temp_dir.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -40,6 +44,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace mmg::test {
 
 namespace {
@@ -49,6 +57,7 @@ using check::CheckReport;
 using check::Finding;
 using check::FolderKind;
 using check::Level;
+using check::Rule;
 
 // The rows of the report list, "file|line|level|text".
 QStringList Rows(const QTreeWidget* list) {
@@ -137,6 +146,48 @@ private:
     };
     std::shared_ptr<State> m_state;
 };
+
+// Opens the row menu over row as a right-click does and picks the item of that text (none when
+// empty); the items the menu offered.
+QStringList PickInRowMenu(QTreeWidget* list, int row, const QString& pick) {
+    QStringList offered;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer.stop();
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            offered << a->text();
+            if (a->text() == pick) chosen = a;
+        }
+        menu->close();
+        if (chosen) chosen->trigger();
+    });
+    timer.start();
+    const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    QCoreApplication::processEvents();
+    return offered;
+}
+
+// The first row of the list whose file (and line, unless empty) is that.
+QTreeWidgetItem* RowFor(const QTreeWidget* list, const QString& file, const QString& line = {}) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(0) == file && (line.isEmpty() || item->text(1) == line)) return item;
+    }
+    return nullptr;
+}
+
+void DoubleClickRow(QTreeWidget* list, QTreeWidgetItem* row) {
+    list->scrollToItem(row);
+    DoubleClick(list->viewport(), list->visualItemRect(row).center());
+}
+
+const char* const kUnsavedQuestion = "当前表单有未保存的修改，打开这个文件会替换它们。仍然打开吗？";
 
 // A report of findings in three folders, as the check sorts them.
 CheckReport ThreeFolders() {
@@ -241,7 +292,8 @@ private slots:
     void everyControlStandsAtItsPlaceInItsFont_data() {
         LayoutRows({{"列表框_报告", "QTreeWidget", {8, 8, 744, 360}, 12, ""},
                     {"标签_摘要", "QLabel", {8, 376, 608, 36}, 12, ""},
-                    {"按钮_重新检查", "QPushButton", {632, 380, 120, 28}, 12, "重新检查"}});
+                    {"按钮_重新检查", "QPushButton", {632, 380, 120, 28}, 12, "重新检查"},
+                    {"按钮_选择文件夹", "QPushButton", {632, 418, 120, 28}, 12, "选择文件夹…"}});
     }
     void everyControlStandsAtItsPlaceInItsFont() {
         HeldCheck held(CheckReport{}, false);
@@ -323,8 +375,12 @@ private slots:
         for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
             if (list->topLevelItem(i)->text(0) == file) row = list->topLevelItem(i);
         QVERIFY2(row, qPrintable(file));
-        if (kind == WindowKind::Mob) m_shell.user().edit("编辑框_代号")->clear();
         Dialogs dialogs;
+        // The code cleared is a change to the form, which the read would replace: asked first.
+        if (kind == WindowKind::Mob) {
+            m_shell.user().edit("编辑框_代号")->clear();
+            dialogs.reply(Q("是"));
+        }
         list->scrollToItem(row);
         DoubleClick(list->viewport(), list->visualItemRect(row).center());
         QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
@@ -470,6 +526,305 @@ private slots:
                  (QStringList{Q("这个文件在 DropTables 文件夹中，本程序没有编辑这种文件的窗口。"),
                               Q("这个文件在 Skills 文件夹中，本程序没有编辑这种文件的窗口。")}));
         QCOMPARE(opened.size(), std::size_t{1});
+    }
+    // With a form that differs from what it last read or wrote (or opened with), a double-click
+    // asks before it replaces it, 否 keeping it; a form as read or as written is replaced at once.
+    void aDoubleClickAsksBeforeItReplacesUnsavedWork_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<WindowKind>("kind");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("monster") << Q("Mobs/Boss.yml") << WindowKind::Mob << Q("生成完毕！");
+        QTest::newRow("item") << Q("Items/Sword.yml") << WindowKind::Item << Q("生成完毕");
+        QTest::newRow("random spawn") << Q("RandomSpawns/Rain.yml") << WindowKind::Spawn << Q("生成完毕");
+    }
+    void aDoubleClickAsksBeforeItReplacesUnsavedWork() {
+        QFETCH(QString, file);
+        QFETCH(WindowKind, kind);
+        QFETCH(QString, done);
+        plantEditorFiles();
+        const Driver user = openFromMobWindow();
+        auto* list = user.find<QTreeWidget>("列表框_报告");
+        QTreeWidgetItem* row = RowFor(list, file);
+        QVERIFY(row);
+        const auto open = [&](Dialogs& dialogs) {
+            DoubleClickRow(list, row);
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+        };
+        if (kind != WindowKind::Mob) {
+            // Opened fresh: nothing to lose.
+            Dialogs dialogs;
+            open(dialogs);
+        }
+        const Driver editor = m_shell.user(kind);
+        QVERIFY(editor.window());
+        QLineEdit* code = editor.edit("编辑框_代号");
+        const QString read = QFileInfo(file).baseName();
+        const QString before = code->text();
+        TypeAtEnd(code, Q("x"));
+        {
+            Dialogs dialogs;
+            dialogs.reply(Q("否"));
+            open(dialogs);
+            QCOMPARE(dialogs.seen, QStringList{Q(kUnsavedQuestion)});
+            QCOMPARE(dialogs.shown.first().buttons, (QStringList{Q("是"), Q("否")}));
+        }
+        QCOMPARE(code->text(), before + Q("x"));
+        {
+            Dialogs dialogs;
+            dialogs.reply(Q("是"));
+            open(dialogs);
+        }
+        QCOMPARE(code->text(), read);
+        {
+            // As read: nothing to lose.
+            Dialogs dialogs;
+            open(dialogs);
+        }
+        // Changed and written: what is on disk is no loss either.
+        Retype(code, Q("Other"));
+        {
+            Dialogs dialogs;
+            dialogs.acknowledge();
+            editor.click("按钮_生成");
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+            QCOMPARE(dialogs.seen, QStringList{done});
+        }
+        {
+            Dialogs dialogs;
+            open(dialogs);
+        }
+        QCOMPARE(code->text(), read);
+    }
+
+    // Of a file of several names, the one at the finding's line is read, and said: in the
+    // question when the form holds unsaved work, else in a message.
+    void aDoubleClickReadsTheNameAtTheFindingsLine() {
+        MobFixture one;
+        one.编辑框_代号.setText("Boss1");
+        one.编辑框_血量.setText("20");
+        MobFixture two;
+        two.编辑框_代号.setText("Boss2");
+        two.编辑框_血量.setText("500");
+        const Text first = MobFileText(one.form);
+        const Text second = MobFileText(two.form);
+        const Path mobs = PluginRoot(m_shell.folder()) / "Mobs";
+        PutFile(mobs / "Two.yml", first + second);
+        // The same monster again elsewhere: a finding at Boss2's line.
+        PutFile(mobs / "Copy.yml", second);
+        const auto secondLine = static_cast<int>(std::count(first.begin(), first.end(), '\n')) + 1;
+        const Driver user = openFromMobWindow();
+        auto* list = user.find<QTreeWidget>("列表框_报告");
+        QTreeWidgetItem* row = RowFor(list, Q("Mobs/Two.yml"), QString::number(secondLine));
+        QVERIFY2(row, qPrintable(Rows(list).join(Q("\n"))));
+        const QString which =
+            Q("这个文件有 2 个名字，读入的是第 ") + QString::number(secondLine) + Q(" 行的“Boss2”。");
+
+        const Driver mob = m_shell.user();
+        const QString code = mob.edit("编辑框_代号")->text();
+        mob.type("编辑框_名称", Q("abc"));
+        {
+            Dialogs dialogs;
+            dialogs.reply(Q("否"));
+            DoubleClickRow(list, row);
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+            QCOMPARE(dialogs.seen, QStringList{which + Q("\n") + Q(kUnsavedQuestion)});
+        }
+        QCOMPARE(mob.edit("编辑框_代号")->text(), code);
+        {
+            Dialogs dialogs;
+            dialogs.reply(Q("是"));
+            DoubleClickRow(list, row);
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+        }
+        QCOMPARE(mob.edit("编辑框_代号")->text(), Q("Boss2"));
+        QCOMPARE(mob.edit("编辑框_血量")->text(), Q("500"));
+        {
+            Dialogs dialogs;
+            dialogs.acknowledge();
+            DoubleClickRow(list, row);
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+            QCOMPARE(dialogs.seen, QStringList{which});
+        }
+        QCOMPARE(mob.edit("编辑框_代号")->text(), Q("Boss2"));
+    }
+
+    // A file the check refused to read is not read by the editor either: a message says why, the
+    // form stays. Here one beyond the bound and, where links have owners, another user's link to
+    // root's file.
+    void aFileTheCheckDidNotReadIsNotOpened() {
+        const Path mobs = PluginRoot(m_shell.folder()) / "Mobs";
+        PutFile(mobs / "Huge.yml", "Huge:\r\n  Type: ZOMBIE\r\n" + std::string(1100000, '#'));
+        QStringList planted{Q("Mobs/Huge.yml")};
+        TempDir outside;
+#ifndef _WIN32
+        PutFile(outside.path() / "shadow", "root:x:0:0:root:/root:/bin/bash\r\n");
+        std::filesystem::create_symlink(outside.path() / "shadow", mobs / "Secret.yml");
+        if (::lchown((mobs / "Secret.yml").c_str(), 65534, 65534) == 0) planted << Q("Mobs/Secret.yml");
+#endif
+        const Driver user = openFromMobWindow();
+        auto* list = user.find<QTreeWidget>("列表框_报告");
+        const QString code = m_shell.user().edit("编辑框_代号")->text();
+        for (const QString& file : planted) {
+            QTreeWidgetItem* row = RowFor(list, file);
+            QVERIFY2(row, qPrintable(file + Q(": ") + Rows(list).join(Q("\n"))));
+            Dialogs dialogs;
+            dialogs.acknowledge();
+            DoubleClickRow(list, row);
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+            QCOMPARE(dialogs.seen.size(), 1);
+            QCOMPARE(dialogs.seen[0], Q("检查没有读取这个文件，所以也不打开它：") + row->text(3));
+            QVERIFY(!dialogs.seen[0].contains(Q("root:")));
+            QCOMPARE(m_shell.user().edit("编辑框_代号")->text(), code);
+        }
+    }
+
+    // Every rule that means "not read" opens nothing, on any finding of that file; nor does a file
+    // whose name has become a link out of the folder since the check read it.
+    void aDoubleClickOpensNothingTheCheckRefused() {
+        const Rule refused[] = {Rule::FileNoAccess,   Rule::FileTooLarge,     Rule::FileNotRegular,
+                                Rule::FileUnreadable, Rule::FolderUnreadable, Rule::LinkOutside,
+                                Rule::LinkNotFollowed};
+        CheckReport report;
+        report.files = 2;
+        QStringList expected;
+        for (const Rule rule : refused) {
+            const std::string name(check::RowOf(rule).name);
+            report.findings.push_back({"Mobs/" + name + ".yml", 0, 0, Level::Error, Gbk(name), rule});
+            expected << Q("检查没有读取这个文件，所以也不打开它：") + QString::fromStdString(name);
+        }
+        // Another finding of a refused file opens nothing either.
+        report.findings.push_back(
+            {"Mobs/link-outside.yml", 3, 1, Level::Warning, Gbk("x"), Rule::TypeUnknown});
+        expected << Q("检查没有读取这个文件，所以也不打开它：link-outside");
+        report.findings.push_back({"Mobs/Swapped.yml", 3, 1, Level::Warning, Gbk("x"), Rule::TypeUnknown});
+        expected << Q(
+            "没有打开这个文件：它现在指向检查的文件夹之外（或无法确定指向哪里），检查不读这样的文件。");
+        TempDir outside;
+        PutFile(outside.path() / "shadow", "root:x:0:0\r\n");
+        std::filesystem::create_directories(m_dir->path() / "MythicMobs" / "Mobs");
+        std::filesystem::create_symlink(outside.path() / "shadow",
+                                        m_dir->path() / "MythicMobs" / "Mobs" / "Swapped.yml");
+
+        int opened = 0;
+        CheckWindow* w = ownWindow([report](const Path&, const CheckOptions&,
+                                            std::error_code&) { return std::optional<CheckReport>(report); },
+                                   [&opened](FolderKind, const Path&) { ++opened; });
+        QTRY_VERIFY(!w->checking());
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        Dialogs dialogs;
+        for (int i = 0; i < expected.size(); ++i)
+            dialogs.acknowledge();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            DoubleClickRow(list, list->topLevelItem(i));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+        QCOMPARE(dialogs.seen, expected);
+        QCOMPARE(opened, 0);
+    }
+
+    // Larger, the list takes what is added; the controls under it follow the window's bottom and
+    // right edges; it is never smaller than its layout.
+    void theListGrowsWithTheWindow() {
+        HeldCheck held(ThreeFolders(), false);
+        held.release();
+        CheckWindow* w = ownWindow(held.checker());
+        QTRY_VERIFY(!w->checking());
+        const QSize least = w->size();
+        QCOMPARE(w->minimumSize(), least);
+        w->resize(least + QSize(200, 150));
+        QCoreApplication::processEvents();
+        QCOMPARE(Find<QTreeWidget>(w, "列表框_报告")->geometry(), QRect(8, 8, 944, 510));
+        QCOMPARE(Find<QLabel>(w, "标签_摘要")->geometry(), QRect(8, 526, 808, 36));
+        QCOMPARE(Find<QPushButton>(w, "按钮_重新检查")->geometry(), QRect(832, 530, 120, 28));
+        QCOMPARE(Find<QLabel>(w, "标签_文件夹")->geometry(), QRect(8, 570, 808, 24));
+        QCOMPARE(Find<QPushButton>(w, "按钮_选择文件夹")->geometry(), QRect(832, 568, 120, 28));
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        QCOMPARE(list->columnWidth(3) + list->columnWidth(0) + list->columnWidth(1) + list->columnWidth(2),
+                 list->viewport()->width());
+    }
+
+    // The folder shows under the list; another one chosen in the folder dialog is checked at once
+    // and kept in mobforge.ini (its UTF-8 bytes), for this window and the next.
+    void anotherFolderIsCheckedAndKept() {
+        std::mutex mutex;
+        std::vector<Path> checked;
+        const auto checker = [&](const Path& folder, const CheckOptions&, std::error_code&) {
+            const std::lock_guard lock(mutex);
+            checked.push_back(folder);
+            return std::optional<CheckReport>(CheckReport{});
+        };
+        CheckWindow* w = ownWindow(checker);
+        QTRY_VERIFY(!w->checking());
+        const Path first = m_dir->path() / "MythicMobs";
+        std::filesystem::create_directories(first);
+        auto* line = Find<QLabel>(w, "标签_文件夹");
+        QCOMPARE(line->text(), Q("检查的文件夹：") + QDir::toNativeSeparators(Str(first)));
+        QCOMPARE(line->geometry(), QRect(8, 420, 608, 24));
+
+        const Path other = m_dir->path() / Path(u8"服务器副本") / "MythicMobs";
+        std::filesystem::create_directories(other);
+        {
+            Dialogs dialogs;
+            dialogs.choose(Str(other));
+            Click(Find<QPushButton>(w, "按钮_选择文件夹"));
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+            QCOMPARE(dialogs.shown.first().name, Q("pickFolder"));
+            QCOMPARE(dialogs.shown.first().directory, Str(first));
+        }
+        QTRY_VERIFY(!w->checking());
+        QCOMPARE(w->folder(), other);
+        QCOMPARE(line->text(), Q("检查的文件夹：") + QDir::toNativeSeparators(Str(other)));
+        const std::u8string utf8 = other.u8string();
+        QCOMPARE(
+            QByteArray::fromStdString(*ReadWholeFile(SettingsFile(m_dir->path()))),
+            QByteArray("[mobforge]\r\nCheckFolder=") +
+                QByteArray(reinterpret_cast<const char*>(utf8.data()), static_cast<qsizetype>(utf8.size())) +
+                QByteArray("\r\n"));
+        // A window opened later, in this run or the next, checks it.
+        CheckWindow* next = ownWindow(checker);
+        QTRY_VERIFY(!next->checking());
+        QCOMPARE(next->folder(), other);
+        QCOMPARE(FileSettings(m_dir->path()).checkFolder(), other);
+        const std::lock_guard lock(mutex);
+        QCOMPARE(checked, (std::vector<Path>{first, other, other}));
+    }
+
+    // The row menu hides a rule's findings, kept in mobforge.ini; the summary counts the kinds
+    // hidden; the menu shows them again.
+    void aRuleHiddenFromTheRowMenuStaysHidden() {
+        CheckReport report;
+        report.files = 2;
+        report.findings = {
+            {"Mobs/a.yml", 2, 3, Level::Warning, Gbk("甲"), Rule::EquipmentSlot},
+            {"Mobs/a.yml", 4, 1, Level::Error, Gbk("乙"), Rule::TypeUnknown},
+            {"Mobs/b.yml", 1, 1, Level::Warning, Gbk("丙"), Rule::EquipmentSlot},
+        };
+        const auto checker = [report](const Path&, const CheckOptions&, std::error_code&) {
+            return std::optional<CheckReport>(report);
+        };
+        CheckWindow* w = ownWindow(checker);
+        QTRY_VERIFY(!w->checking());
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        QCOMPARE(PickInRowMenu(list, 0, Q("不再显示这一类")), QStringList{Q("不再显示这一类")});
+        QCOMPARE(Rows(list), QStringList{Q("Mobs/a.yml|4|错误|乙")});
+        CheckReport shown = report;
+        std::erase_if(shown.findings, [](const Finding& f) { return f.rule == Rule::EquipmentSlot; });
+        QCOMPARE(Find<QLabel>(w, "标签_摘要")->text(),
+                 ToQString(check::SummaryLine(shown)) + Q("（隐藏了 1 类问题，在列表上点右键可重新显示）"));
+        const std::string name(check::RowOf(Rule::EquipmentSlot).name);
+        QCOMPARE(QString::fromStdString(*ReadWholeFile(SettingsFile(m_dir->path()))),
+                 QString::fromStdString("[mobforge]\r\nIgnore=" + name + "\r\n"));
+
+        // The next window starts with it hidden.
+        CheckWindow* next = ownWindow(checker);
+        QTRY_VERIFY(!next->checking());
+        auto* nextList = Find<QTreeWidget>(next, "列表框_报告");
+        QCOMPARE(Rows(nextList), QStringList{Q("Mobs/a.yml|4|错误|乙")});
+        QCOMPARE(PickInRowMenu(nextList, 0, Q("重新显示隐藏的 1 类问题")),
+                 (QStringList{Q("不再显示这一类"), Q("重新显示隐藏的 1 类问题")}));
+        QCOMPARE(Rows(nextList).size(), 3);
+        QCOMPARE(Find<QLabel>(next, "标签_摘要")->text(), ToQString(check::SummaryLine(report)));
+        QCOMPARE(QString::fromStdString(*ReadWholeFile(SettingsFile(m_dir->path()))),
+                 Q("[mobforge]\r\nIgnore=\r\n"));
     }
 };
 

@@ -35,17 +35,20 @@ private slots:
         QTest::addColumn<WindowKind>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QSize>("outer");
-        // Each window of the table, with the caption and outer size of its layout.
+        QTest::addColumn<bool>("resizable");
+        // Each window of the table, with the caption and outer size of its layout; the check's
+        // report grows with its window, which opens at that size and is never smaller.
         const struct {
             WindowKind kind;
             QString caption;
             QSize outer;
+            bool resizable = false;
         } frames[] = {
             {WindowKind::Mob, Q("VarnookV1.4.1"), QSize(760, 516)},
             {WindowKind::Item, Q("TallowinV1.2"), QSize(380, 595)},
             {WindowKind::Spawn, Q("VarnookV1.0"), QSize(380, 404)},
             {WindowKind::Command, Q("指令查询(双击复制命令)"), QSize(681, 312)},
-            {WindowKind::Check, Q("插件文件夹检查"), QSize(760, 420)},
+            {WindowKind::Check, Q("插件文件夹检查"), QSize(760, 452), true},
         };
         for (const EditorRow& row : Editors()) {
             const auto frame = std::find_if(std::begin(frames), std::end(frames),
@@ -53,13 +56,15 @@ private slots:
             // A row without its layout's frame here gets none, and fails.
             const bool listed = frame != std::end(frames);
             QTest::newRow(row.caption.data())
-                << row.kind << (listed ? frame->caption : QString()) << (listed ? frame->outer : QSize());
+                << row.kind << (listed ? frame->caption : QString()) << (listed ? frame->outer : QSize())
+                << (listed && frame->resizable);
         }
     }
     void everyWindowHasTheSharedFrame() {
         QFETCH(WindowKind, kind);
         QFETCH(QString, caption);
         QFETCH(QSize, outer);
+        QFETCH(bool, resizable);
         QWidget* w = m_shell.registry().open(kind);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCoreApplication::processEvents();
@@ -70,8 +75,14 @@ private slots:
         const Qt::WindowFlags flags = w->windowFlags();
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
-        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(w->minimumSize(), w->maximumSize());
+        if (resizable) {
+            QVERIFY(flags & Qt::WindowMaximizeButtonHint);
+            QCOMPARE(w->minimumSize(), w->size());
+            QCOMPARE(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        } else {
+            QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+            QCOMPARE(w->minimumSize(), w->maximumSize());
+        }
         // The frame included, the window has the outer size of its layout; the client still
         // holds every child.
         QCOMPARE(w->frameGeometry().size(), outer);

@@ -2,6 +2,7 @@
 
 #include "core/gbk.h"
 #include "core/settings.h"
+#include "items/item_file.h"
 #include "items/item_form.h"
 #include "items/item_handlers.h"
 #include "qt/adapters.h"
@@ -62,6 +63,7 @@ ItemWindow::ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* 
     m_controls.reset(new Controls(QtKit(this)));
     ItemForm& form = m_controls->form;
     InitItemForm(form, programDir);
+    keep();
 
     OnPick(组合框_颜色a, this, [&form](Services&) { NameColour(form); });
     OnPick(组合框_颜色b, this, [&form](Services&) { LoreColour(form); });
@@ -71,20 +73,33 @@ ItemWindow::ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* 
     OnClick(按钮_删除附魔, this, [&form](Services&) { DeleteEnchantment(form); });
     OnClick(按钮_添加属性, this, [&form](Services& s) { AddAttribute(form, s); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteAttribute(form); });
-    OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
-        GenerateItemFile(form, s, programDir, encoding.current(), encoding.plugin());
+    OnClick(按钮_生成, this, [this, &form, &encoding, programDir](Services& s) {
+        if (GenerateItemFile(form, s, programDir, encoding.current(), encoding.plugin())) keep();
     });
-    OnClick(按钮_读入配置, this, [&form, &encoding](Services& s) {
-        ReadItemConfig(form, s, encoding.current(), encoding.plugin());
+    OnClick(按钮_读入配置, this, [this, &form, &encoding](Services& s) {
+        if (ReadItemConfig(form, s, encoding.current(), encoding.plugin())) keep();
     });
 }
 
 ItemWindow::~ItemWindow() = default;
 
-void ItemWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen) {
-    RunHandler(this, [this, file, choice, chosen](Services& s) {
-        ReadItemConfigFile(m_controls->form, s, file, choice, chosen);
+void ItemWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen, std::size_t line) {
+    RunHandler(this, [this, file, choice, chosen, line](Services& s) {
+        const ReadAt at{line, [this](Services& services, const Text& which) {
+                            return MayReplaceForm(services, unsaved(), which);
+                        }};
+        if (ReadItemConfigFile(m_controls->form, s, file, choice, chosen, &at)) keep();
     });
+    // A question over the window leaves it in front again, as the user was brought to it.
+    activateWindow();
+}
+
+bool ItemWindow::unsaved() const {
+    return ItemFileText(m_controls->form) != m_kept;
+}
+
+void ItemWindow::keep() {
+    m_kept = ItemFileText(m_controls->form);
 }
 
 } // namespace mmg

@@ -3,6 +3,7 @@
 #include "core/colour.h"
 #include "core/gbk.h"
 #include "core/settings.h"
+#include "mobs/mob_file.h"
 #include "mobs/mob_form.h"
 #include "mobs/mob_handlers.h"
 #include "qt/adapters.h"
@@ -36,10 +37,23 @@ const FileDialog& MobWindow::fileDialog() const {
 
 MobWindow::~MobWindow() = default;
 
-void MobWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen) {
-    RunHandler(this, [this, file, choice, chosen](Services& s) {
-        ReadMobConfigFile(m_controls->form, s, file, choice, chosen);
+void MobWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen, std::size_t line) {
+    RunHandler(this, [this, file, choice, chosen, line](Services& s) {
+        const ReadAt at{line, [this](Services& services, const Text& which) {
+                            return MayReplaceForm(services, unsaved(), which);
+                        }};
+        if (ReadMobConfigFile(m_controls->form, s, file, choice, chosen, &at)) keep();
     });
+    // A question over the window leaves it in front again, as the user was brought to it.
+    activateWindow();
+}
+
+bool MobWindow::unsaved() const {
+    return MobFileText(m_controls->form) != m_kept;
+}
+
+void MobWindow::keep() {
+    m_kept = MobFileText(m_controls->form);
 }
 
 MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* parent) : QWidget(parent) {
@@ -105,6 +119,7 @@ MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* pa
     m_controls.reset(new Controls(QtKit(this)));
     MobForm& form = m_controls->form;
     InitMobForm(form, programDir);
+    keep();
 
     QtComboBox& encodingChoice = m_controls->组合框_编码;
     ShowEncodingChoice(encodingChoice, encoding);
@@ -119,15 +134,15 @@ MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* pa
     OnClick(按钮_添加装备, this, [&form](Services& s) { AddEquipment(form, s); });
     OnClick(按钮_添加属性, this, [&form](Services& s) { AddOption(form, s); });
     OnClick(按钮_添加技能, this, [&form](Services& s) { AddSkill(form, s); });
-    OnClick(按钮_读取配置, this, [&form, &encoding](Services& s) {
-        ReadMobConfig(form, s, encoding.current(), encoding.plugin());
+    OnClick(按钮_读取配置, this, [this, &form, &encoding](Services& s) {
+        if (ReadMobConfig(form, s, encoding.current(), encoding.plugin())) keep();
     });
     OnClick(按钮_删除掉落, this, [&form](Services&) { DeleteDrop(form); });
     OnClick(按钮_删除装备, this, [&form](Services&) { DeleteEquipment(form); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteOption(form); });
     OnClick(按钮_删除技能, this, [&form](Services&) { DeleteSkill(form); });
-    OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
-        GenerateMobFile(form, s, programDir, encoding.current(), encoding.plugin());
+    OnClick(按钮_生成, this, [this, &form, &encoding, programDir](Services& s) {
+        if (GenerateMobFile(form, s, programDir, encoding.current(), encoding.plugin())) keep();
     });
 }
 

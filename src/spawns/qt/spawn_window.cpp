@@ -5,6 +5,7 @@
 #include "qt/adapters.h"
 #include "qt/form_builder.h"
 #include "qt/window_frame.h"
+#include "spawns/spawn_file.h"
 #include "spawns/spawn_form.h"
 #include "spawns/spawn_handlers.h"
 
@@ -51,23 +52,37 @@ SpawnWindow::SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget
     m_controls.reset(new Controls(QtKit(this)));
     SpawnForm& form = m_controls->form;
     InitSpawnForm(form, programDir);
+    keep();
 
     OnClick(按钮_添加条件, this, [&form](Services& s) { AddCondition(form, s); });
     OnClick(按钮_删除条件, this, [&form](Services&) { DeleteCondition(form); });
-    OnClick(按钮_生成, this, [&form, &encoding, programDir](Services& s) {
-        GenerateSpawnFile(form, s, programDir, encoding.current(), encoding.plugin());
+    OnClick(按钮_生成, this, [this, &form, &encoding, programDir](Services& s) {
+        if (GenerateSpawnFile(form, s, programDir, encoding.current(), encoding.plugin())) keep();
     });
-    OnClick(按钮_读入配置, this, [&form, &encoding](Services& s) {
-        ReadSpawnConfig(form, s, encoding.current(), encoding.plugin());
+    OnClick(按钮_读入配置, this, [this, &form, &encoding](Services& s) {
+        if (ReadSpawnConfig(form, s, encoding.current(), encoding.plugin())) keep();
     });
 }
 
 SpawnWindow::~SpawnWindow() = default;
 
-void SpawnWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen) {
-    RunHandler(this, [this, file, choice, chosen](Services& s) {
-        ReadSpawnConfigFile(m_controls->form, s, file, choice, chosen);
+void SpawnWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen, std::size_t line) {
+    RunHandler(this, [this, file, choice, chosen, line](Services& s) {
+        const ReadAt at{line, [this](Services& services, const Text& which) {
+                            return MayReplaceForm(services, unsaved(), which);
+                        }};
+        if (ReadSpawnConfigFile(m_controls->form, s, file, choice, chosen, &at)) keep();
     });
+    // A question over the window leaves it in front again, as the user was brought to it.
+    activateWindow();
+}
+
+bool SpawnWindow::unsaved() const {
+    return SpawnFileText(m_controls->form) != m_kept;
+}
+
+void SpawnWindow::keep() {
+    m_kept = SpawnFileText(m_controls->form);
 }
 
 } // namespace mmg

@@ -4,6 +4,7 @@
 #include "check/rule_table.h"
 #include "check/server_gbk.h"
 #include "check/skill_lines.h"
+#include "check/visible_text.h"
 #include "core/encoding.h"
 #include "core/gbk.h"
 #include "core/gbk_system.h"
@@ -962,7 +963,10 @@ void ApplyRules(const YamlDocument& doc, std::string_view source, FolderKind kin
 
 } // namespace
 
-Text GbkForMessage(std::string_view utf8) {
+Text GbkForMessage(std::string_view text) {
+    // A finding quotes a file's text: what would act on a terminal or a row is shown, not obeyed.
+    const std::string visible = VisibleUtf8(text);
+    const std::string_view utf8 = visible;
     if (std::optional<Text> gbk = Utf8ToGbk(utf8)) return *gbk;
     Text out;
     for (std::size_t i = 0; i < utf8.size();) {

@@ -3,6 +3,7 @@
 #include "check/check_rules.h"
 #include "check/folder_identity.h"
 #include "check/rule_table.h"
+#include "check/system_reasons.h"
 #include "core/gbk.h"
 #include "items/item_folder.h"
 #include "mobs/mob_folder.h"
@@ -119,9 +120,24 @@ struct Place {
     Path path;
     std::string name; // under the checked folder, "/" between the parts
     FolderKind kind;
-    bool viaLink = false; // a link on the way from the checked folder, or the file itself
-    bool inPack = false;  // under Packs
+    bool inPack = false;   // under Packs
+    FolderIdentity folder; // a file's: the folder the walk listed it in
 };
+
+// Why a file or folder reached through links is not read: a link on the way that another user
+// planted, leading to what is not theirs (the rule the writes follow, so that root, checking the
+// server account's folder, reads nothing through such a link that the account could not read
+// itself).
+std::optional<Text> RefusedLink(const Path& path) {
+    Path target;
+    const WriteResult judged = TargetOfWrite(path, target);
+    if (judged != std::errc::permission_denied || judged.kind != FileKind::Link) return std::nullopt;
+    return FillIn(SentenceOf(Rule::LinkNotFollowed),
+                  {PathForMessage(judged.where),
+                   GbkForMessage(judged.ownerName.empty() ? std::to_string(judged.owner.value_or(0))
+                                                          : judged.ownerName),
+                   PathForMessage(judged.leadsTo)});
+}
 
 // The entries of a folder, sorted; only those of the given names when there are any. A folder
 // that cannot be listed gives none.
@@ -155,7 +171,7 @@ public:
             const Path path = folder / name;
             std::error_code ec;
             if (!fs::is_directory(fs::status(path, ec))) continue;
-            enter({path, std::string(name), kind});
+            enter({path, std::string(name), kind, false, {}}, &m_root);
         }
         // Today's plugin (4.9 on) reads each pack's folders like the main ones: every folder of
         // Packs (or packs), its folders by their names as written and in lower case. They are
@@ -163,18 +179,23 @@ public:
         // folder once, under the name it has.
         for (const fs::directory_entry& packs : Entries(folder, {"Packs", "packs"})) {
             const std::string packsName = NameForReport(packs.path().filename().native());
+            if (!mayWalk({packs.path(), packsName, FolderKind::Mobs, true, {}})) continue;
             for (const fs::directory_entry& pack : Entries(packs.path(), {})) {
                 std::error_code st;
                 if (!pack.is_directory(st)) continue;
                 const std::string packName = packsName + "/" + NameForReport(pack.path().filename().native());
+                if (!mayWalk({pack.path(), packName, FolderKind::Mobs, true, {}})) continue;
                 for (const auto& [name, kind] : CheckedFolders()) {
                     std::string lower(name);
                     for (char& c : lower)
                         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
                     for (const fs::directory_entry& sub : Entries(pack.path(), {std::string(name), lower})) {
                         if (!sub.is_directory(st)) continue;
-                        enter({sub.path(), packName + "/" + NameForReport(sub.path().filename().native()),
-                               kind, pack.is_symlink(st), true});
+                        enter({sub.path(),
+                               packName + "/" + NameForReport(sub.path().filename().native()),
+                               kind,
+                               true,
+                               {}});
                     }
                 }
             }
@@ -187,10 +208,7 @@ public:
             } else if (!m_links.empty()) {
                 auto [place, facts] = std::move(m_links.front());
                 m_links.erase(m_links.begin());
-                if (!Inside(facts.real, m_root))
-                    findings.push_back(WholeFinding(place.name, Rule::LinkOutside));
-                else
-                    list(place, facts);
+                if (mayFollow(place, facts)) list(place, facts);
             } else {
                 break;
             }
@@ -202,17 +220,38 @@ public:
     std::vector<Finding> findings;
 
 private:
-    // A folder found: walked now if it is no link, later if it is.
-    void enter(Place place) {
+    // A link to a folder is followed only into the checked folder, and only when the link rule
+    // lets it be: a link that another user planted towards what is not theirs is not.
+    bool mayFollow(const Place& place, const FolderFacts& facts) {
+        if (!Inside(facts.real, m_root)) {
+            findings.push_back(WholeFinding(place.name, Rule::LinkOutside));
+            return false;
+        }
+        if (std::optional<Text> refused = RefusedLink(place.path)) {
+            findings.push_back(WholeFinding(place.name, Rule::LinkNotFollowed, std::move(*refused)));
+            return false;
+        }
+        return true;
+    }
+
+    // Whether a folder of Packs may be walked: a folder, or a link that may be followed.
+    bool mayWalk(const Place& place) {
         std::error_code ec;
-        std::optional<FolderFacts> facts = InspectFolder(place.path, ec);
+        const std::optional<FolderFacts> facts = InspectFolder(place.path, ec);
+        return facts && (!facts->link || mayFollow(place, *facts));
+    }
+
+    // A folder found: walked now if it is no link, later if it is. parentReal is the real path
+    // of the folder that holds it.
+    void enter(Place place, const Path* parentReal = nullptr) {
+        std::error_code ec;
+        std::optional<FolderFacts> facts = InspectFolder(place.path, ec, parentReal);
         if (!facts) {
             findings.push_back(
                 WholeFinding(place.name, Rule::FolderUnreadable,
-                             SentenceOf(Rule::FolderUnreadable) + GbkForMessage(ec.message())));
+                             SentenceOf(Rule::FolderUnreadable) + ReasonOfSystemError(ec) + Gbk("。")));
             return;
         }
-        place.viaLink = place.viaLink || facts->link;
         (facts->link ? m_links : m_folders).emplace_back(std::move(place), std::move(*facts));
     }
 
@@ -226,20 +265,19 @@ private:
         if (ec) {
             findings.push_back(
                 WholeFinding(folder.name, Rule::FolderUnreadable,
-                             SentenceOf(Rule::FolderUnreadable) + GbkForMessage(ec.message())));
+                             SentenceOf(Rule::FolderUnreadable) + ReasonOfSystemError(ec) + Gbk("。")));
             return;
         }
         for (const fs::directory_entry& entry : entries) {
             const Path leaf = entry.path().filename();
             std::error_code st;
             Place place{entry.path(), folder.name + "/" + NameForReport(leaf.native()), folder.kind,
-                        folder.viaLink || entry.is_symlink(st), folder.inPack};
+                        folder.inPack, facts.id};
             // The type the listing gave, without a stat of each entry; a link is still followed.
+            // What the name holds when it is read is judged then (ReadEntry), not by this.
             if (entry.is_directory(st)) {
-                enter(std::move(place));
+                enter(std::move(place), &facts.real);
             } else if (CheckedExtension(leaf, folder.inPack)) {
-                // Whatever it is, ReadWholeFile reads only a regular file, without blocking; a
-                // link to a file is read as the server reads it.
                 files.push_back(std::move(place));
             }
         }
@@ -251,29 +289,79 @@ private:
     std::vector<std::pair<Place, FolderFacts>> m_links;
 };
 
-// Why a file reached through links is not read: a link on the way that another user planted,
-// leading to what is not theirs (the rule the writes follow, so that root, checking the server
-// account's folder, reads nothing through such a link that the account could not read itself).
-std::optional<Text> RefusedLink(const Path& path) {
-    Path target;
-    const WriteResult judged = TargetOfWrite(path, target);
-    if (judged != std::errc::permission_denied || judged.kind != FileKind::Link) return std::nullopt;
-    return FillIn(SentenceOf(Rule::LinkNotFollowed),
-                  {PathForMessage(judged.where),
-                   GbkForMessage(judged.ownerName.empty() ? std::to_string(judged.owner.value_or(0))
-                                                          : judged.ownerName),
-                   PathForMessage(judged.leadsTo)});
-}
-
 Finding ReadFailureFinding(const std::string& name, const ReadFailure& failure) {
     if (failure.error == std::errc::permission_denied) return WholeFinding(name, Rule::FileNoAccess);
     if (failure.error == std::errc::file_too_large) return WholeFinding(name, Rule::FileTooLarge);
     if (failure.error == std::errc::invalid_argument) return WholeFinding(name, Rule::FileNotRegular);
     return WholeFinding(name, Rule::FileUnreadable,
-                        SentenceOf(Rule::FileUnreadable) + GbkForMessage(failure.error.message()));
+                        SentenceOf(Rule::FileUnreadable) + ReasonOfSystemError(failure.error) + Gbk("。"));
+}
+
+// Whether the folder holds one of the plugin's folders, by the names its listing gives.
+bool HoldsPluginFolder(const Path& folder) {
+    for (const fs::directory_entry& entry : Entries(folder, {})) {
+        const std::string name = NameForReport(entry.path().filename().native());
+        for (const auto& [plugin, kind] : CheckedFolders())
+            if (name == plugin) return true;
+        std::string lower = name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (lower == "packs") return true;
+    }
+    return false;
+}
+
+// A file as it is read: what the name holds then, judged after the open, never what the listing
+// said (a name can change between the two). A file that changed while it was judged is read once
+// more, then told.
+std::optional<std::string> ReadJudged(const Place& place, ReadFailure& why, std::optional<Finding>& refused) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        OpenedAs opened = OpenedAs::Entry;
+        FolderIdentity read;
+        std::optional<std::string> bytes = ReadEntry(place.path, place.folder, why, opened, read);
+        if (why.error && why.error != std::errc::file_too_large && why.error != std::errc::invalid_argument &&
+            why.error != std::errc::is_a_directory)
+            return std::nullopt; // not opened: nothing was read
+        if (opened == OpenedAs::Link) {
+            if (std::optional<Text> text = RefusedLink(place.path)) {
+                refused = WholeFinding(place.name, Rule::LinkNotFollowed, std::move(*text));
+                return std::nullopt;
+            }
+            Path target;
+            if (!TargetOfWrite(place.path, target) && IdentityOf(target) == read) return bytes;
+        } else if (opened == OpenedAs::Entry) {
+            return bytes;
+        }
+    }
+    refused =
+        WholeFinding(place.name, Rule::FileUnreadable,
+                     SentenceOf(Rule::FileUnreadable) + Gbk("检查时它被换掉了（名字或所在的文件夹变了），"
+                                                            "没有读取。请再检查一次。"));
+    return std::nullopt;
+}
+
+class CheckFailures : public std::error_category {
+public:
+    const char* name() const noexcept override { return "mobforge-check"; }
+    std::string message(int code) const override {
+        return code == 1 ? "not a plugin folder" : "a link planted by another user";
+    }
+};
+
+const CheckFailures& CheckFailureCategory() {
+    static const CheckFailures category;
+    return category;
 }
 
 } // namespace
+
+std::error_code NotPluginFolder() {
+    return {1, CheckFailureCategory()};
+}
+
+std::error_code LinkNotFollowedError() {
+    return {2, CheckFailureCategory()};
+}
 
 std::span<const CheckedFolder> CheckedFolders() {
     // The editors' folders as they name them, and the two the plugin has beside them.
@@ -311,6 +399,16 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
         fs::directory_iterator probe(folder, failure);
         if (failure) return std::nullopt;
     }
+    // The folder given is judged by the rule of the links in it: a link that another user
+    // planted there towards a folder not theirs is not followed.
+    if (RefusedLink(folder)) {
+        failure = LinkNotFollowedError();
+        return std::nullopt;
+    }
+    if (!HoldsPluginFolder(folder)) {
+        failure = NotPluginFolder();
+        return std::nullopt;
+    }
 
     Walk walk(folder);
     walk.run(folder);
@@ -326,19 +424,13 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
             break;
         }
         CheckedFile file{place.name, place.kind, {}};
-        if (std::optional<Text> refused = place.viaLink ? RefusedLink(place.path) : std::nullopt) {
-            file.facts.findings.push_back(
-                WholeFinding(place.name, Rule::LinkNotFollowed, std::move(*refused)));
-            report.findings.insert(report.findings.end(), file.facts.findings.begin(),
-                                   file.facts.findings.end());
-            checked.push_back(std::move(file));
-            ++report.files;
-            if (options.progress) options.progress(report.files, walk.files.size());
-            continue;
-        }
+        if (options.beforeOpen) options.beforeOpen(place.path);
         ReadFailure why;
-        const std::optional<std::string> bytes = ReadWholeFile(place.path, why);
-        if (bytes) {
+        std::optional<Finding> refused;
+        std::optional<std::string> bytes = ReadJudged(place, why, refused);
+        if (refused) {
+            file.facts.findings.push_back(std::move(*refused));
+        } else if (bytes) {
             // A close asked for during a long file ends the check there, not only between files.
             bool stoppedInside = false;
             file.facts = CheckFileFacts(*bytes, place.kind, options.expected, place.name,

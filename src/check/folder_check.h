@@ -39,6 +39,9 @@ struct CheckOptions {
     std::function<void(std::size_t done, std::size_t total)> progress;
     // Set by another thread to end the check early; the report then holds what was found so far.
     const std::atomic<bool>* stop = nullptr;
+    // Called with each file's path after the walk listed it and before it is opened: the moment
+    // another user could swap the entry, which the tests take to do so.
+    std::function<void(const Path&)> beforeOpen;
 };
 
 struct CheckReport {
@@ -48,8 +51,17 @@ struct CheckReport {
     std::size_t warnings() const;
 };
 
+// The reason CheckFolder gives for a folder that holds none of the plugin's folders (Mobs, Items,
+// RandomSpawns, Skills, DropTables, Packs in any case): most likely one level too high (a server's
+// plugins folder) or another folder altogether, where "nothing found" would be a lie.
+std::error_code NotPluginFolder();
+// The reason for a folder reached through a link that another user planted towards a folder not
+// theirs (the rule of the writes' links): root checking the server account's folder follows none.
+std::error_code LinkNotFollowedError();
+
 // Checks folder, the one that holds Mobs, Items and RandomSpawns. Nothing, and the reason in
-// failure, when it cannot be checked: no such folder, not a folder, not readable.
+// failure, when it cannot be checked: no such folder, not a folder, not readable, reached through
+// another user's link (LinkNotFollowedError), or no plugin folder in it (NotPluginFolder).
 std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& options,
                                        std::error_code& failure);
 

@@ -25,7 +25,24 @@ struct FolderFacts {
     Path real;         // that folder's path, every link resolved
 };
 
-// Nothing when the path leads to no folder that can be opened; failure then says why.
-std::optional<FolderFacts> InspectFolder(const Path& path, std::error_code& failure);
+// Nothing when the path leads to no folder that can be opened; failure then says why. With the
+// real path of the folder that holds it, a folder that is no link is known to be there under its
+// name: no resolution of the whole path at every level of a deep tree.
+std::optional<FolderFacts> InspectFolder(const Path& path, std::error_code& failure,
+                                         const Path* parentReal = nullptr);
+
+// What a read of a file in a walked folder opened, judged after it was opened: the entry of that
+// very folder, a link at the name (to be judged by the link rule), or something else, the name or
+// the folder changed since they were looked at.
+enum class OpenedAs { Entry, Link, Changed };
+
+// Reads the file at path as ReadWholeFile does (a regular file only, without blocking, at most
+// kMaxFileBytes), and says what was opened: folder is the identity of the folder the walk listed.
+// The file's own identity goes to read, for a link's judgement. On Windows, which has no owner
+// rule for links, what is read is taken as the entry.
+std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& folder, ReadFailure& failure,
+                                     OpenedAs& opened, FolderIdentity& read);
+// The identity of the file at the end of path's links; nothing when there is none.
+std::optional<FolderIdentity> IdentityOf(const Path& path);
 
 } // namespace mmg::check

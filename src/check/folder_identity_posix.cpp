@@ -1,33 +1,129 @@
 #include "check/folder_identity.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
 namespace mmg::check {
 
-std::optional<FolderFacts> InspectFolder(const Path& path, std::error_code& failure) {
+namespace {
+
+FolderIdentity IdentityOfStat(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::error_code Errno() {
+    return std::error_code(errno, std::generic_category());
+}
+
+// Closes the descriptor at the end of the read, whatever way it ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+} // namespace
+
+std::optional<FolderFacts> InspectFolder(const Path& path, std::error_code& failure, const Path* parentReal) {
     failure.clear();
     struct stat own {};
     struct stat end {};
     if (::lstat(path.c_str(), &own) != 0 || ::stat(path.c_str(), &end) != 0) {
-        failure = std::error_code(errno, std::generic_category());
+        failure = Errno();
         return std::nullopt;
     }
     if (!S_ISDIR(end.st_mode)) {
         failure = std::make_error_code(std::errc::not_a_directory);
         return std::nullopt;
     }
+    if (!S_ISLNK(own.st_mode) && parentReal && path.has_filename())
+        return FolderFacts{false, IdentityOfStat(end), *parentReal / path.filename()};
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
     if (!real) {
-        failure = std::error_code(errno, std::generic_category());
+        failure = Errno();
         return std::nullopt;
     }
-    return FolderFacts{S_ISLNK(own.st_mode),
-                       {static_cast<std::uint64_t>(end.st_dev), static_cast<std::uint64_t>(end.st_ino)},
-                       Path(real.get())};
+    return FolderFacts{S_ISLNK(own.st_mode), IdentityOfStat(end), Path(real.get())};
+}
+
+std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& folder, ReadFailure& failure,
+                                     OpenedAs& opened, FolderIdentity& read) {
+    failure = {};
+    // Without blocking: a named pipe planted at the name must not hold the check.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        failure.error = Errno();
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        failure.error = Errno();
+        return std::nullopt;
+    }
+    read = IdentityOfStat(info);
+    // What the name and its folder hold now, after the open: the opened file is the entry only
+    // when the name is no link, holds that very file, and its folder is the one that was listed.
+    struct stat name {};
+    struct stat parent {};
+    const bool named = ::lstat(path.c_str(), &name) == 0;
+    if (named && S_ISLNK(name.st_mode))
+        opened = OpenedAs::Link;
+    else if (named && IdentityOfStat(name) == read && ::stat(path.parent_path().c_str(), &parent) == 0 &&
+             IdentityOfStat(parent) == folder)
+        opened = OpenedAs::Entry;
+    else
+        opened = OpenedAs::Changed;
+    if (S_ISDIR(info.st_mode)) {
+        failure.error = std::make_error_code(std::errc::is_a_directory);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        failure.error = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    if (info.st_size > kMaxFileBytes) {
+        failure.error = std::make_error_code(std::errc::file_too_large);
+        failure.size = info.st_size;
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            // It grew while it was read: read on up to the bound.
+            if (static_cast<std::int64_t>(got) > kMaxFileBytes) {
+                failure.error = std::make_error_code(std::errc::file_too_large);
+                failure.size = static_cast<std::int64_t>(got);
+                return std::nullopt;
+            }
+            bytes.resize(
+                std::min<std::size_t>(bytes.size() * 2, static_cast<std::size_t>(kMaxFileBytes) + 1));
+        }
+        const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            failure.error = Errno();
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::optional<FolderIdentity> IdentityOf(const Path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return IdentityOfStat(info);
 }
 
 } // namespace mmg::check

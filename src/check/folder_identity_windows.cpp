@@ -21,7 +21,9 @@ Path WithoutPrefix(const std::wstring& name) {
 
 } // namespace
 
-std::optional<FolderFacts> InspectFolder(const Path& path, std::error_code& failure) {
+// The parent's real path is of no use here: the final path comes from the handle, without a
+// resolution of each part.
+std::optional<FolderFacts> InspectFolder(const Path& path, std::error_code& failure, const Path*) {
     failure.clear();
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -67,6 +69,17 @@ std::optional<FolderFacts> InspectFolder(const Path& path, std::error_code& fail
     if (!ok) return std::nullopt;
     facts.real = WithoutPrefix(buffer);
     return facts;
+}
+
+std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity&, ReadFailure& failure,
+                                     OpenedAs& opened, FolderIdentity&) {
+    opened = OpenedAs::Entry;
+    return ReadWholeFile(path, failure);
+}
+
+std::optional<FolderIdentity> IdentityOf(const Path&) {
+    // Never asked: ReadEntry gives no link to judge on Windows.
+    return std::nullopt;
 }
 
 } // namespace mmg::check

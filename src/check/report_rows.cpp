@@ -1,5 +1,7 @@
 #include "check/report_rows.h"
 
+#include "check/system_reasons.h"
+#include "check/visible_text.h"
 #include "core/gbk.h"
 
 #include <string>
@@ -28,8 +30,9 @@ constexpr FolderReason kFolderReasons[] = {
 } // namespace
 
 FindingRow RowOfFinding(const Finding& finding) {
-    return {finding.file, finding.line == 0 ? Text() : std::to_string(finding.line), LevelName(finding.level),
-            finding.text};
+    // As the command's lines: nothing of a file's name or text acts on the row.
+    return {VisibleUtf8(finding.file), finding.line == 0 ? Text() : std::to_string(finding.line),
+            LevelName(finding.level), VisibleGbk(finding.text)};
 }
 
 std::optional<FolderKind> FolderOfFinding(std::string_view file) {
@@ -64,6 +67,8 @@ Text FailureLine(const Path& folder, const std::error_code& failure) {
     Text reason = Gbk("检查时出错（错误码 ") + std::to_string(failure.value()) + Gbk("）");
     for (const FolderReason& r : kFolderReasons)
         if (failure == r.error) reason = Gbk(r.reason);
+    if (failure == NotPluginFolder()) reason = NotPluginFolderReason();
+    if (failure == LinkNotFollowedError()) reason = LinkNotFollowedReason();
     return Gbk("无法检查文件夹：") + PathForMessage(folder) + Gbk("，") + reason + Gbk("。");
 }
 

@@ -43,7 +43,7 @@ constexpr RuleRow kRules[] = {
      "请给其中一个改名，或删掉重复的那个。",
      "一个文件里同一个名字定义了两次，内容不同"},
     {Rule::NameTwiceAcross, "name-twice-across", Level::Error,
-     "名字“%1”已经在 %2 定义过：服务器只保留其中一个，另一个会丢失。"
+     "名字“%1”已经在 %2定义过：服务器只保留其中一个，另一个会丢失。"
      "请给其中一个改名，或删掉重复的那个。",
      "同一类文件夹的两个文件定义了同一个名字，内容不同"},
     {Rule::NameCopyInFile, "name-copy", Level::Warning,
@@ -51,7 +51,7 @@ constexpr RuleRow kRules[] = {
      "不会丢失什么。可以删掉重复的那个。",
      "一个文件里同一个名字定义了两次，内容相同"},
     {Rule::NameCopyAcross, "name-copy-across", Level::Warning,
-     "名字“%1”已经在 %2 定义过，内容相同：服务器只保留其中一个，不会丢失什么。"
+     "名字“%1”已经在 %2定义过，内容相同：服务器只保留其中一个，不会丢失什么。"
      "可以删掉重复的那个。",
      "同一类文件夹的两个文件定义了同一个名字，内容相同"},
     {Rule::KeyTwice, "key-twice", Level::Warning,
@@ -167,10 +167,10 @@ constexpr RuleRow kRules[] = {
      "不是普通文件（设备、管道）"},
     {Rule::FileUnreadable, "file-unreadable", Level::Error,
      "无法读取这个文件：",
-     "读取文件失败，后面跟着系统的原话"},
+     "读取文件失败，后面跟着原因"},
     {Rule::FolderUnreadable, "folder-unreadable", Level::Error,
      "无法打开这个文件夹，里面的文件没有检查：",
-     "打不开文件夹，后面跟着系统的原话"},
+     "打不开文件夹，后面跟着原因"},
     {Rule::LinkOutside, "link-outside", Level::Warning,
      "这个链接指向检查的文件夹之外，里面的文件没有检查。请把文件放进插件文件夹本身。",
      "链接指向检查的文件夹之外"},

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace mmg::test {
 
 namespace {
@@ -125,6 +129,15 @@ TEST(CheckCommandLine, IsTheCompilersFormatWithoutWhatTheFindingLacksAndEndsWith
     };
     for (const auto& c : cases)
         EXPECT_EQ(check::FindingLine(c.finding), c.line);
+}
+
+// A line shows what acts on a terminal as an escape, in the file's name and in the text alike,
+// whatever part of the program wrote the text.
+TEST(CheckCommandLine, ShowsWhatWouldActOnTheTerminal) {
+    const Finding finding{"Mobs/a\x1b[2J\n.yml", 1, 1, Level::Warning, "x\x1b]52;c;eA==\x07\ry",
+                          check::Rule::KeyTwice};
+    EXPECT_EQ(check::FindingLine(finding),
+              "Mobs/a\\x1b[2J\\n.yml:1:1: 警告: x\\x1b]52;c;eA==\\x07\\ry [key-twice]");
 }
 
 // Each run against the check's report of the same folder with the same encoding: one line per
@@ -416,6 +429,117 @@ TEST_F(CheckCommand, EndsWithTwoAndAReasonWhenItCannotCheck) {
         EXPECT_EQ(got.err, "");
     }
 }
+
+// A folder that holds none of the plugin's folders (a system folder, a server's plugins folder one
+// level too high) is not "clean": it ends with 2, and the message names the folder and says why.
+// Any one of them makes a plugin folder, Packs in any case.
+TEST_F(CheckCommand, RefusesAFolderWithoutThePluginsFolders) {
+    const Path plugins = m_tmp.path() / u8"插件们";
+    std::filesystem::create_directories(plugins / "MythicMobs" / "Mobs");
+    ASSERT_FALSE(WriteWholeFile(plugins / "config.yml", "a: 1\n"));
+    const std::string shown = GbkToUtf8Lossy(PathForMessage(plugins));
+    CommandRun got = run({shown});
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(got.out, "");
+    EXPECT_NE(got.err.find("“" + shown + "”"), std::string::npos) << got.err;
+    EXPECT_NE(got.err.find("不是插件文件夹"), std::string::npos) << got.err;
+
+    for (const char* one : {"Mobs", "Items", "RandomSpawns", "Skills", "DropTables", "Packs", "PACKS"}) {
+        SCOPED_TRACE(one);
+        const Path folder = m_tmp.path() / (std::string("only-") + one);
+        std::filesystem::create_directories(folder / one);
+        got = run({GbkToUtf8Lossy(PathForMessage(folder))});
+        EXPECT_EQ(got.status, 0) << got.err;
+        EXPECT_NE(got.out.find("没有发现问题"), std::string::npos) << got.out;
+    }
+}
+
+// Nothing of a file's name or text reaches the terminal raw: an escape that would clear the screen
+// and print a clean summary, a bell, a clipboard write (OSC 52), a line end in a name that would
+// forge a finding's line, an override that would reorder one. Each shows as a visible escape, and
+// every line is a finding's or the summary.
+TEST_F(CheckCommand, ShowsEscapesLineEndsAndOverridesOfNamesAndTextsVisibly) {
+    const Path plugin = m_tmp.path() / "MythicMobs";
+    std::filesystem::create_directories(plugin / "Mobs");
+    ASSERT_FALSE(WriteWholeFile(plugin / "Mobs" / "a.yml",
+                                "A:\n  Type: \"\\e[2J\\e[H\\u68c0\\a\\e]52;c;eA==\\a\\e[8m\"\n"));
+#ifndef _WIN32
+    ASSERT_FALSE(WriteWholeFile(plugin / "Mobs" / "b\nx.yml:1:1: \xE9\x94\x99\xE8\xAF\xAF: forged.yml",
+                                "B:\n  Type: NOBODY\n"));
+#endif
+    ASSERT_FALSE(WriteWholeFile(plugin / "Mobs" / Path(u8"c\u202Elmy.yml"), "C:\n  Type: NOBODY\n"));
+    const CommandRun got = run({GbkToUtf8Lossy(PathForMessage(plugin))});
+    EXPECT_EQ(got.status, 0); // unknown types are warnings
+    for (const char c : got.out)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+    for (const char* acting : {"\x7F", "\xE2\x80\xAA", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9"})
+        EXPECT_EQ(got.out.find(acting), std::string::npos);
+    const std::vector<std::string> lines = Lines(got.out);
+#ifndef _WIN32
+    ASSERT_EQ(lines.size(), 4u) << got.out;
+    EXPECT_TRUE(lines[1].starts_with("Mobs/b\\nx.yml:1:1: 错误: forged.yml:2:9: 警告: ")) << lines[1];
+#else
+    ASSERT_EQ(lines.size(), 3u) << got.out;
+#endif
+    EXPECT_NE(lines[0].find("“\\x1b[2J\\x1b[H检\\x07\\x1b]52;c;eA==\\x07\\x1b[8m”"), std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with("Mobs/c\\u202elmy.yml:2:9: ")) << got.out;
+}
+
+#ifndef _WIN32
+// The system's reasons in Chinese: a folder that is a loop of links cannot be checked, and the
+// message says so in the program's words, not in the system's English. (Windows names no such
+// reason for a loop.)
+TEST_F(CheckCommand, SaysWhyInChineseWhenTheSystemRefuses) {
+    const Path loop = m_tmp.path() / "loop";
+    std::error_code made;
+    std::filesystem::create_directory_symlink(loop, loop, made);
+    if (made) GTEST_SKIP() << "this system makes no links for this user";
+    const CommandRun got = run({GbkToUtf8Lossy(PathForMessage(loop))});
+    EXPECT_EQ(got.status, 2);
+    EXPECT_NE(got.err.find("符号链接层次太多"), std::string::npos) << got.err;
+    EXPECT_EQ(got.err.find("symbolic"), std::string::npos) << got.err;
+}
+
+// The folder to check, given or the default beside the command, as a link that the server's
+// account planted towards root's folder: not followed, an exit of 2 that says why. Root's own
+// link there is followed.
+TEST_F(CheckCommand, DoesNotFollowAFolderLinkPlantedByAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give links to another user";
+    std::filesystem::permissions(m_tmp.path(), std::filesystem::perms(0755));
+    const Path rootOnly = m_tmp.path() / "rootonly";
+    std::filesystem::create_directories(rootOnly / "Mobs");
+    ASSERT_FALSE(WriteWholeFile(rootOnly / "Mobs" / "secret.yml", "Secret:\n  Type: ROOTONLY\n"));
+    std::filesystem::permissions(rootOnly, std::filesystem::perms(0700));
+    const Path given = m_tmp.path() / "MM2";
+    const Path beside = m_programDir / "MythicMobs";
+    const struct {
+        const char* name;
+        Path link;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"the folder given", given, {GbkToUtf8Lossy(PathForMessage(given))}},
+        {"the folder beside the command", beside, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code made;
+        std::filesystem::create_directory_symlink(rootOnly, c.link, made);
+        ASSERT_FALSE(made) << made.message();
+        ASSERT_EQ(::lchown(c.link.c_str(), 65534, 65534), 0);
+        CommandRun got = run(c.args);
+        EXPECT_EQ(got.status, 2);
+        EXPECT_EQ(got.out, "");
+        EXPECT_NE(got.err.find("别的用户建立的链接"), std::string::npos) << got.err;
+
+        ASSERT_EQ(::lchown(c.link.c_str(), 0, 0), 0);
+        got = run(c.args);
+        EXPECT_EQ(got.status, 0) << got.err;
+        EXPECT_NE(got.out.find("ROOTONLY"), std::string::npos) << got.out;
+        std::filesystem::remove(c.link);
+    }
+}
+#endif
 
 } // namespace
 

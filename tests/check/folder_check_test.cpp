@@ -445,10 +445,10 @@ const std::vector<FormatCase>& FormatCases() {
                          "Archer:\n  Type: SKELETON\n"},
           {"Mobs/b.yml", "# the same archer\nArcher:\n  Type: SKELETON\nGuard:\n  Type: HUSK\n"}},
          {{"Mobs/a.yml", 4, 1, W, "内容相同", "name-copy"},
-          {"Mobs/b.yml", 2, 1, W, "Mobs/a.yml 第 9 行 定义过，内容相同", "name-copy-across"},
+          {"Mobs/b.yml", 2, 1, W, "Mobs/a.yml 第 9 行定义过，内容相同", "name-copy-across"},
           {"Mobs/b.yml", 4, 1, E, "另一个会丢失", "name-twice-across"}},
          {{"Mobs/a.yml", 4, 1, W, "内容相同", "name-copy"},
-          {"Mobs/b.yml", 2, 1, W, "Mobs/a.yml 第 9 行 定义过，内容相同", "name-copy-across"},
+          {"Mobs/b.yml", 2, 1, W, "Mobs/a.yml 第 9 行定义过，内容相同", "name-copy-across"},
           {"Mobs/b.yml", 4, 1, E, "另一个会丢失", "name-twice-across"}}},
         // Skills called by name and monsters summoned that nothing defines, in monsters' and
         // skills' lines; random spawns' monsters under every key, as lists, or not given at all.
@@ -705,6 +705,9 @@ TEST(SummaryLine, CountsFilesErrorsAndWarnings) {
     EXPECT_EQ(SummaryLine(report), Gbk("检查了 3 个文件：没有发现问题"));
     report.findings = {{"a", 1, 1, E, "x"}, {"a", 2, 1, W, "y"}, {"b", 1, 1, W, "z"}};
     EXPECT_EQ(SummaryLine(report), Gbk("检查了 3 个文件：1 个错误，2 个警告"));
+    // Warnings without an error are still told: "nothing found" would hide them.
+    report.findings = {{"a", 2, 1, W, "y"}, {"b", 1, 1, W, "z"}};
+    EXPECT_EQ(SummaryLine(report), Gbk("检查了 3 个文件：0 个错误，2 个警告"));
 }
 
 TEST(CheckFolder, RefusesWhatIsNoFolder) {
@@ -879,6 +882,171 @@ TEST(HostileFolder, UnreadableFileIsAFinding) {
     if (::geteuid() == 0) {
         EXPECT_EQ(Places(Check(tmp.path()).findings), std::vector<Where>{});
     }
+}
+
+// A program run to its end: what it printed, or "exit N: ..." when it did not end with 0.
+std::string RunToEnd(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(got));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ": " + shown;
+    return shown;
+}
+
+// check_as_user run as nobody (through setpriv) when the tests run as root, else as the user
+// running them.
+std::string CheckAsUser(const Path& folder, bool text) {
+    std::vector<std::string> args;
+    if (::geteuid() == 0) args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    args.push_back(MMG_CHECK_AS_USER);
+    if (text) args.push_back("--text");
+    args.push_back(folder.string());
+    return RunToEnd(std::move(args));
+}
+
+// Whether any finding quotes the root-only files' type.
+bool QuotesRootsFile(const CheckReport& report) {
+    for (const Finding& f : report.findings)
+        if (f.text.find("ROOTONLY") != std::string::npos) return true;
+    return false;
+}
+
+// The race of a planted link, made certain: between the listing and the open, the account swaps
+// its own regular file for a link to root's file. What is opened is judged, not what was listed:
+// the account's link is not read, root's own link is.
+TEST(HostileFolder, ALinkSwappedInAfterTheListingIsJudgedAsOpened) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give links to another user";
+    for (const uid_t owner : {uid_t{65534}, uid_t{0}}) {
+        SCOPED_TRACE(owner);
+        TempDir tmp;
+        fs::permissions(tmp.path(), fs::perms(0755));
+        Plant(tmp.path(), {{"secret.yml", "Secret:\n  Type: ROOTONLY\n"},
+                           {"Mobs/a.yml", "A:\n  Type: ZOMBIE\n"},
+                           {"Mobs/zzz.yml", "Z:\n  Type: ZOMBIE\n"}});
+        const Path zzz = tmp.path() / "Mobs" / "zzz.yml";
+        ASSERT_EQ(::chown((tmp.path() / "Mobs").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(zzz.c_str(), 65534, 65534), 0);
+        CheckOptions options;
+        int swapped = 0;
+        options.beforeOpen = [&](const Path& path) {
+            if (path != zzz) return;
+            fs::remove(zzz);
+            ASSERT_TRUE(test::MakeSymlink(tmp.path() / "secret.yml", zzz));
+            ASSERT_EQ(::lchown(zzz.c_str(), owner, owner), 0);
+            ++swapped;
+        };
+        std::error_code failure;
+        const std::optional<CheckReport> report = CheckFolder(tmp.path(), options, failure);
+        ASSERT_TRUE(report) << failure.message();
+        EXPECT_EQ(swapped, 1);
+        EXPECT_EQ(report->files, 2u);
+        EXPECT_EQ(QuotesRootsFile(*report), owner == 0);
+        std::vector<std::string> rules;
+        for (const Finding& f : report->findings)
+            rules.push_back(f.file + " " + std::string(RowOf(f.rule).name));
+        EXPECT_EQ(rules, owner == 0 ? std::vector<std::string>{"Mobs/zzz.yml type-unknown"}
+                                    : std::vector<std::string>{"Mobs/zzz.yml link-not-followed"});
+    }
+}
+
+// A link that the account planted at a folder inside the checked folder, leading to a root-only
+// folder inside it too: at a folder of Mobs (Mobs/sub -> ../private) and at Mobs itself. Root does
+// not walk it (one warning, the folder's, and nothing of the folder read); nobody cannot open it
+// (an error); root's own link there is walked.
+TEST(HostileFolder, APlantedLinkToARootOnlyFolderInsideIsNotWalked) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give links to another user";
+    const struct {
+        const char* name;
+        const char* link;    // under the checked folder
+        const char* leadsTo; // relative to the link's folder
+        const char* finding; // the folder's finding
+    } cases[] = {
+        {"a folder of Mobs", "Mobs/sub", "../private", "Mobs/sub"},
+        {"Mobs itself", "Mobs", "private", "Mobs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        fs::permissions(tmp.path(), fs::perms(0755));
+        Plant(tmp.path(),
+              {{"private/secret.yml", "Secret:\n  Type: ROOTONLY\n"}, {"Items/i.yml", "I:\n  Id: 1\n"}});
+        fs::create_directories(tmp.path() / "Mobs");
+        fs::permissions(tmp.path() / "private", fs::perms(0700));
+        const Path link = tmp.path() / c.link;
+        if (fs::is_directory(fs::symlink_status(link))) fs::remove(link);
+        ASSERT_TRUE(test::MakeSymlink(c.leadsTo, link));
+
+        ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+        CheckReport report = Check(tmp.path());
+        EXPECT_FALSE(QuotesRootsFile(report));
+        EXPECT_EQ(report.files, 1u);
+        ASSERT_EQ(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings[0].file, c.finding);
+        EXPECT_EQ(report.findings[0].rule, Rule::LinkNotFollowed);
+        EXPECT_EQ(CheckAsUser(tmp.path(), false), std::string(c.finding) + ":0:0: E\n");
+
+        ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+        report = Check(tmp.path());
+        EXPECT_TRUE(QuotesRootsFile(report));
+        EXPECT_EQ(report.files, 2u);
+    }
+}
+
+// The system's reasons are told in Chinese: a file that is a loop of links, a folder that nobody
+// may open.
+TEST(HostileFolder, TheSystemsReasonsAreChinese) {
+    TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms(0755));
+    Plant(tmp.path(), {{"Mobs/a.yml", "A:\n  Type: ZOMBIE\n"}, {"Items/closed/i.yml", "I:\n  Id: 1\n"}});
+    ASSERT_TRUE(test::MakeSymlink("loop.yml", tmp.path() / "Mobs" / "loop.yml"));
+    ASSERT_EQ(::chmod((tmp.path() / "Items" / "closed").c_str(), 0), 0);
+    const std::string shown = CheckAsUser(tmp.path(), true);
+    EXPECT_EQ(shown, "Items/closed:0:0: E 无法打开这个文件夹，里面的文件没有检查：没有读取它的权限。\n"
+                     "Mobs/loop.yml:0:0: E 无法读取这个文件：路径上的符号链接层次太多（也许链接成了环）。\n");
+}
+
+// A deep tree is walked with each level resolved once: the real path of a folder that is no link
+// is its parent's and its name, not a resolution of the whole path at every level (which read
+// each link of the path again, level after level). Counted in the system calls that read a link,
+// under strace.
+TEST(HostileFolder, ADeepTreeResolvesEachLevelOnce) {
+    TempDir tmp;
+    fs::permissions(tmp.path(), fs::perms(0755));
+    constexpr int kLevels = 300;
+    Path deepest = tmp.path() / "Mobs";
+    for (int i = 0; i < kLevels; ++i)
+        deepest /= "d";
+    Plant(deepest, {{"a.yml", "A:\n  Type: ZOMBIE\n"}});
+    const Path trace = tmp.path() / "trace";
+    const std::string shown = RunToEnd({"strace", "-f", "-qq", "-e", "trace=readlink,readlinkat", "-o",
+                                        trace.string(), MMG_CHECK_AS_USER, tmp.path().string()});
+    EXPECT_EQ(shown, "");
+    std::ifstream in(trace);
+    ASSERT_TRUE(in) << shown;
+    int calls = 0;
+    for (std::string line; std::getline(in, line);)
+        calls += line.find("readlink") != std::string::npos ? 1 : 0;
+    EXPECT_LT(calls, kLevels) << "readlink calls";
 }
 #endif
 

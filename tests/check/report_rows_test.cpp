@@ -2,6 +2,9 @@
 
 #include "check/report_rows.h"
 #include "core/gbk.h"
+#include "support/temp_dir.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,47 @@ TEST(ReportRows, AFailureNamesTheFolderAndWhyInWords) {
     const std::error_code other = std::make_error_code(std::errc::function_not_supported);
     EXPECT_EQ(FailureLine(folder, other), Gbk("无法检查文件夹：") + where + Gbk("，检查时出错（错误码 ") +
                                               std::to_string(other.value()) + Gbk("）。"));
+}
+
+// A row shows what a file's name or text holds that would act (an escape, a line end, an
+// override) as the command's lines do, through a real folder, and a text that came from elsewhere
+// (a path in a sentence) likewise.
+TEST(ReportRows, ARowShowsEscapesLineEndsAndOverridesVisibly) {
+    test::TempDir tmp;
+    const Path mobs = tmp.path() / "Mobs";
+    std::filesystem::create_directories(mobs);
+#ifndef _WIN32
+    const Path name = mobs / "d\x1b[2J\n.yml";
+    const std::string shownName = "Mobs/d\\x1b[2J\\n.yml";
+#else
+    const Path name = mobs / Path(u8"d\u202E.yml");
+    const std::string shownName = "Mobs/d\\u202e.yml";
+#endif
+    ASSERT_FALSE(WriteWholeFile(name, "D:\n  Type: \"\\e]52;c;eA==\\a\\u202Eyas\"\n"));
+    std::error_code failure;
+    const std::optional<CheckReport> report = CheckFolder(tmp.path(), {}, failure);
+    ASSERT_TRUE(report) << failure.message();
+    ASSERT_EQ(report->findings.size(), 1u);
+    const FindingRow row = RowOfFinding(report->findings[0]);
+    EXPECT_EQ(row.file, shownName);
+    EXPECT_NE(row.text.find("\\x1b]52;c;eA==\\x07\\u202eyas"), std::string::npos) << row.text;
+
+    const FindingRow other =
+        RowOfFinding({"Mobs/a.yml", 0, 0, Level::Warning, "a\x1b[8m\r\n\x07" + Gbk("剑")});
+    EXPECT_EQ(other.text, "a\\x1b[8m\\r\\n\\x07" + Gbk("剑"));
+}
+
+TEST(ReportRows, AFolderWithoutThePluginsFoldersIsAFailureThatSaysSo) {
+    test::TempDir tmp;
+    std::filesystem::create_directories(tmp.path() / "plugins");
+    std::error_code failure;
+    EXPECT_FALSE(CheckFolder(tmp.path(), {}, failure));
+    EXPECT_EQ(failure, NotPluginFolder());
+    const Text line = FailureLine(tmp.path(), failure);
+    EXPECT_TRUE(line.starts_with(Gbk("无法检查文件夹：") + PathForMessage(tmp.path()) +
+                                 Gbk("，里面没有 Mobs、Items")))
+        << GbkToUtf8Lossy(line);
+    EXPECT_NE(line.find(Gbk("不是插件文件夹")), std::string::npos);
 }
 
 } // namespace

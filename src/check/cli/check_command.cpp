@@ -2,6 +2,8 @@
 
 #include "check/folder_check.h"
 #include "check/rule_table.h"
+#include "check/system_reasons.h"
+#include "check/visible_text.h"
 #include "core/gbk.h"
 #include "core/settings.h"
 
@@ -71,19 +73,23 @@ std::string Reason(const std::error_code& failure) {
     if (failure == std::errc::no_such_file_or_directory) return "没有这个文件夹";
     if (failure == std::errc::not_a_directory) return "这不是文件夹";
     if (failure == std::errc::permission_denied) return "没有读取它的权限";
-    return "无法读取（" + failure.message() + "）";
+    if (failure == NotPluginFolder()) return GbkToUtf8Lossy(NotPluginFolderReason());
+    if (failure == LinkNotFollowedError()) return GbkToUtf8Lossy(LinkNotFollowedReason());
+    return "无法读取（" + GbkToUtf8Lossy(ReasonOfSystemError(failure)) + "）";
 }
 
 } // namespace
 
 std::string FindingLine(const Finding& finding) {
-    std::string line = finding.file;
+    // A file's name and text never reach the terminal raw: an escape sequence could erase the
+    // lines above, a line end forge one, an override reorder one.
+    std::string line = VisibleUtf8(finding.file);
     if (finding.line > 0) {
         line.append(":").append(std::to_string(finding.line));
         if (finding.column > 0) line.append(":").append(std::to_string(finding.column));
     }
     line.append(": ").append(GbkToUtf8Lossy(LevelName(finding.level))).append(": ");
-    return line.append(GbkToUtf8Lossy(finding.text))
+    return line.append(VisibleUtf8(GbkToUtf8Lossy(finding.text)))
         .append(" [")
         .append(RowOf(finding.rule).name)
         .append("]");
@@ -151,7 +157,7 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
     checkOptions.plugin = plugin ? *plugin : ReadPluginSetting(programDir);
     std::error_code failure;
     std::optional<CheckReport> report = CheckFolder(folder, checkOptions, failure);
-    const std::string shown = folderArgument ? *folderArgument : Utf8OfPathForMessage(folder);
+    const std::string shown = VisibleUtf8(folderArgument ? *folderArgument : Utf8OfPathForMessage(folder));
     if (!report) {
         std::string message = std::string(kName) + "无法检查“" + shown + "”：" + Reason(failure) + "。\n";
         // Run from elsewhere than the program's folder, as on a server: say what to give.

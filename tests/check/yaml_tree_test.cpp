@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,11 @@ struct TreeCase {
     const char* yaml;
     const char* tree; // Dump() of what loads
 };
+
+// Its name under the test's name, not its bytes.
+void PrintTo(const TreeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadTree : public testing::TestWithParam<TreeCase> {};
 

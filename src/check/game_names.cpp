@@ -197,35 +197,6 @@ constexpr std::string_view kGameEntityTypes[] = {
     "SPRUCE_CHEST_BOAT",
 };
 
-// Bukkit's enchantment names that are not the game's keys, and those keys: the names the item
-// window offers and the one older Bukkit name (LUCK) of the same kind. FIRE_ASPECT, KNOCKBACK,
-// SILK_TOUCH, THORNS and the names added since are the keys themselves.
-struct RenamedEnchantment {
-    std::string_view bukkit;
-    std::string_view key;
-};
-constexpr RenamedEnchantment kRenamedEnchantments[] = {
-    {"ARROW_DAMAGE", "power"},
-    {"ARROW_FIRE", "flame"},
-    {"ARROW_INFINITE", "infinity"},
-    {"ARROW_KNOCKBACK", "punch"},
-    {"DAMAGE_ALL", "sharpness"},
-    {"DAMAGE_ARTHROPODS", "bane_of_arthropods"},
-    {"DAMAGE_UNDEAD", "smite"},
-    {"DIG_SPEED", "efficiency"},
-    {"DURABILITY", "unbreaking"},
-    {"LOOT_BONUS_BLOCKS", "fortune"},
-    {"LOOT_BONUS_MOBS", "looting"},
-    {"LUCK", "luck_of_the_sea"},
-    {"OXYGEN", "respiration"},
-    {"PROTECTION_ENVIRONMENTAL", "protection"},
-    {"PROTECTION_EXPLOSIONS", "blast_protection"},
-    {"PROTECTION_FALL", "feather_falling"},
-    {"PROTECTION_FIRE", "fire_protection"},
-    {"PROTECTION_PROJECTILE", "projectile_protection"},
-    {"WATER_WORKER", "aqua_affinity"},
-};
-
 std::string Upper(std::string_view name) {
     std::string up(name);
     std::transform(up.begin(), up.end(), up.begin(),
@@ -300,9 +271,10 @@ bool IsMaterialName(std::string_view name) {
 }
 
 std::optional<std::string_view> TodaysEnchantmentKey(std::string_view name) {
+    // Only the names that are not the keys themselves (FIRE_ASPECT is fire_aspect today too).
     const std::string up = Upper(name);
-    for (const RenamedEnchantment& e : kRenamedEnchantments)
-        if (e.bukkit == up) return e.key;
+    for (const game::BukkitEnchantment& e : game::BukkitEnchantments())
+        if (e.bukkit == up && Folded(e.bukkit) != Folded(e.key)) return e.key;
     return std::nullopt;
 }
 

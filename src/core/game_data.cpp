@@ -57,4 +57,38 @@ VersionSet EnchantmentVersions(std::string_view key) {
     return VersionsOf(detail::EnchantmentRows(), key);
 }
 
+namespace {
+
+constexpr BukkitEnchantment kBukkitEnchantments[] = {
+    {"ARROW_DAMAGE", "power"},
+    {"ARROW_FIRE", "flame"},
+    {"ARROW_INFINITE", "infinity"},
+    {"ARROW_KNOCKBACK", "punch"},
+    {"DAMAGE_ALL", "sharpness"},
+    {"DAMAGE_ARTHROPODS", "bane_of_arthropods"},
+    {"DAMAGE_UNDEAD", "smite"},
+    {"DIG_SPEED", "efficiency"},
+    {"DURABILITY", "unbreaking"},
+    {"FIRE_ASPECT", "fire_aspect"},
+    {"KNOCKBACK", "knockback"},
+    {"LOOT_BONUS_BLOCKS", "fortune"},
+    {"LOOT_BONUS_MOBS", "looting"},
+    {"LUCK", "luck_of_the_sea"},
+    {"OXYGEN", "respiration"},
+    {"PROTECTION_ENVIRONMENTAL", "protection"},
+    {"PROTECTION_EXPLOSIONS", "blast_protection"},
+    {"PROTECTION_FALL", "feather_falling"},
+    {"PROTECTION_FIRE", "fire_protection"},
+    {"PROTECTION_PROJECTILE", "projectile_protection"},
+    {"SILK_TOUCH", "silk_touch"},
+    {"THORNS", "thorns"},
+    {"WATER_WORKER", "aqua_affinity"},
+};
+
+} // namespace
+
+std::span<const BukkitEnchantment> BukkitEnchantments() {
+    return kBukkitEnchantments;
+}
+
 } // namespace mmg::game

@@ -30,4 +30,13 @@ VersionSet EntityTypeVersions(std::string_view name);
 // The same for enchantment keys ("sharpness"; minecraft-data's names).
 VersionSet EnchantmentVersions(std::string_view key);
 
+// Bukkit's enchantment names before 1.13 (what the 2014 format writes, "DAMAGE_ALL") beside the
+// game's keys that today's plugin looks them up by ("sharpness"): the 22 names the item window
+// offers and LUCK. Kept by hand; a test holds every key to the generated tables.
+struct BukkitEnchantment {
+    std::string_view bukkit;
+    std::string_view key;
+};
+std::span<const BukkitEnchantment> BukkitEnchantments();
+
 } // namespace mmg::game

@@ -1,6 +1,7 @@
 #include "items/item_catalogues.h"
 
 #include "core/catalogue.h"
+#include "core/game_data.h"
 #include "core/gbk.h"
 #include "core/numbers.h"
 
@@ -22,35 +23,6 @@ struct RowSource {
 
 // The window's enchantment names and the game's keys for them (minecraft-data's enchantments of
 // 1.21), in the order of EnchantmentItems.
-struct EnchantmentKeyRow {
-    const char* legacyName;
-    const char* todaysKey;
-};
-constexpr EnchantmentKeyRow kEnchantmentKeys[] = {
-    {"ARROW_DAMAGE", "power"},
-    {"ARROW_FIRE", "flame"},
-    {"ARROW_INFINITE", "infinity"},
-    {"ARROW_KNOCKBACK", "punch"},
-    {"DAMAGE_ALL", "sharpness"},
-    {"DAMAGE_ARTHROPODS", "bane_of_arthropods"},
-    {"DAMAGE_UNDEAD", "smite"},
-    {"DIG_SPEED", "efficiency"},
-    {"DURABILITY", "unbreaking"},
-    {"FIRE_ASPECT", "fire_aspect"},
-    {"KNOCKBACK", "knockback"},
-    {"LOOT_BONUS_BLOCKS", "fortune"},
-    {"LOOT_BONUS_MOBS", "looting"},
-    {"OXYGEN", "respiration"},
-    {"PROTECTION_ENVIRONMENTAL", "protection"},
-    {"PROTECTION_EXPLOSIONS", "blast_protection"},
-    {"PROTECTION_FALL", "feather_falling"},
-    {"PROTECTION_FIRE", "fire_protection"},
-    {"PROTECTION_PROJECTILE", "projectile_protection"},
-    {"SILK_TOUCH", "silk_touch"},
-    {"THORNS", "thorns"},
-    {"WATER_WORKER", "aqua_affinity"},
-};
-
 AttributePrompt Ask(const char* prompt, const char* initial, InputMode mode) {
     return {Gbk(prompt), Gbk(initial), mode};
 }
@@ -93,15 +65,16 @@ Text EnchantmentLabel(const Text& name) {
     return {};
 }
 
+// The window's own names only: the table also holds an older name it never offers.
 Text TodaysEnchantmentKey(const Text& legacyName) {
-    for (const EnchantmentKeyRow& row : kEnchantmentKeys)
-        if (legacyName == row.legacyName) return row.todaysKey;
+    for (const game::BukkitEnchantment& e : game::BukkitEnchantments())
+        if (legacyName == e.bukkit && !EnchantmentLabel(legacyName).empty()) return Text(e.key);
     return {};
 }
 
 Text LegacyEnchantmentName(const Text& todaysKey) {
-    for (const EnchantmentKeyRow& row : kEnchantmentKeys)
-        if (todaysKey == row.todaysKey) return row.legacyName;
+    for (const game::BukkitEnchantment& e : game::BukkitEnchantments())
+        if (todaysKey == e.key && !EnchantmentLabel(Text(e.bukkit)).empty()) return Text(e.bukkit);
     return {};
 }
 

@@ -111,3 +111,21 @@ TEST(GameData, GeneratorReproducesTheCommittedTableByteForByte) {
 
 } // namespace
 } // namespace mmg::game
+
+namespace mmg::game {
+namespace {
+
+// The hand-kept table of Bukkit's names against the generated one: each key is an enchantment of
+// today's game, and each name is written as Bukkit wrote them.
+TEST(GameData, EveryBukkitEnchantmentNameHasTodaysKey) {
+    const VersionSet today = VersionSet{1} << (Versions().size() - 1);
+    EXPECT_EQ(BukkitEnchantments().size(), 23u);
+    for (const BukkitEnchantment& e : BukkitEnchantments()) {
+        EXPECT_NE(EnchantmentVersions(e.key) & today, 0u) << e.key;
+        EXPECT_EQ(e.bukkit.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_"), std::string_view::npos)
+            << e.bukkit;
+    }
+}
+
+} // namespace
+} // namespace mmg::game

@@ -420,7 +420,8 @@ TEST_F(CheckCommand, EndsWithTwoAndAReasonWhenItCannotCheck) {
         EXPECT_NE(got.err.find(c.saysWhy), std::string::npos) << got.err;
     }
 
-    for (const char* help : {"--help", "-h"}) {
+    // "/?" as Windows' own commands take it, not as a folder.
+    for (const char* help : {"--help", "-h", "/?"}) {
         const CommandRun got = run({help, "--bogus"});
         EXPECT_EQ(got.status, 0);
         EXPECT_TRUE(got.out.starts_with(
@@ -428,6 +429,55 @@ TEST_F(CheckCommand, EndsWithTwoAndAReasonWhenItCannotCheck) {
             << got.out;
         EXPECT_EQ(got.err, "");
     }
+}
+
+// On a Windows command line "…\\folder\\" arrives with a quote at its end: one is dropped when what
+// is left is a folder, and nothing else is touched (nor anything off Windows).
+TEST(FolderArgument, DropsTheQuoteWindowsLeavesAfterABackslash) {
+    const auto utf8 = [](const Path& path) {
+        const std::u8string u = path.u8string();
+        return std::string(u.begin(), u.end());
+    };
+    TempDir tmp;
+    const Path folder = tmp.path() / u8"干净";
+    std::filesystem::create_directories(folder);
+    ASSERT_FALSE(WriteWholeFile(tmp.path() / "file", "a: 1\n"));
+    const std::string name = utf8(folder);
+    const std::string file = utf8(tmp.path() / "file");
+    const struct {
+        std::string given;
+        bool windows;
+        std::string meant;
+    } cases[] = {
+        {name + "\"", true, name},
+        {name + "\"\"", true, name + "\"\""},
+        {name + "\"", false, name + "\""},
+        {file + "\"", true, file + "\""},
+        {utf8(tmp.path() / "none") + "\"", true, utf8(tmp.path() / "none") + "\""},
+        {"\"", true, "\""},
+        {name, true, name},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(check::FolderArgument(c.given, c.windows), c.meant)
+            << c.given << (c.windows ? " on Windows" : "");
+}
+
+// The folder as a careless "…\\MythicMobs\\" leaves it on Windows' command line, a quote at its end:
+// checked there; elsewhere a quote is a name's own character, and no such folder is there.
+TEST_F(CheckCommand, ChecksTheFolderBeforeAStrayQuoteOnWindows) {
+    const Path folder = m_tmp.path() / u8"干净";
+    Plant(folder, kClean);
+    const std::u8string name = folder.u8string();
+    const CommandRun got = run({std::string(name.begin(), name.end()) + "\""});
+#ifdef _WIN32
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "");
+    EXPECT_NE(got.out.find("（文件夹 " + GbkToUtf8Lossy(PathForMessage(folder)) + "）"), std::string::npos)
+        << got.out;
+#else
+    EXPECT_EQ(got.status, 2);
+    EXPECT_NE(got.err.find("没有这个文件夹"), std::string::npos) << got.err;
+#endif
 }
 
 // A folder that holds none of the plugin's folders (a system folder, a server's plugins folder one

@@ -530,6 +530,19 @@ const std::vector<FormatCase>& FormatCases() {
          {{"Mobs/a.yml", 3, 3, W, "“Skills”", "key-unread"},
           {"Mobs/a.yml", 5, 3, W, "“Drops”", "key-unread"},
           {"Mobs/a.yml", 7, 3, W, "“NoAI”", "option-at-top-level"}}},
+        // An empty Template gives no type; the type is read in any case, as the plugin upper-cases
+        // it; only an equipment line YAML reads as a base-60 number loses its slot to it, a bare
+        // id is a line without a slot.
+        {"TypeAndEquipmentEdges",
+         {{"Mobs/a.yml", "Blank:\n  Template:\n  Health: 20\n"
+                         "Lower:\n  Type: zombie\n  Equipment:\n  - 276\n  - 276:4\n"}},
+         {{"Mobs/a.yml", 1, 1, W, "“Blank”", "type-missing"},
+          {"Mobs/a.yml", 7, 5, E, "", "equipment-no-slot"},
+          {"Mobs/a.yml", 8, 5, E, "276:4", "equipment-base-60"}},
+         {{"Mobs/a.yml", 1, 1, W, "“Blank”", "type-missing"},
+          {"Mobs/a.yml", 7, 5, E, "", "equipment-no-slot-today"},
+          {"Mobs/a.yml", 7, 5, W, "“276”", "item-numeric-id"},
+          {"Mobs/a.yml", 8, 5, E, "276:4", "equipment-base-60"}}},
         // Today's format's own shapes: empty sections written flow, options as a map, skills in
         // today's grammar, items with attributes and today's enchantments.
         {"TodaysShapes",
@@ -1038,8 +1051,12 @@ TEST(HostileFolder, ADeepTreeResolvesEachLevelOnce) {
         deepest /= "d";
     Plant(deepest, {{"a.yml", "A:\n  Type: ZOMBIE\n"}});
     const Path trace = tmp.path() / "trace";
-    const std::string shown = RunToEnd({"strace", "-f", "-qq", "-e", "trace=readlink,readlinkat", "-o",
-                                        trace.string(), MMG_CHECK_AS_USER, tmp.path().string()});
+    // The leak check of a sanitizer build cannot work under a tracer, and would fail the program.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string shown =
+        RunToEnd({"strace", "-f", "-qq", "-e", "trace=readlink,readlinkat", "-o", trace.string(), "-E",
+                  "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0", MMG_CHECK_AS_USER,
+                  tmp.path().string()});
     EXPECT_EQ(shown, "");
     std::ifstream in(trace);
     ASSERT_TRUE(in) << shown;

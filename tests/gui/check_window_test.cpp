@@ -20,6 +20,7 @@
 #include "spawns/spawn_file.h"
 #include "support/item_fixture.h"
 #include "support/mob_fixture.h"
+#include "support/platform.h"
 #include "support/spawn_fixture.h"
 #include "support/temp_dir.h"
 
@@ -696,14 +697,53 @@ private slots:
         report.findings.push_back(
             {"Mobs/link-outside.yml", 3, 1, Level::Warning, Gbk("x"), Rule::TypeUnknown});
         expected << Q("检查没有读取这个文件，所以也不打开它：link-outside");
-        report.findings.push_back({"Mobs/Swapped.yml", 3, 1, Level::Warning, Gbk("x"), Rule::TypeUnknown});
-        expected << Q(
-            "没有打开这个文件：它现在指向检查的文件夹之外（或无法确定指向哪里），检查不读这样的文件。");
         TempDir outside;
         PutFile(outside.path() / "shadow", "root:x:0:0\r\n");
         std::filesystem::create_directories(m_dir->path() / "MythicMobs" / "Mobs");
-        std::filesystem::create_symlink(outside.path() / "shadow",
-                                        m_dir->path() / "MythicMobs" / "Mobs" / "Swapped.yml");
+        // Where the system makes links the program sees as links (not under Wine, whose links are
+        // the host's).
+        if (!UnderWine() &&
+            MakeSymlink(outside.path() / "shadow", m_dir->path() / "MythicMobs" / "Mobs" / "Swapped.yml")) {
+            report.findings.push_back(
+                {"Mobs/Swapped.yml", 3, 1, Level::Warning, Gbk("x"), Rule::TypeUnknown});
+            expected << Q(
+                "没有打开这个文件：它现在指向检查的文件夹之外（或无法确定指向哪里），检查不读这样的文件。");
+        }
+
+        int opened = 0;
+        CheckWindow* w = ownWindow([report](const Path&, const CheckOptions&,
+                                            std::error_code&) { return std::optional<CheckReport>(report); },
+                                   [&opened](FolderKind, const Path&) { ++opened; });
+        QTRY_VERIFY(!w->checking());
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        Dialogs dialogs;
+        for (int i = 0; i < expected.size(); ++i)
+            dialogs.acknowledge();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            DoubleClickRow(list, list->topLevelItem(i));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.seen.join(Q("\n"))));
+        QCOMPARE(dialogs.seen, expected);
+        QCOMPARE(opened, 0);
+    }
+
+    // A finding about a folder (one the check could not list, a link to a folder outside, any
+    // finding at a folder's name) opens no editor: the message says it is a folder.
+    void aDoubleClickOnAFolderFindingOpensNothing() {
+        const Path mobs = m_dir->path() / "MythicMobs" / "Mobs";
+        std::filesystem::create_directories(mobs / "sub");
+        std::filesystem::create_directories(mobs / "locked");
+        CheckReport report;
+        report.files = 1;
+        report.findings = {{"Mobs/locked", 0, 0, Level::Error, Gbk("locked"), Rule::FolderUnreadable},
+                           {"Mobs/sub", 1, 1, Level::Warning, Gbk("sub"), Rule::TypeUnknown}};
+        const QString says = Q("这是文件夹，不是文件，没有可以打开的：");
+        QStringList expected{says + Q("locked"), says + Q("sub")};
+        // Where links can be made (not under Wine), one to a folder outside too.
+        TempDir outside;
+        if (MakeSymlink(outside.path(), mobs / "out")) {
+            report.findings.push_back({"Mobs/out", 0, 0, Level::Warning, Gbk("out"), Rule::LinkOutside});
+            expected << says + Q("out");
+        }
 
         int opened = 0;
         CheckWindow* w = ownWindow([report](const Path&, const CheckOptions&,

@@ -7,6 +7,7 @@
 #include "core/gbk.h"
 #include "core/settings.h"
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -78,7 +79,22 @@ std::string Reason(const std::error_code& failure) {
     return "无法读取（" + GbkToUtf8Lossy(ReasonOfSystemError(failure)) + "）";
 }
 
+#ifdef _WIN32
+constexpr bool kWindowsCommandLine = true;
+#else
+constexpr bool kWindowsCommandLine = false;
+#endif
+
 } // namespace
+
+std::string FolderArgument(const std::string& arg, bool windowsCommandLine) {
+    // Windows' command line reads \" as a quote: "C:\MythicMobs\" arrives as C:\MythicMobs".
+    // No Windows name holds a quote, so the folder without it is the one meant.
+    if (!windowsCommandLine || !arg.ends_with('"')) return arg;
+    const std::string without = arg.substr(0, arg.size() - 1);
+    std::error_code failure;
+    return !without.empty() && std::filesystem::is_directory(PathFromUtf8(without), failure) ? without : arg;
+}
 
 std::string FindingLine(const Finding& finding) {
     // A file's name and text never reach the terminal raw: an escape sequence could erase the
@@ -119,7 +135,7 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
         };
         if (options && arg == "--") {
             options = false;
-        } else if (options && (arg == "--help" || arg == "-h")) {
+        } else if (options && (arg == "--help" || arg == "-h" || arg == "/?")) {
             return {std::string(kUsage), {}, kCheckedClean};
         } else if (options && arg == "--version") {
             return {"mobforge-check " MMG_VERSION "\n", {}, kCheckedClean};
@@ -151,6 +167,7 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
         }
     }
 
+    if (folderArgument) folderArgument = FolderArgument(*folderArgument, kWindowsCommandLine);
     const Path folder = folderArgument ? PathFromUtf8(*folderArgument) : PluginRoot(programDir);
     CheckOptions checkOptions;
     checkOptions.expected = encoding ? *encoding : ReadEncodingSetting(programDir);

@@ -28,6 +28,11 @@ inline constexpr int kCouldNotCheck = 2; // a bad option, no such folder; told o
 // encoding and the plugin's format to its mobforge.ini's choices.
 CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& programDir);
 
+// The folder argument as meant: on a Windows command line (windowsCommandLine), one trailing '"'
+// dropped when the path without it is a folder (a "\" before the closing quote leaves it there);
+// otherwise arg as given.
+std::string FolderArgument(const std::string& arg, bool windowsCommandLine);
+
 // One finding as the compilers write theirs: "PATH:LINE:COLUMN: 错误: TEXT [rule-name]", without
 // the column or the line where the finding has none; UTF-8, no line end.
 std::string FindingLine(const Finding& finding);

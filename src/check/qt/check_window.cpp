@@ -106,6 +106,18 @@ Text WhyNotAsChecked(const Path& folder, const Path& file) {
     return {};
 }
 
+// Whether a finding is about a folder, not a file: its name is a folder (as the one the check
+// could not list) or a link to one. No editor's window opens a folder.
+bool IsFolderFinding(const Path& folder, const check::Finding& finding) {
+    std::error_code failure;
+    const Path path = check::FileOfFinding(folder, finding.file);
+    const std::filesystem::file_status own = std::filesystem::symlink_status(path, failure);
+    if (std::filesystem::is_directory(own)) return true;
+    if (!std::filesystem::is_symlink(own)) return false;
+    // Only the link's target's kind is asked, nothing of it is read.
+    return std::filesystem::is_directory(std::filesystem::status(path, failure));
+}
+
 QString QStringOfPath(const Path& path) {
     return QString::fromStdU16String(path.u16string());
 }
@@ -263,7 +275,10 @@ void CheckWindow::openFinding(Services& services) {
     if (m_report)
         for (const check::Finding& f : m_report->findings)
             if (NotRead(f.rule) && (f.file == file || file.starts_with(f.file + "/"))) {
-                services.showMessage(Gbk("检查没有读取这个文件，所以也不打开它：") + f.text);
+                services.showMessage((IsFolderFinding(m_folder, finding)
+                                          ? Gbk("这是文件夹，不是文件，没有可以打开的：")
+                                          : Gbk("检查没有读取这个文件，所以也不打开它：")) +
+                                     f.text);
                 return;
             }
     const std::optional<check::FolderKind> folder = check::FolderOfFinding(file);
@@ -273,6 +288,10 @@ void CheckWindow::openFinding(Services& services) {
         return;
     }
     const Path path = check::FileOfFinding(m_folder, file);
+    if (IsFolderFinding(m_folder, finding)) {
+        services.showMessage(Gbk("这是文件夹，不是文件，没有可以打开的：") + finding.text);
+        return;
+    }
     if (const Text why = WhyNotAsChecked(m_folder, path); !why.empty()) {
         services.showMessage(why);
         return;

@@ -324,7 +324,10 @@ std::optional<Path> CheckWindow::PickFolder(QWidget* owner, const Path& start) {
     if (picker.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = picker.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    return Path(chosen.first().toStdU16String());
+    // Qt gives "/" on every system; the folder is shown and kept with the system's own.
+    Path folder(chosen.first().toStdU16String());
+    folder.make_preferred();
+    return folder;
 }
 
 void CheckWindow::chooseFolder(Services& services) {

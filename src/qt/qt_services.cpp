@@ -21,23 +21,6 @@ namespace mmg {
 
 namespace {
 
-QString PathToQString(const Path& path) {
-#ifdef _WIN32
-    return QString::fromStdWString(path.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-#endif
-}
-
-Path PathFromQString(const QString& path) {
-#ifdef _WIN32
-    // Qt's "/" as Windows writes a path, so that messages show it as the user knows it.
-    return Path(QDir::toNativeSeparators(path).toStdWString());
-#else
-    return Path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 // A dialog has no parent: a window could be deleted under a dialog it owned. It is centred on the
 // window whose handler asked, and stays above it.
 void CentreOn(QWidget* dialog, QWidget* owner) {
@@ -104,7 +87,23 @@ bool QtServices::askYesNo(const Text& question) {
     return box.clickedButton() == yes;
 }
 
-bool QtServices::pickFile(FileDialog& dialog) {
+QString PathToQString(const Path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+Path PathFromQString(const QString& path) {
+#ifdef _WIN32
+    return Path(QDir::toNativeSeparators(path).toStdWString());
+#else
+    return Path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+std::optional<Path> RunFileDialog(QWidget* owner, const std::function<void(QFileDialog&)>& setup) {
     // Qt's dialog reads its settings when it is made and writes them when it goes: both away
     // from the user's registry.
     std::unique_ptr<QFileDialog> made;
@@ -117,27 +116,34 @@ bool QtServices::pickFile(FileDialog& dialog) {
         made.reset();
     });
     QFileDialog& picker = *made;
-    picker.setObjectName(QStringLiteral("pickFile"));
-    // Qt's own dialog: the same on every desktop, offscreen included.
     picker.setOption(QFileDialog::DontUseNativeDialog);
-    picker.setOption(QFileDialog::HideNameFilterDetails);
-    picker.setAcceptMode(QFileDialog::AcceptOpen);
-    picker.setFileMode(QFileDialog::ExistingFile);
-    if (!dialog.filter.empty()) picker.setNameFilter(NameFilter(dialog.filter));
-    // The file ".yml" that an empty code gives is a hidden file on Linux; it is still a file of
-    // the editor.
-    picker.setFilter(picker.filter() | QDir::Hidden);
-    if (!dialog.fileName.empty()) {
-        picker.setDirectory(PathToQString(dialog.fileName.parent_path()));
-        picker.selectFile(PathToQString(dialog.fileName));
-    } else if (!dialog.initialFolder.empty()) {
-        picker.setDirectory(PathToQString(dialog.initialFolder));
-    }
-    CentreOn(&picker, m_owner);
-    if (picker.exec() != QDialog::Accepted) return false;
+    setup(picker);
+    CentreOn(&picker, owner);
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = picker.selectedFiles();
-    if (chosen.isEmpty()) return false;
-    dialog.fileName = PathFromQString(chosen.first());
+    if (chosen.isEmpty()) return std::nullopt;
+    return PathFromQString(chosen.first());
+}
+
+bool QtServices::pickFile(FileDialog& dialog) {
+    const std::optional<Path> chosen = RunFileDialog(m_owner, [&dialog](QFileDialog& picker) {
+        picker.setObjectName(QStringLiteral("pickFile"));
+        picker.setOption(QFileDialog::HideNameFilterDetails);
+        picker.setAcceptMode(QFileDialog::AcceptOpen);
+        picker.setFileMode(QFileDialog::ExistingFile);
+        if (!dialog.filter.empty()) picker.setNameFilter(NameFilter(dialog.filter));
+        // The file ".yml" that an empty code gives is a hidden file on Linux; it is still a file
+        // of the editor.
+        picker.setFilter(picker.filter() | QDir::Hidden);
+        if (!dialog.fileName.empty()) {
+            picker.setDirectory(PathToQString(dialog.fileName.parent_path()));
+            picker.selectFile(PathToQString(dialog.fileName));
+        } else if (!dialog.initialFolder.empty()) {
+            picker.setDirectory(PathToQString(dialog.initialFolder));
+        }
+    });
+    if (!chosen) return false;
+    dialog.fileName = *chosen;
     return true;
 }
 

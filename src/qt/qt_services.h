@@ -1,10 +1,17 @@
 #pragma once
 // Services over real Qt dialogs and the system clipboard.
 
+#include "core/files.h"
 #include "core/services.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QFileDialog;
 
 namespace mmg {
 
@@ -21,5 +28,15 @@ public:
 private:
     QPointer<QWidget> m_owner;
 };
+
+// A path as Qt shows and gives it, and back (with the system's separators on Windows, so that
+// messages show it as the user knows it).
+QString PathToQString(const Path& path);
+Path PathFromQString(const QString& path);
+
+// Qt's own file dialog (the same on every desktop, offscreen included), made and destroyed away
+// from the user's registry, where Qt would keep its history; set up by setup and centred on
+// owner. The first entry chosen, or nothing when the user cancels.
+std::optional<Path> RunFileDialog(QWidget* owner, const std::function<void(QFileDialog&)>& setup);
 
 } // namespace mmg

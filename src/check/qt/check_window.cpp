@@ -6,7 +6,7 @@
 #include "core/settings.h"
 #include "qt/adapters.h"
 #include "qt/form_builder.h"
-#include "qt/system.h"
+#include "qt/qt_services.h"
 #include "qt/window_frame.h"
 
 #include <QAction>
@@ -19,7 +19,6 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
@@ -116,10 +115,6 @@ bool IsFolderFinding(const Path& folder, const check::Finding& finding) {
     if (!std::filesystem::is_symlink(own)) return false;
     // Only the link's target's kind is asked, nothing of it is read.
     return std::filesystem::is_directory(std::filesystem::status(path, failure));
-}
-
-QString QStringOfPath(const Path& path) {
-    return QString::fromStdU16String(path.u16string());
 }
 
 } // namespace
@@ -303,31 +298,15 @@ void CheckWindow::openFinding(Services& services) {
 }
 
 std::optional<Path> CheckWindow::PickFolder(QWidget* owner, const Path& start) {
-    // As the file dialogs: Qt's own, its settings away from the user's registry.
-    std::unique_ptr<QFileDialog> made;
-    {
-        const UserRegistryOutOfReach away;
-        made = std::make_unique<QFileDialog>(owner, QString::fromUtf8("选择要检查的插件文件夹"));
-    }
-    const auto destroy = qScopeGuard([&made] {
-        const UserRegistryOutOfReach away;
-        made.reset();
+    return RunFileDialog(owner, [&start](QFileDialog& picker) {
+        picker.setWindowTitle(QString::fromUtf8("选择要检查的插件文件夹"));
+        picker.setObjectName(QStringLiteral("pickFolder"));
+        picker.setOption(QFileDialog::ShowDirsOnly);
+        picker.setFileMode(QFileDialog::Directory);
+        picker.setAcceptMode(QFileDialog::AcceptOpen);
+        picker.setFilter(picker.filter() | QDir::Hidden);
+        picker.setDirectory(PathToQString(start));
     });
-    QFileDialog& picker = *made;
-    picker.setObjectName(QStringLiteral("pickFolder"));
-    picker.setOption(QFileDialog::DontUseNativeDialog);
-    picker.setOption(QFileDialog::ShowDirsOnly);
-    picker.setFileMode(QFileDialog::Directory);
-    picker.setAcceptMode(QFileDialog::AcceptOpen);
-    picker.setFilter(picker.filter() | QDir::Hidden);
-    picker.setDirectory(QStringOfPath(start));
-    if (picker.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = picker.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    // Qt gives "/" on every system; the folder is shown and kept with the system's own.
-    Path folder(chosen.first().toStdU16String());
-    folder.make_preferred();
-    return folder;
 }
 
 void CheckWindow::chooseFolder(Services& services) {

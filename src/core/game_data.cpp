@@ -1,5 +1,7 @@
 #include "core/game_data.h"
 
+#include <charconv>
+
 #include "core/game_data_table.h"
 
 #include <algorithm>
@@ -86,6 +88,14 @@ constexpr BukkitEnchantment kBukkitEnchantments[] = {
 };
 
 } // namespace
+
+std::optional<int> LegacyNumber(std::string_view text) {
+    int n = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
 
 std::span<const BukkitEnchantment> BukkitEnchantments() {
     return kBukkitEnchantments;

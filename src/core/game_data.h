@@ -16,6 +16,10 @@ namespace mmg::game {
 std::span<const std::string_view> Versions();
 using VersionSet = std::uint32_t;
 
+// A legacy id or data value as a text writes it: digits only, as the old game wrote them ("276",
+// "15"); nothing for any other text (a material's name, a sign, a blank).
+std::optional<int> LegacyNumber(std::string_view text);
+
 // The material of a legacy numeric id and data value (276 and 0, 35 and 15) as the game named it
 // at the flattening of 1.13, in upper case ("DIAMOND_SWORD", "BLACK_WOOL"; a few were renamed
 // since, such as "GRASS"); nothing when the legacy table has no such pair. An id whose data value

@@ -8,7 +8,6 @@
 #include "items/item_catalogues.h"
 #include "items/item_memory_form.h"
 
-#include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -145,15 +144,6 @@ Text SlotOf(std::string_view material) {
     return kHandSlot;
 }
 
-// Digits only, at most five (legacy ids and data values are far below): their number.
-std::optional<int> LegacyNumber(std::string_view t) {
-    if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    int n = 0;
-    std::from_chars(t.data(), t.data() + t.size(), n);
-    return n;
-}
-
 // The plugin upper-cases the Id: ASCII letters where a character begins; a two-byte character
 // stays as it is, whatever its second byte looks like.
 Text UpperCased(const Text& t) {
@@ -186,13 +176,13 @@ struct Material {
 Material MaterialOf(const Text& id, const Text& data, Unconverted* unconverted) {
     const std::size_t colon = id.find(':');
     const std::string_view idPart = std::string_view(id).substr(0, colon);
-    const std::optional<int> number = LegacyNumber(idPart);
+    const std::optional<int> number = game::LegacyNumber(idPart);
     if (!number) {
         const Text name = UpperCased(id);
         return {name, MeaningfulData(data), name};
     }
     const Text dataText = colon == Text::npos ? data : id.substr(colon + 1);
-    const std::optional<int> dataNumber = dataText.empty() ? 0 : LegacyNumber(dataText);
+    const std::optional<int> dataNumber = dataText.empty() ? 0 : game::LegacyNumber(dataText);
     if (dataNumber)
         if (const auto name = game::LegacyMaterial(*number, *dataNumber))
             return {Text(*name), {}, Text(*name)};

@@ -11,7 +11,6 @@
 #include "mobs/mob_skill_lines.h"
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -221,23 +220,15 @@ void AppendModernHead(Text& out, const Text& key, bool empty, const Text& emptyV
     out += kLineEnd;
 }
 
-std::optional<int> Number(std::string_view t) {
-    int v = 0;
-    if (t.empty() || t.front() == '+' || t.front() == '-') return std::nullopt;
-    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (error != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    return v;
-}
-
 // A numeric id or "id:data" as today's material name; the name itself when it is none; nothing
 // when it is an id the legacy table does not hold.
 std::optional<Text> TodaysItemName(std::string_view name) {
     const std::size_t colon = name.find(':');
-    const std::optional<int> id = Number(name.substr(0, colon));
+    const std::optional<int> id = game::LegacyNumber(name.substr(0, colon));
     if (!id) return Text(name);
     int data = 0;
     if (colon != std::string_view::npos) {
-        const std::optional<int> d = Number(name.substr(colon + 1));
+        const std::optional<int> d = game::LegacyNumber(name.substr(colon + 1));
         if (!d) return std::nullopt;
         data = *d;
     }

@@ -129,3 +129,16 @@ TEST(GameData, EveryBukkitEnchantmentNameHasTodaysKey) {
 
 } // namespace
 } // namespace mmg::game
+
+namespace mmg::game {
+namespace {
+
+TEST(GameData, ALegacyNumberIsDigitsOnly) {
+    EXPECT_EQ(LegacyNumber("276"), 276);
+    EXPECT_EQ(LegacyNumber("015"), 15);
+    for (const std::string_view no : {"", "+5", "-1", "27a", " 5", "DIAMOND_SWORD", "99999999999"})
+        EXPECT_FALSE(LegacyNumber(no)) << no;
+}
+
+} // namespace
+} // namespace mmg::game

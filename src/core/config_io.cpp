@@ -201,8 +201,7 @@ Text LostLinesForMessage(const std::vector<Text>& lost) {
 
 // The format's name as the user knows it: the plugin's version.
 Text NameOfFormat(PluginFormat format) {
-    return format == PluginFormat::Modern ? Gbk("插件 5.x（1.20 起的服务器）")
-                                          : Gbk("插件 2.x（1.7/1.8 服务器）");
+    return Gbk("插件 ") + Gbk(PluginFormatLabel(format));
 }
 
 // Whether the file that a write would replace is one the program could have written in this

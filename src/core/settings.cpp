@@ -27,10 +27,8 @@ constexpr EncodingName kEncodingNames[] = {{FileEncoding::Gbk, "GBK"}, {FileEnco
 struct PluginName {
     PluginFormat format;
     std::string_view value; // in the file
-    std::string_view item;  // in the combo (UTF-8)
 };
-constexpr PluginName kPluginNames[] = {{PluginFormat::Legacy, "2", "2.x（1.7/1.8 服务器）"},
-                                       {PluginFormat::Modern, "5", "5.x（1.20 起的服务器）"}};
+constexpr PluginName kPluginNames[] = {{PluginFormat::Legacy, "2"}, {PluginFormat::Modern, "5"}};
 
 bool SameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -326,7 +324,7 @@ void ShowPluginChoice(ComboBox& combo, const FileSettings& setting) {
     int selected = 0;
     for (const PluginName& p : kPluginNames) {
         if (p.format == setting.plugin()) selected = static_cast<int>(items.size());
-        items.push_back(Gbk(p.item));
+        items.push_back(Gbk(PluginFormatLabel(p.format)));
     }
     combo.setItems(items);
     combo.setSelection(selected);

@@ -38,6 +38,8 @@ public:
         QString initial;     // the prompt's input line
         QString selected;    // the selected part of it
         QStringList buttons; // the prompt's OK and cancel, or every button of the message box
+        // The message box's button that Enter presses.
+        QString defaultButton;
         bool inputHasFocus = false;
         bool okIsDefault = false;
         bool noIcon = false;
@@ -127,6 +129,7 @@ private:
             s.text = box->text();
             for (QAbstractButton* b : box->buttons())
                 s.buttons << b->text();
+            if (const QPushButton* d = box->defaultButton()) s.defaultButton = d->text();
             s.noIcon = box->icon() == QMessageBox::NoIcon;
         } else if (auto* picker = qobject_cast<QFileDialog*>(modal)) {
             s.kind = Q("file");

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file reading and writing, folders and paths. Paths are native: UTF-8 bytes on Linux,
-// UTF-16 on Windows (never the ANSI code page). One implementation per system: files_posix.cpp,
-// files_windows.cpp; what both share is in files.cpp.
+// UTF-16 on Windows (never the ANSI code page). The steps of a write, a rewrite in place and the
+// start-up's recovery are in files_rewrite.cpp, the rest that both systems share in files.cpp,
+// over the system operations of files_posix.cpp and files_windows.cpp (files_system.h).
 
 #include "core/text.h"
 

@@ -2,10 +2,8 @@
 
 #include "core/files.h"
 #include "core/files_system.h"
-#include "core/rewrite_journal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -31,79 +29,15 @@ namespace mmg {
 
 namespace {
 
-using detail::TemporaryName;
-using detail::WriterOfTemporary;
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    // Closes now; false when the close reports an error (for a written file: data may be lost).
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
+using detail::FileIdentity;
+using detail::Flush;
+using detail::FlushFolder;
+using detail::SystemFile;
+using detail::WriteAll;
+using detail::WriteInPlace;
 
 std::error_code LastError() {
     return {errno, std::generic_category()};
-}
-
-// file names the descriptor for the file layer's hook.
-std::error_code WriteAll(int fd, std::string_view bytes, const Path& file) {
-    while (!bytes.empty()) {
-        if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Write, file)) return ec;
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return LastError();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-std::error_code Flush(int fd, const Path& file) {
-    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Flush, file)) return ec;
-    return ::fsync(fd) == 0 ? std::error_code() : LastError();
-}
-
-std::error_code Truncate(int fd, off_t length, const Path& file) {
-    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Truncate, file)) return ec;
-    return ::ftruncate(fd, length) == 0 ? std::error_code() : LastError();
-}
-
-void FlushFolder(const Path& folder) {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-}
-
-// A new, empty file next to the target with a name of its own. A new file is created with mode
-// 0666 so the umask decides, as for any file the program would create directly; a replacement
-// starts private and gets the old file's mode once written.
-int CreateTemporary(const Path& folder, mode_t mode, Path& created) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const Path candidate = folder / TemporaryName(::getpid(), counter.fetch_add(1));
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            created = candidate;
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // Linux's own bound for the links of one path.
@@ -229,9 +163,9 @@ std::error_code MayWrite(const Path& file, const struct stat& info) {
 
 // The replacement gets the old file's owner and group where this process may set them; either
 // may be refused (an ordinary user cannot give a file away), and the write goes on without.
-void KeepOwner(int fd, const struct stat& old) {
-    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
-    if (errno == EPERM) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+void KeepOwner(int fd, uid_t owner, gid_t group) {
+    if (::fchown(fd, owner, group) == 0) return;
+    if (errno == EPERM) ::fchown(fd, static_cast<uid_t>(-1), group);
 }
 
 // The errors of fchmod and fchown on a file system that holds no Unix modes or owners (FAT,
@@ -309,7 +243,7 @@ bool AppendOnlyFolder(const Path& folder) {
     struct statx info {};
     if (::statx(AT_FDCWD, folder.c_str(), 0, 0, &info) == 0 && (info.stx_attributes_mask & STATX_ATTR_APPEND))
         return (info.stx_attributes & STATX_ATTR_APPEND) != 0;
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    SystemFile dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     int flags = 0;
     return dir.get() >= 0 && ::ioctl(dir.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
@@ -318,75 +252,21 @@ bool AppendOnlyFolder(const Path& folder) {
 // vanishes should the write fail, and given its name once complete.
 std::error_code WriteNewFileWithoutTemporary(const Path& folder, const Path& target,
                                              const std::string& bytes) {
-    Fd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    SystemFile fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (fd.get() < 0) return LastError();
-    if (std::error_code ec = WriteAll(fd.get(), bytes, target)) return ec;
-    if (std::error_code ec = Flush(fd.get(), target)) return ec;
+    if (std::error_code ec = WriteAll(fd, bytes, target)) return ec;
+    if (std::error_code ec = Flush(fd, target)) return ec;
     const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
         ::linkat(fd.get(), "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) != 0)
         return LastError();
-    if (!fd.close()) return LastError();
-    return {};
+    return fd.close();
 }
 
-// The whole content of a descriptor from its start, read with pread and given in chunks to f,
-// which returns false to stop; false on a read error or when f stopped.
-template <typename F> bool ReadFrom(int fd, F f) {
-    std::string buffer(std::size_t{1} << 16, '\0');
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) return true;
-        if (!f(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return false;
-        at += got;
-    }
-}
-
-struct Content {
-    std::uint64_t length = 0;
-    std::uint64_t hash = 0;
-};
-
-std::optional<Content> ContentOf(int fd) {
-    Content content;
-    detail::TextHash hash;
-    const bool read = ReadFrom(fd, [&](std::string_view chunk) {
-        hash.add(chunk);
-        content.length += chunk.size();
-        return true;
-    });
-    if (!read) return std::nullopt;
-    content.hash = hash.value();
-    return content;
-}
-
-// The whole file is the one lock a second writer waits for. Locks of flock belong to the open
-// file, so every name of a hard-linked file shares it, and the system drops it when a writer dies.
-std::error_code LockWhole(int fd, const Path& file) {
-    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Lock, file)) return ec;
-    while (::flock(fd, LOCK_EX) != 0) {
-        // A file system without locks (some network mounts): the rewrite goes on unguarded
-        // rather than never.
-        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOTSUP || errno == ENOSYS) return {};
-        if (errno != EINTR) return LastError();
-    }
-    return {};
-}
-
-// Puts text (the whole of from) back into the locked file: written, cut to its length, flushed.
-std::error_code WriteBack(int from, std::uint64_t length, int to, const Path& file) {
-    if (::lseek(to, 0, SEEK_SET) != 0) return LastError();
-    std::error_code ec;
-    const bool read =
-        ReadFrom(from, [&](std::string_view chunk) { return !(ec = WriteAll(to, chunk, file)); });
-    if (ec) return ec;
-    if (!read) return LastError();
-    if (std::error_code truncated = Truncate(to, static_cast<off_t>(length), file)) return truncated;
-    return Flush(to, file);
+// A file system without locks (some network mounts): the rewrite goes on unguarded rather than
+// never.
+bool NoLocks(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
 }
 
 bool IsOwnPrivateFolder(const Path& folder) {
@@ -395,21 +275,158 @@ bool IsOwnPrivateFolder(const Path& folder) {
            (info.st_mode & 022) == 0;
 }
 
-// The folder, created with its last two levels private when missing and asked to; only if it is
-// this user's alone: a journal in a folder that another user may change would tell the start-up
-// what to write where.
-bool UsableRecoveryFolder(const Path& folder, bool create) {
-    if (create) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder.parent_path().parent_path(), ec);
-        ::mkdir(folder.parent_path().c_str(), 0700);
-        ::mkdir(folder.c_str(), 0700);
-    }
-    return IsOwnPrivateFolder(folder.parent_path()) && IsOwnPrivateFolder(folder);
+// The folder refuses what a replacement needs: a new name in it, or a rename over a file of
+// another user in a sticky folder.
+bool FolderRefuses(int error) {
+    return error == EACCES || error == EPERM;
 }
 
-// Where the recovery folder may be, first choice first.
-std::vector<Path> RecoveryFolders() {
+} // namespace
+
+namespace detail {
+
+bool SystemFile::valid() const {
+    return native_ >= 0;
+}
+
+std::error_code SystemFile::close() {
+    const int fd = release();
+    return fd < 0 || ::close(fd) == 0 ? std::error_code() : LastError();
+}
+
+namespace {
+// The descriptor that open gave, or why it gave none.
+std::error_code Adopt(int fd, SystemFile& file) {
+    if (fd < 0) return LastError();
+    file = SystemFile(fd);
+    return {};
+}
+} // namespace
+
+std::error_code OpenForRewrite(const Path& file, SystemFile& opened) {
+    // O_NONBLOCK: should a named pipe have taken the file's place, opening it must not hang.
+    // Read as well: the old text is copied.
+    return Adopt(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK), opened);
+}
+
+std::error_code OpenToRead(const Path& file, SystemFile& opened) {
+    return Adopt(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK), opened);
+}
+
+std::error_code CreatePrivate(const Path& file, SystemFile& created) {
+    return Adopt(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600), created);
+}
+
+std::error_code IdentityOf(const SystemFile& file, FileIdentity& identity) {
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return LastError();
+    if (!S_ISREG(info.st_mode)) return std::make_error_code(std::errc::invalid_argument);
+    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return {};
+}
+
+std::error_code IdentityAt(const Path& file, FileIdentity& identity) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return LastError();
+    identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return {};
+}
+
+std::optional<std::uint64_t> SizeOfOwnFile(const SystemFile& file) {
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::error_code ReadAt(const SystemFile& file, std::uint64_t at, char* buffer, std::size_t size,
+                       std::size_t& got) {
+    for (;;) {
+        const ssize_t read = ::pread(file.get(), buffer, size, static_cast<off_t>(at));
+        if (read >= 0) {
+            got = static_cast<std::size_t>(read);
+            return {};
+        }
+        if (errno != EINTR) return LastError();
+    }
+}
+
+std::error_code WriteSome(const SystemFile& file, std::string_view bytes, std::size_t& written) {
+    for (;;) {
+        const ssize_t wrote = ::write(file.get(), bytes.data(), bytes.size());
+        if (wrote >= 0) {
+            written = static_cast<std::size_t>(wrote);
+            return {};
+        }
+        if (errno != EINTR) return LastError();
+    }
+}
+
+std::error_code Rewind(const SystemFile& file) {
+    return ::lseek(file.get(), 0, SEEK_SET) == 0 ? std::error_code() : LastError();
+}
+
+std::error_code CutTo(const SystemFile& file, std::uint64_t length) {
+    return ::ftruncate(file.get(), static_cast<off_t>(length)) == 0 ? std::error_code() : LastError();
+}
+
+std::error_code Reserve(const SystemFile& file, std::uint64_t oldLength, std::uint64_t newLength) {
+    // Only past the old end: the C library's fallback for file systems without fallocate writes
+    // into the range.
+    const int error = ::posix_fallocate(file.get(), static_cast<off_t>(oldLength),
+                                        static_cast<off_t>(newLength - oldLength));
+    if (error != 0 && error != EOPNOTSUPP && error != ENOSYS && error != EINVAL)
+        return {error, std::generic_category()};
+    return {};
+}
+
+std::error_code FlushToDisk(const SystemFile& file) {
+    return ::fsync(file.get()) == 0 ? std::error_code() : LastError();
+}
+
+void FlushFolder(const Path& folder) {
+    const SystemFile dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+}
+
+// The whole file is the one lock. Locks of flock belong to the open file, so every name of a
+// hard-linked file shares it, and the system drops it when a writer dies.
+std::error_code LockExclusive(const SystemFile& file) {
+    while (::flock(file.get(), LOCK_EX) != 0) {
+        if (NoLocks(errno)) return {};
+        if (errno != EINTR) return LastError();
+    }
+    return {};
+}
+
+std::error_code MoveToFreeName(const Path& from, const Path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : LastError();
+}
+
+bool IsMissing(const Path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// Judged and removed in the folder as opened once, whatever its path leads to meanwhile.
+void RemoveIfPlainFile(const Path& folder, const std::string& name) {
+    const SystemFile dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info {};
+    if (dir.valid() && ::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode))
+        ::unlinkat(dir.get(), name.c_str(), 0);
+}
+
+std::uint64_t CurrentProcessId() {
+    return static_cast<std::uint64_t>(::getpid());
+}
+
+bool ProcessEnded(std::uint64_t pid) {
+    return pid <= static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()) &&
+           ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+std::vector<Path> RecoveryFolderCandidates() {
     std::vector<Path> candidates;
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && Path(state).is_absolute()) candidates.push_back(Path(state) / "mobforge" / "recovery");
@@ -420,221 +437,21 @@ std::vector<Path> RecoveryFolders() {
     std::error_code ec;
     const Path temporary = std::filesystem::temp_directory_path(ec);
     if (!ec) candidates.push_back(temporary / ("mobforge-" + std::to_string(::geteuid())) / "recovery");
-    // The plugin would read what is kept there, and the check find it.
-    std::erase_if(candidates, detail::InsidePluginTree);
     return candidates;
 }
 
-// A rewrite's own files in the recovery folder.
-struct RewriteFiles {
-    Path journal;
-    Path copy;
-    void remove(const Path& folder) const {
-        // The journal first: without it, a copy means nothing to the next start.
-        ::unlink(journal.c_str());
-        FlushFolder(folder);
-        ::unlink(copy.c_str());
+// The folder is created with its last two levels private.
+bool UsableRecoveryFolder(const Path& folder, bool create) {
+    if (create) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder.parent_path().parent_path(), ec);
+        ::mkdir(folder.parent_path().c_str(), 0700);
+        ::mkdir(folder.c_str(), 0700);
     }
-};
-
-RewriteFiles FilesOf(const Path& folder, std::string_view stem) {
-    return {folder / (std::string(stem) + std::string(detail::kJournalSuffix)),
-            folder / (std::string(stem) + std::string(detail::kCopySuffix))};
+    return IsOwnPrivateFolder(folder.parent_path()) && IsOwnPrivateFolder(folder);
 }
 
-// Finishes or undoes an interrupted rewrite of the file open and locked as target. The file keeps
-// the new text only when it holds it whole; otherwise the copy goes back.
-InterruptedRewrite SettleRewrite(const Path& folder, const RewriteFiles& files,
-                                 const detail::RewriteJournal& j, int target) {
-    InterruptedRewrite result{j.target, InterruptedRewrite::Outcome::NotRestored, files.copy};
-    const std::optional<Content> now = ContentOf(target);
-    if (now && now->length == j.newLength && now->hash == j.newHash) {
-        result.outcome = InterruptedRewrite::Outcome::Completed;
-    } else {
-        Fd copy(::open(files.copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (copy.get() < 0) return result;
-        const std::optional<Content> kept = ContentOf(copy.get());
-        // A damaged copy is not written over the file.
-        if (!kept || kept->length != j.oldLength || kept->hash != j.oldHash) return result;
-        if (WriteBack(copy.get(), j.oldLength, target, j.target)) return result;
-        result.outcome = InterruptedRewrite::Outcome::Restored;
-    }
-    result.oldText.clear();
-    files.remove(folder);
-    return result;
-}
-
-bool ProcessEnded(std::uint64_t pid) {
-    return pid <= static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()) &&
-           ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// The files of that suffix in the recovery folder whose writer has ended, by their stem; with this
-// process's own when asked (a rewrite of its own that could not put the old text back).
-std::vector<std::string> JournalsOfEndedWriters(const Path& folder, std::string_view suffix,
-                                                bool own = false) {
-    std::vector<std::string> stems;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
-    if (!dir) return stems;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        const std::optional<std::uint64_t> writer = detail::WriterOfRewriteFile(name, suffix);
-        if (!writer) continue;
-        const bool self = *writer == static_cast<std::uint64_t>(::getpid());
-        if (self ? own || detail::WrittenBeforeThisProcess(folder / std::string(name))
-                 : ProcessEnded(*writer))
-            stems.emplace_back(name.substr(0, name.size() - suffix.size()));
-    }
-    return stems;
-}
-
-std::optional<detail::RewriteJournal> ReadJournal(const Path& journal) {
-    Fd fd(::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != ::geteuid() || info.st_size > 1 << 16)
-        return std::nullopt;
-    std::string bytes;
-    if (!ReadFrom(fd.get(), [&bytes](std::string_view chunk) {
-            bytes += chunk;
-            return true;
-        }))
-        return std::nullopt;
-    return detail::ParseJournal(bytes);
-}
-
-// Before a rewrite: an earlier rewrite of the same file that was killed, or that could not put the
-// old text back, is settled first, so that the copy kept below is of a whole text.
-void SettleEarlierRewrites(const Path& folder, const struct stat& file, int target) {
-    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kJournalSuffix, true)) {
-        const RewriteFiles files = FilesOf(folder, stem);
-        const std::optional<detail::RewriteJournal> j = ReadJournal(files.journal);
-        if (j && j->device == static_cast<std::uint64_t>(file.st_dev) &&
-            j->file == static_cast<std::uint64_t>(file.st_ino))
-            SettleRewrite(folder, files, *j, target);
-    }
-}
-
-// A new copy of a stem of its own, whose journal name is free too.
-int CreateCopy(const Path& folder, RewriteFiles& files) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        files = FilesOf(folder,
-                        detail::RewriteStem(static_cast<std::uint64_t>(::getpid()), counter.fetch_add(1)));
-        struct stat info {};
-        if (::lstat(files.journal.c_str(), &info) == 0) continue;
-        const int fd = ::open(files.copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Keeps the old text of the locked file in the recovery folder: the copy, whole and flushed, then
-// the journal that names the file, flushed with its folder entry. Nothing is left on failure.
-std::error_code KeepOldText(const Path& folder, int target, detail::RewriteJournal& j, RewriteFiles& files) {
-    Fd copy(CreateCopy(folder, files));
-    if (copy.get() < 0) return LastError();
-    detail::TextHash hash;
-    std::error_code ec;
-    const bool read = ReadFrom(target, [&](std::string_view chunk) {
-        hash.add(chunk);
-        j.oldLength += chunk.size();
-        return !(ec = WriteAll(copy.get(), chunk, files.copy));
-    });
-    if (!ec && !read) ec = LastError();
-    if (!ec) ec = Flush(copy.get(), files.copy);
-    if (!copy.close() && !ec) ec = LastError();
-    if (ec) {
-        ::unlink(files.copy.c_str());
-        return ec;
-    }
-    j.oldHash = hash.value();
-
-    Fd journal(::open(files.journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (journal.get() < 0) ec = LastError();
-    if (!ec) ec = WriteAll(journal.get(), detail::JournalText(j), files.journal);
-    if (!ec) ec = Flush(journal.get(), files.journal);
-    if (!journal.close() && !ec) ec = LastError();
-    if (ec) {
-        files.remove(folder);
-        return ec;
-    }
-    FlushFolder(folder);
-    return {};
-}
-
-// Overwrites an existing regular file: for several hard links, or when the folder lets no new
-// file in. The file keeps its inode, so owner, mode and every other name stay as they are. Under
-// the file's lock, the old text is kept in the recovery folder until the new one is whole and
-// flushed, and put back when the write fails.
-std::error_code WriteInPlace(const Path& file, const std::string& bytes, Path& oldTextAt) {
-    // O_NONBLOCK: should a named pipe have taken the file's place, opening it must not hang.
-    // Read as well: the old text is copied.
-    Fd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (fd.get() < 0) return LastError();
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return LastError();
-    if (!S_ISREG(info.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-    if (std::error_code ec = LockWhole(fd.get(), file)) return ec;
-    // The writer that held the lock may have replaced the file meanwhile: this one is then no
-    // longer the file of that name.
-    struct stat named {};
-    if (::stat(file.c_str(), &named) != 0) return LastError();
-    if (named.st_dev != info.st_dev || named.st_ino != info.st_ino)
-        return std::make_error_code(std::errc::device_or_resource_busy);
-
-    const Path folder = RecoveryFolder();
-    if (folder.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
-    SettleEarlierRewrites(folder, info, fd.get());
-    detail::TextHash newHash;
-    newHash.add(bytes);
-    detail::RewriteJournal j{static_cast<std::uint64_t>(info.st_dev),
-                             static_cast<std::uint64_t>(info.st_ino),
-                             0,
-                             0,
-                             bytes.size(),
-                             newHash.value(),
-                             file};
-    RewriteFiles kept;
-    if (std::error_code ec = KeepOldText(folder, fd.get(), j, kept)) return ec;
-
-    const auto length = static_cast<off_t>(bytes.size());
-    const auto oldLength = static_cast<off_t>(j.oldLength);
-    std::error_code ec;
-    // Reserve the growth, so a full disk is met before the old text changes where the system can
-    // tell. Only past the old end: the C library's fallback for file systems without fallocate
-    // writes into the range.
-    if (length > oldLength) {
-        const int error = ::posix_fallocate(fd.get(), oldLength, length - oldLength);
-        if (error != 0 && error != EOPNOTSUPP && error != ENOSYS && error != EINVAL)
-            ec = {error, std::generic_category()};
-    }
-    // From the start, wherever settling an earlier rewrite left the offset.
-    if (!ec && ::lseek(fd.get(), 0, SEEK_SET) != 0) ec = LastError();
-    if (!ec) ec = WriteAll(fd.get(), bytes, file);
-    if (!ec) ec = Truncate(fd.get(), length, file);
-    if (!ec) ec = Flush(fd.get(), file);
-    if (ec) {
-        Fd copy(::open(kept.copy.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (copy.get() >= 0 && !WriteBack(copy.get(), j.oldLength, fd.get(), file))
-            kept.remove(folder);
-        else
-            oldTextAt = kept.copy; // the journal stays, so the next start tries again
-        return ec;
-    }
-    kept.remove(folder);
-    if (!fd.close()) return LastError();
-    return {};
-}
-
-// The folder refuses what a replacement needs: a new name in it, or a rename over a file of
-// another user in a sticky folder.
-bool FolderRefuses(int error) {
-    return error == EACCES || error == EPERM;
-}
-
-} // namespace
+} // namespace detail
 
 namespace detail {
 
@@ -693,7 +510,7 @@ std::optional<std::string> ReadWhole(const Path& path, ReadFailure& failure, int
         return std::nullopt;
     }
     // O_NONBLOCK so that a named pipe cannot hang the program; it is refused below anyway.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
+    SystemFile fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
     struct stat info {};
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
         failure.error = LastError();
@@ -762,75 +579,68 @@ std::optional<Path> LinkAt(const Path& path) {
 
 } // namespace detail
 
-WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
-    Path oldTextAt;
-    return WriteWholeFile(path, bytes, oldTextAt);
+namespace detail {
+
+WriteResult ResolveTarget(const Path& path, Path& target) {
+    return FinalTarget(path, target);
 }
 
-WriteResult WriteWholeFile(const Path& path, const std::string& bytes, Path& oldTextAt) {
-    if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
-    Path target;
-    if (WriteResult refused = FinalTarget(path, target)) return refused;
-
-    struct stat old {};
-    bool replacesFile = false;
-    if (::lstat(target.c_str(), &old) == 0) {
-        // Never a device, a pipe or a socket: a rename would put a file in its place.
-        if (!S_ISREG(old.st_mode))
-            return Stopped(S_ISDIR(old.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument,
-                           target, KindOf(old.st_mode));
-        replacesFile = true;
-    } else if (errno != ENOENT) {
-        return LastError();
-    }
-    if (replacesFile) {
-        if (std::error_code ec = MayWrite(target, old)) return ec;
-        // A rename would split the names: the others would keep the old text.
-        if (old.st_nlink > 1) return WriteInPlace(target, bytes, oldTextAt);
-    }
-
-    const Path folder = target.has_parent_path() ? target.parent_path() : Path(".");
-    if (AppendOnlyFolder(folder))
-        return replacesFile ? WriteInPlace(target, bytes, oldTextAt)
-                            : WriteNewFileWithoutTemporary(folder, target, bytes);
-    Path temporary;
-    Fd fd(CreateTemporary(folder, replacesFile ? 0600 : 0666, temporary));
-    if (fd.get() < 0) {
-        const int error = errno;
-        if (replacesFile && FolderRefuses(error)) return WriteInPlace(target, bytes, oldTextAt);
-        return {error, std::generic_category()};
-    }
-
-    std::error_code ec = WriteAll(fd.get(), bytes, temporary);
-    if (!ec && replacesFile) {
-        // Owner first: a change of owner may clear the set-id bits that the mode then restores.
-        KeepOwner(fd.get(), old);
-        if (!KeepAttributes(target, fd.get())) {
-            fd.close();
-            ::unlink(temporary.c_str());
-            return WriteInPlace(target, bytes, oldTextAt);
-        }
-        // On a file with an access list the mode's group bits are its mask, so the old mode
-        // leaves the list as copied.
-        if (::fchmod(fd.get(), old.st_mode & 07777) != 0 && !ModesNotHeld(errno)) ec = LastError();
-    }
-    if (!ec) ec = Flush(fd.get(), temporary);
-    if (!fd.close() && !ec) ec = LastError();
-    if (!ec) ec = detail::BeforeFileCall(detail::FileCall::Rename, temporary);
-    if (!ec && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        if (replacesFile && FolderRefuses(error)) return WriteInPlace(target, bytes, oldTextAt);
-        return {error, std::generic_category()};
-    }
-    if (ec) {
-        ::unlink(temporary.c_str());
-        return ec;
-    }
-    // Make the rename itself durable; the new file is complete whether or not this succeeds.
-    FlushFolder(folder);
+WriteResult ExamineTarget(const Path&, const Path& target, ExistingFile& old) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0)
+        return errno == ENOENT ? WriteResult() : WriteResult(LastError());
+    // Never a device, a pipe or a socket: a rename would put a file in its place.
+    if (!S_ISREG(info.st_mode))
+        return Stopped(S_ISDIR(info.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument,
+                       target, KindOf(info.st_mode));
+    if (std::error_code ec = MayWrite(target, info)) return ec;
+    old = {true, static_cast<std::uint64_t>(info.st_nlink), info.st_mode, info.st_uid, info.st_gid};
     return {};
 }
+
+std::optional<std::error_code> WriteWithoutTemporary(const Path& target, const std::string& bytes,
+                                                     const ExistingFile& old, Path& oldTextAt) {
+    const Path folder = target.has_parent_path() ? target.parent_path() : Path(".");
+    if (!AppendOnlyFolder(folder)) return std::nullopt;
+    return old.exists ? WriteInPlace(target, bytes, oldTextAt)
+                      : WriteNewFileWithoutTemporary(folder, target, bytes);
+}
+
+// A new file is created with mode 0666 so the umask decides, as for any file the program would
+// create directly; a replacement starts private and gets the old file's mode once written.
+std::error_code CreateTemporaryFile(const Path& temporary, const ExistingFile& old, SystemFile& created) {
+    return Adopt(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old.exists ? 0600 : 0666),
+                 created);
+}
+
+std::error_code KeepTraits(const SystemFile& file, const Path& target, const ExistingFile& old,
+                           bool& inPlace) {
+    // Owner first: a change of owner may clear the set-id bits that the mode then restores.
+    KeepOwner(file.get(), old.owner, old.group);
+    if (!KeepAttributes(target, file.get())) {
+        inPlace = true;
+        return {};
+    }
+    // On a file with an access list the mode's group bits are its mask, so the old mode leaves the
+    // list as copied.
+    if (::fchmod(file.get(), old.mode & 07777) != 0 && !ModesNotHeld(errno)) return LastError();
+    return {};
+}
+
+void DiscardTemporary(SystemFile& file, const Path& temporary) {
+    file.close();
+    ::unlink(temporary.c_str());
+}
+
+std::error_code ReplaceWith(const Path& temporary, const Path& target, bool replaces, bool& inPlace) {
+    if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    inPlace = replaces && FolderRefuses(error);
+    return {error, std::generic_category()};
+}
+
+} // namespace detail
 
 void DeleteFile(const Path& path) {
     if (!path.empty()) ::unlink(path.c_str());
@@ -841,83 +651,6 @@ bool CreateFolder(const Path& path) {
     if (::mkdir(path.c_str(), 0777) == 0) return true;
     std::error_code ec;
     return errno == EEXIST && std::filesystem::is_directory(path, ec);
-}
-
-void RemoveStaleTemporaries(const std::vector<Path>& folders) {
-    for (const Path& folder : folders) {
-        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
-        if (!dir) continue;
-        // Collected first: removing entries while the folder is being read may skip others.
-        std::vector<std::string> stale;
-        while (const dirent* entry = ::readdir(dir.get())) {
-            const std::optional<pid_t> writer = WriterOfTemporary<pid_t>(entry->d_name);
-            if (writer && (*writer == ::getpid() ? detail::WrittenBeforeThisProcess(folder / entry->d_name)
-                                                 : ::kill(*writer, 0) != 0 && errno == ESRCH))
-                stale.emplace_back(entry->d_name);
-        }
-        for (const std::string& name : stale) {
-            // Only a regular file: a link of that name is not ours to follow or remove.
-            struct stat info {};
-            if (::fstatat(::dirfd(dir.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISREG(info.st_mode))
-                ::unlinkat(::dirfd(dir.get()), name.c_str(), 0);
-        }
-    }
-}
-
-Path RecoveryFolder() {
-    for (const Path& folder : RecoveryFolders())
-        if (UsableRecoveryFolder(folder, true)) return folder;
-    return {};
-}
-
-namespace {
-
-void RecoverInterruptedRewrites(const Path& folder, std::vector<InterruptedRewrite>& settled) {
-    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kJournalSuffix)) {
-        const RewriteFiles files = FilesOf(folder, stem);
-        const std::optional<detail::RewriteJournal> j = ReadJournal(files.journal);
-        // A journal cut short: the writer died before it changed a byte of the file.
-        if (!j) {
-            files.remove(folder);
-            continue;
-        }
-        Fd target(::open(j->target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-        struct stat info {};
-        if (target.get() >= 0 && ::fstat(target.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<std::uint64_t>(info.st_dev) == j->device &&
-            static_cast<std::uint64_t>(info.st_ino) == j->file && !LockWhole(target.get(), j->target)) {
-            // Another writer may have settled it while this one waited for the lock.
-            struct stat journal {};
-            if (::lstat(files.journal.c_str(), &journal) != 0) continue;
-            settled.push_back(SettleRewrite(folder, files, *j, target.get()));
-            continue;
-        }
-        // The file is gone, or another file has its name: the old text stays where it is, under a
-        // name that no start removes.
-        const Path kept = folder / (stem + std::string(detail::kKeptSuffix));
-        if (::rename(files.copy.c_str(), kept.c_str()) != 0) continue;
-        ::unlink(files.journal.c_str());
-        settled.push_back({j->target, InterruptedRewrite::Outcome::NotRestored, kept});
-    }
-    // A copy without its journal: the writer died before it wrote the journal, or after the new
-    // text was whole and the journal gone.
-    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kCopySuffix)) {
-        const RewriteFiles files = FilesOf(folder, stem);
-        struct stat info {};
-        if (::lstat(files.journal.c_str(), &info) != 0 && errno == ENOENT) ::unlink(files.copy.c_str());
-    }
-}
-
-} // namespace
-
-std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
-    std::vector<InterruptedRewrite> settled;
-    // Each place a rewrite may have used, none created: a start leaves no trace where there was
-    // nothing to settle.
-    for (const Path& folder : RecoveryFolders())
-        if (UsableRecoveryFolder(folder, false)) RecoverInterruptedRewrites(folder, settled);
-    return settled;
 }
 
 WriteResult TargetOfWrite(const Path& path, Path& target) {

@@ -1,6 +1,7 @@
 #pragma once
-// What files_posix.cpp and files_windows.cpp share: the names of the temporaries; and what each
-// gives files.cpp.
+// What files_posix.cpp and files_windows.cpp share: the names of the temporaries; the system
+// operations that each gives the shared code (files.cpp, files_rewrite.cpp), where the order of a
+// write's steps is decided once; and the steps that the systems' own writes use.
 
 #include "core/files.h"
 
@@ -140,5 +141,154 @@ inline std::error_code BeforeFileCall(FileCall call, const Path& file) {
     const FileCallHook& hook = FileCallHookForTests();
     return hook ? hook(call, file) : std::error_code();
 }
+
+// An open file: a descriptor on POSIX, a handle on Windows; closed when it goes.
+#ifdef _WIN32
+using NativeFile = void*; // a HANDLE
+#else
+using NativeFile = int;
+#endif
+class SystemFile {
+public:
+    SystemFile() = default;
+    explicit SystemFile(NativeFile native) : native_(native) {}
+    ~SystemFile() { close(); }
+    SystemFile(SystemFile&& other) noexcept : native_(other.release()) {}
+    SystemFile& operator=(SystemFile&& other) noexcept {
+        if (this != &other) {
+            close();
+            native_ = other.release();
+        }
+        return *this;
+    }
+    SystemFile(const SystemFile&) = delete;
+    SystemFile& operator=(const SystemFile&) = delete;
+    NativeFile get() const { return native_; }
+    bool valid() const;
+    // Closes now; the error when the close reports one (for a written file: data may be lost).
+    std::error_code close();
+
+private:
+#ifdef _WIN32
+    static constexpr NativeFile kNone = nullptr;
+#else
+    static constexpr NativeFile kNone = -1;
+#endif
+    NativeFile release() {
+        const NativeFile native = native_;
+        native_ = kNone;
+        return native;
+    }
+    NativeFile native_ = kNone;
+};
+
+// Which file an open file or a name is, whatever its name: device and inode on POSIX, volume and
+// file index on Windows.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The system operations, each one call (or the few one step takes) of the system; no hook.
+
+// An existing file opened to be read and written in place, without following a link at its name
+// (on Windows the system resolves reparse points), without blocking on a pipe; shared so that a
+// second writer gets as far as the lock and waits there. device_or_resource_busy when another
+// program holds it without sharing.
+std::error_code OpenForRewrite(const Path& file, SystemFile& opened);
+// A file opened to be read; on POSIX without following a link at its name, nor blocking on a pipe.
+std::error_code OpenToRead(const Path& file, SystemFile& opened);
+// A new file of this user's alone, created for writing; file_exists when the name is taken.
+std::error_code CreatePrivate(const Path& file, SystemFile& created);
+// The identity of an open regular file (on Windows a disk file); invalid_argument for what is none.
+std::error_code IdentityOf(const SystemFile& file, FileIdentity& identity);
+// The identity of the file a name opens now, its links followed.
+std::error_code IdentityAt(const Path& file, FileIdentity& identity);
+// The size of an open regular file of this user's; nothing for anything else.
+std::optional<std::uint64_t> SizeOfOwnFile(const SystemFile& file);
+// Up to size bytes from offset at; got 0 at the end.
+std::error_code ReadAt(const SystemFile& file, std::uint64_t at, char* buffer, std::size_t size,
+                       std::size_t& got);
+// Writes from the file's position as much of bytes as the system takes at once.
+std::error_code WriteSome(const SystemFile& file, std::string_view bytes, std::size_t& written);
+// Writes go to the start of the file from now on.
+std::error_code Rewind(const SystemFile& file);
+// Sets the file's length to length.
+std::error_code CutTo(const SystemFile& file, std::uint64_t length);
+// Reserves the room for the file to grow from oldLength to newLength; nothing where the file
+// system cannot reserve, an error only when the room is not there.
+std::error_code Reserve(const SystemFile& file, std::uint64_t oldLength, std::uint64_t newLength);
+std::error_code FlushToDisk(const SystemFile& file);
+// Makes the names just created or removed in the folder durable, where the system can.
+void FlushFolder(const Path& folder);
+// Waits for the exclusive lock that every writer of the file takes; nothing where the file
+// system has no locks.
+std::error_code LockExclusive(const SystemFile& file);
+// Moves a file to a free name in the same folder.
+std::error_code MoveToFreeName(const Path& from, const Path& to);
+// Nothing stands at the name.
+bool IsMissing(const Path& path);
+// Removes the entry of the folder when it is a regular file of its own: no link (nor, under Wine,
+// a host's link), no folder.
+void RemoveIfPlainFile(const Path& folder, const std::string& name);
+std::uint64_t CurrentProcessId();
+// The process of this id has ended; not one of another user that still runs, nor an id beyond
+// the system's (no writer of ours had it).
+bool ProcessEnded(std::uint64_t pid);
+// Where the recovery folder may be, first choice first (those in the plugin's tree included).
+std::vector<Path> RecoveryFolderCandidates();
+// Whether a candidate is fit to keep old texts in (created first when asked): on POSIX only a
+// folder that is this user's alone, as a journal in a folder that another user may change would
+// tell the start-up what to write where.
+bool UsableRecoveryFolder(const Path& folder, bool create);
+
+// What a write knows of the file it would replace.
+struct ExistingFile {
+    bool exists = false;
+    std::uint64_t links = 0;
+    // What the replacement keeps: on POSIX the mode and the owner and group; on Windows the
+    // attributes (in mode).
+    std::uint32_t mode = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+};
+
+// The file a write to path changes, by the link rules of WriteWholeFile; why not, with where the
+// write stopped.
+WriteResult ResolveTarget(const Path& path, Path& target);
+// What stands at target: nothing, or a regular file that the user may change; anything else is
+// refused, with where and what it is.
+WriteResult ExamineTarget(const Path& path, const Path& target, ExistingFile& old);
+// The result when this system writes the file without a temporary: on POSIX in a folder that
+// keeps every name once made (append-only), on Windows through a link to a missing file. Nothing
+// when a temporary is written and renamed.
+std::optional<std::error_code> WriteWithoutTemporary(const Path& target, const std::string& bytes,
+                                                     const ExistingFile& old, Path& oldTextAt);
+// A new, empty temporary; a replacement's as the old file would have it (on POSIX private until
+// written, on Windows with its attributes), a new file's as any the program creates.
+std::error_code CreateTemporaryFile(const Path& temporary, const ExistingFile& old, SystemFile& created);
+// Gives the written replacement what the old file had and the system does not carry over itself;
+// inPlace when that cannot be done and the old file is to be written in place instead.
+std::error_code KeepTraits(const SystemFile& file, const Path& target, const ExistingFile& old,
+                           bool& inPlace);
+// Removes a temporary that will not replace anything, open or closed.
+void DiscardTemporary(SystemFile& file, const Path& temporary);
+// The complete, closed temporary takes the target's place (replaces: there is an old file). On
+// failure the temporary is gone, unless it holds the only copy of the new text; inPlace when the
+// folder refuses the replacement but the old file may be written in place.
+std::error_code ReplaceWith(const Path& temporary, const Path& target, bool replaces, bool& inPlace);
+
+// The steps that the systems' writes share, each change announced to the hook first.
+
+// All of bytes; name names the open file for the hook.
+std::error_code WriteAll(const SystemFile& file, std::string_view bytes, const Path& name);
+std::error_code Truncate(const SystemFile& file, std::uint64_t length, const Path& name);
+std::error_code Flush(const SystemFile& file, const Path& name);
+// Overwrites an existing regular file, for several hard links or when the folder lets no new file
+// in: the file stays the same file, so its owner, mode, attributes and other names stay as they
+// are. Under the file's lock, the old text is kept in the recovery folder until the new one is
+// whole and flushed, and put back when the write fails; oldTextAt names it when that failed too.
+std::error_code WriteInPlace(const Path& file, const std::string& bytes, Path& oldTextAt);
 
 } // namespace mmg::detail

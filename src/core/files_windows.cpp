@@ -3,13 +3,11 @@
 
 #include "core/files.h"
 #include "core/files_system.h"
-#include "core/rewrite_journal.h"
 
 #include <windows.h>
 // windows.h names DeleteFileW "DeleteFile"; this file defines mmg::DeleteFile.
 #undef DeleteFile
 
-#include <atomic>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -19,28 +17,11 @@ namespace mmg {
 
 namespace {
 
-using detail::TemporaryName;
-using detail::WriterOfTemporary;
-
-// Closes a handle when it goes out of scope.
-class Handle {
-public:
-    explicit Handle(HANDLE h) : m_h(h) {}
-    ~Handle() { close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return m_h; }
-    bool valid() const { return m_h != INVALID_HANDLE_VALUE && m_h != nullptr; }
-    // Closes now; false when the close reports an error.
-    bool close() {
-        const HANDLE h = m_h;
-        m_h = INVALID_HANDLE_VALUE;
-        return h == INVALID_HANDLE_VALUE || h == nullptr || ::CloseHandle(h);
-    }
-
-private:
-    HANDLE m_h;
-};
+using detail::FileIdentity;
+using detail::Flush;
+using detail::SystemFile;
+using detail::WriteAll;
+using detail::WriteInPlace;
 
 // The system's errors as the portable conditions the callers test, the same as on POSIX: a file
 // the user may not write is permission_denied there and here.
@@ -94,33 +75,10 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // WriteFile takes at most 4 GiB less one byte at a time.
 constexpr std::size_t kMaxChunk = 1u << 30;
 
-// path names the handle for the file layer's hook.
-std::error_code WriteAll(HANDLE file, std::string_view bytes, const Path& path) {
-    while (!bytes.empty()) {
-        if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Write, path)) return ec;
-        DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(bytes.size() < kMaxChunk ? bytes.size() : kMaxChunk);
-        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return LastError();
-        if (written == 0) return std::make_error_code(std::errc::io_error);
-        bytes.remove_prefix(written);
-    }
-    return {};
-}
-
-std::error_code Flush(HANDLE file, const Path& path) {
-    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Flush, path)) return ec;
-    return ::FlushFileBuffers(file) ? std::error_code() : LastError();
-}
-
 bool Seek(HANDLE file, std::uint64_t at) {
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(at);
     return ::SetFilePointerEx(file, to, nullptr, FILE_BEGIN);
-}
-
-std::error_code Truncate(HANDLE file, std::uint64_t length, const Path& path) {
-    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Truncate, path)) return ec;
-    return Seek(file, length) && ::SetEndOfFile(file) ? std::error_code() : LastError();
 }
 
 // What a write must know of the file that it would replace.
@@ -131,8 +89,8 @@ struct Existing {
 };
 
 std::error_code Inspect(const Path& file, Existing& existing) {
-    Handle h(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    SystemFile h(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.valid()) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return {};
@@ -183,8 +141,8 @@ WriteResult WhyNotFound(const Path& file, const std::error_code& error) {
 // points (symbolic links, and on Wine the host's links), as the system resolves them. A device
 // (NUL, a console) or a pipe that path names or leads to is no file to write.
 WriteResult FinalTarget(const Path& path, Path& target) {
-    Handle h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    SystemFile h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.valid()) {
         const DWORD error = ::GetLastError();
         // A pipe that serves someone else now.
@@ -230,18 +188,17 @@ WriteResult FinalTarget(const Path& path, Path& target) {
 // target, as on POSIX. The bytes go straight into the new file, which is removed again should
 // that fail.
 std::error_code WriteThroughDanglingLink(const Path& link, const std::string& bytes) {
-    Handle h(::CreateFileW(link.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    SystemFile h(::CreateFileW(link.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid()) return LastError();
-    std::error_code ec = WriteAll(h.get(), bytes, link);
-    if (!ec) ec = Flush(h.get(), link);
+    std::error_code ec = WriteAll(h, bytes, link);
+    if (!ec) ec = Flush(h, link);
     if (ec) {
         FILE_DISPOSITION_INFO gone{TRUE};
         ::SetFileInformationByHandle(h.get(), FileDispositionInfo, &gone, sizeof gone);
         return ec;
     }
-    if (!h.close()) return LastError();
-    return {};
+    return h.close();
 }
 
 // GetFileAttributesW does not follow a link, so a dangling one still answers.
@@ -252,24 +209,6 @@ bool IsLink(const Path& path) {
 
 bool IsDanglingLink(const Path& path) {
     return IsLink(path);
-}
-
-// A new, empty file next to the target with a name of its own, with the old file's attributes
-// (hidden, archive...) so that the replacement keeps them.
-HANDLE CreateTemporary(const Path& folder, DWORD attributes, Path& created) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const Path candidate = folder / TemporaryName(::GetCurrentProcessId(), counter.fetch_add(1));
-        const HANDLE h = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                       attributes, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            created = candidate;
-            return h;
-        }
-        if (::GetLastError() != ERROR_FILE_EXISTS) return INVALID_HANDLE_VALUE;
-    }
-    ::SetLastError(ERROR_FILE_EXISTS);
-    return INVALID_HANDLE_VALUE;
 }
 
 // Without WC_ERR_INVALID_CHARS, a surrogate without its pair becomes U+FFFD.
@@ -287,8 +226,8 @@ std::string Utf8OfWide(std::wstring_view wide) {
 // and the user may delete it. Asked before ReplaceFileW, which otherwise may fail half-way (Wine's
 // leaves a file of its own in the folder then).
 DWORD CanGo(const Path& file) {
-    Handle h(::CreateFileW(file.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    SystemFile h(::CreateFileW(file.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return h.valid() ? ERROR_SUCCESS : ::GetLastError();
 }
 
@@ -306,91 +245,11 @@ bool ReplaceNotSupported(DWORD error) {
            error == ERROR_CALL_NOT_IMPLEMENTED;
 }
 
-// The process of this id has ended. OpenProcess refuses an id that no process has; a process
-// that ended while something still holds it is signalled. Another user's process (access denied)
-// counts as running.
-bool HasEnded(DWORD pid) {
-    const HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
-    if (!h) return ::GetLastError() == ERROR_INVALID_PARAMETER;
-    const bool ended = ::WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
-    ::CloseHandle(h);
-    return ended;
-}
-
-// The whole content of a file from its start, given in chunks to f, which returns false to stop;
-// false on a read error or when f stopped.
-template <typename F> bool ReadFrom(HANDLE file, F f) {
-    if (!Seek(file, 0)) return false;
-    std::string buffer(std::size_t{1} << 16, '\0');
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return false;
-        if (got == 0) return true;
-        if (!f(std::string_view(buffer.data(), got))) return false;
-    }
-}
-
-struct Content {
-    std::uint64_t length = 0;
-    std::uint64_t hash = 0;
-};
-
-std::optional<Content> ContentOf(HANDLE file) {
-    Content content;
-    detail::TextHash hash;
-    const bool read = ReadFrom(file, [&](std::string_view chunk) {
-        hash.add(chunk);
-        content.length += chunk.size();
-        return true;
-    });
-    if (!read) return std::nullopt;
-    content.hash = hash.value();
-    return content;
-}
-
 // The lock a second writer waits for: one byte far beyond any text, as byte-range locks on
 // Windows also keep others from reading the bytes they cover. Every name of a hard-linked file
 // shares it, and the system drops it when a writer dies.
-std::error_code LockWhole(HANDLE file, const Path& path) {
-    if (std::error_code ec = detail::BeforeFileCall(detail::FileCall::Lock, path)) return ec;
-    OVERLAPPED at{};
-    at.Offset = 0xFFFFFFFE;
-    at.OffsetHigh = 0x7FFFFFFF;
-    return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) ? std::error_code() : LastError();
-}
-
-// The volume and the file index: which file a handle is, whatever its name.
-struct Identity {
-    std::uint64_t device = 0;
-    std::uint64_t file = 0;
-    bool operator==(const Identity&) const = default;
-};
-
-std::optional<Identity> IdentityOf(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
-    return Identity{info.dwVolumeSerialNumber,
-                    (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-}
-
-// Opened to be rewritten: shared for writing, so that a second writer gets as far as the lock and
-// waits there.
-HANDLE OpenForRewrite(const Path& file) {
-    return ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// Puts text (the whole of from) back into the locked file: written, cut to its length, flushed.
-std::error_code WriteBack(HANDLE from, std::uint64_t length, HANDLE to, const Path& file) {
-    if (!Seek(to, 0)) return LastError();
-    std::error_code ec;
-    const bool read =
-        ReadFrom(from, [&](std::string_view chunk) { return !(ec = WriteAll(to, chunk, file)); });
-    if (ec) return ec;
-    if (!read) return LastError();
-    if (std::error_code truncated = Truncate(to, length, file)) return truncated;
-    return Flush(to, file);
-}
+constexpr DWORD kLockLow = 0xFFFFFFFE;
+constexpr DWORD kLockHigh = 0x7FFFFFFF;
 
 bool IsFolder(const Path& folder) {
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
@@ -398,205 +257,191 @@ bool IsFolder(const Path& folder) {
            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// A rewrite's own files in the recovery folder.
-struct RewriteFiles {
-    Path journal;
-    Path copy;
-    void remove() const {
-        // The journal first: without it, a copy means nothing to the next start.
-        ::DeleteFileW(journal.c_str());
-        ::DeleteFileW(copy.c_str());
-    }
-};
-
-RewriteFiles FilesOf(const Path& folder, std::string_view stem) {
-    return {folder / (std::string(stem) + std::string(detail::kJournalSuffix)),
-            folder / (std::string(stem) + std::string(detail::kCopySuffix))};
-}
-
-// Finishes or undoes an interrupted rewrite of the file open and locked as target. The file keeps
-// the new text only when it holds it whole; otherwise the copy goes back.
-InterruptedRewrite SettleRewrite(const RewriteFiles& files, const detail::RewriteJournal& j, HANDLE target) {
-    InterruptedRewrite result{j.target, InterruptedRewrite::Outcome::NotRestored, files.copy};
-    const std::optional<Content> now = ContentOf(target);
-    if (now && now->length == j.newLength && now->hash == j.newHash) {
-        result.outcome = InterruptedRewrite::Outcome::Completed;
-    } else {
-        Handle copy(::CreateFileW(files.copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!copy.valid()) return result;
-        const std::optional<Content> kept = ContentOf(copy.get());
-        // A damaged copy is not written over the file.
-        if (!kept || kept->length != j.oldLength || kept->hash != j.oldHash) return result;
-        if (WriteBack(copy.get(), j.oldLength, target, j.target)) return result;
-        result.outcome = InterruptedRewrite::Outcome::Restored;
-    }
-    result.oldText.clear();
-    files.remove();
-    return result;
-}
-
-// The files of that suffix in the recovery folder whose writer has ended, by their stem; with this
-// process's own when asked (a rewrite of its own that could not put the old text back).
-std::vector<std::string> JournalsOfEndedWriters(const Path& folder, std::string_view suffix,
-                                                bool own = false) {
-    std::vector<std::string> stems;
-    WIN32_FIND_DATAW entry{};
-    const HANDLE find = ::FindFirstFileW((folder / L"*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return stems;
-    do {
-        const std::string name = Utf8OfWide(entry.cFileName);
-        const std::optional<std::uint64_t> writer = detail::WriterOfRewriteFile(name, suffix);
-        if (!writer || *writer > 0xFFFFFFFFu) continue;
-        const bool self = *writer == ::GetCurrentProcessId();
-        if (self ? own || detail::WrittenBeforeThisProcess(folder / entry.cFileName)
-                 : HasEnded(static_cast<DWORD>(*writer)))
-            stems.push_back(name.substr(0, name.size() - suffix.size()));
-    } while (::FindNextFileW(find, &entry));
-    ::FindClose(find);
-    return stems;
-}
-
-std::optional<detail::RewriteJournal> ReadJournal(const Path& journal) {
-    const std::optional<std::string> bytes = ReadWholeFile(journal);
-    if (!bytes) return std::nullopt;
-    return detail::ParseJournal(*bytes);
-}
-
-// Before a rewrite: an earlier rewrite of the same file that was killed, or that could not put the
-// old text back, is settled first, so that the copy kept below is of a whole text.
-void SettleEarlierRewrites(const Path& folder, const Identity& file, HANDLE target) {
-    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kJournalSuffix, true)) {
-        const RewriteFiles files = FilesOf(folder, stem);
-        const std::optional<detail::RewriteJournal> j = ReadJournal(files.journal);
-        if (j && Identity{j->device, j->file} == file) SettleRewrite(files, *j, target);
-    }
-}
-
-// A new copy of a stem of its own, whose journal name is free too.
-HANDLE CreateCopy(const Path& folder, RewriteFiles& files) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        files = FilesOf(folder, detail::RewriteStem(::GetCurrentProcessId(), counter.fetch_add(1)));
-        if (::GetFileAttributesW(files.journal.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
-        const HANDLE h = ::CreateFileW(files.copy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
-    }
-    ::SetLastError(ERROR_FILE_EXISTS);
-    return INVALID_HANDLE_VALUE;
-}
-
-// Keeps the old text of the locked file in the recovery folder: the copy, whole and flushed, then
-// the journal that names the file, flushed. Nothing is left on failure.
-std::error_code KeepOldText(const Path& folder, HANDLE target, detail::RewriteJournal& j,
-                            RewriteFiles& files) {
-    Handle copy(CreateCopy(folder, files));
-    if (!copy.valid()) return LastError();
-    detail::TextHash hash;
-    std::error_code ec;
-    const bool read = ReadFrom(target, [&](std::string_view chunk) {
-        hash.add(chunk);
-        j.oldLength += chunk.size();
-        return !(ec = WriteAll(copy.get(), chunk, files.copy));
-    });
-    if (!ec && !read) ec = LastError();
-    if (!ec) ec = Flush(copy.get(), files.copy);
-    if (!copy.close() && !ec) ec = LastError();
-    if (ec) {
-        ::DeleteFileW(files.copy.c_str());
-        return ec;
-    }
-    j.oldHash = hash.value();
-
-    Handle journal(::CreateFileW(files.journal.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!journal.valid()) ec = LastError();
-    if (!ec) ec = WriteAll(journal.get(), detail::JournalText(j), files.journal);
-    if (!ec) ec = Flush(journal.get(), files.journal);
-    if (!journal.close() && !ec) ec = LastError();
-    if (ec) files.remove();
-    return ec;
-}
-
-// Overwrites an existing file: for several hard links, or when the folder lets no new file in.
-// The file stays the same file, so its attributes, security and other names stay as they are.
-// Under the file's lock, the old text is kept in the recovery folder until the new one is whole
-// and flushed, and put back when the write fails.
-std::error_code WriteInPlace(const Path& file, const std::string& bytes, Path& oldTextAt) {
-    Handle h(OpenForRewrite(file));
-    if (!h.valid()) return LastError();
-    // Never a device or a pipe that took the file's place.
-    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::make_error_code(std::errc::invalid_argument);
-    if (std::error_code ec = LockWhole(h.get(), file)) return ec;
-    const std::optional<Identity> identity = IdentityOf(h.get());
-    if (!identity) return LastError();
-    // The writer that held the lock may have replaced the file meanwhile: this one is then no
-    // longer the file of that name.
-    {
-        Handle named(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        if (!named.valid()) return LastError();
-        if (IdentityOf(named.get()) != identity)
-            return std::make_error_code(std::errc::device_or_resource_busy);
-    }
-
-    const Path folder = RecoveryFolder();
-    if (folder.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
-    SettleEarlierRewrites(folder, *identity, h.get());
-    detail::TextHash newHash;
-    newHash.add(bytes);
-    detail::RewriteJournal j{identity->device, identity->file, 0, 0, bytes.size(), newHash.value(), file};
-    RewriteFiles kept;
-    if (std::error_code ec = KeepOldText(folder, h.get(), j, kept)) return ec;
-
-    std::error_code ec;
-    // Reserve the growth, so a full disk is met before the old text changes where the system can
-    // tell. Only growth: an allocation below the end would cut the file.
-    LARGE_INTEGER length{};
-    length.QuadPart = static_cast<LONGLONG>(bytes.size());
-    FILE_ALLOCATION_INFO reserve{length};
-    if (bytes.size() > j.oldLength &&
-        !::SetFileInformationByHandle(h.get(), FileAllocationInfo, &reserve, sizeof reserve)) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ec = ErrorOf(error);
-    }
-    if (!ec && !Seek(h.get(), 0)) ec = LastError();
-    if (!ec) ec = WriteAll(h.get(), bytes, file);
-    if (!ec) ec = Truncate(h.get(), bytes.size(), file);
-    if (!ec) ec = Flush(h.get(), file);
-    if (ec) {
-        Handle copy(::CreateFileW(kept.copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        const bool back = copy.valid() && !WriteBack(copy.get(), j.oldLength, h.get(), file);
-        copy.close(); // a file open here cannot be removed
-        if (back)
-            kept.remove();
-        else
-            oldTextAt = kept.copy; // the journal stays, so the next start tries again
-        return ec;
-    }
-    kept.remove();
-    if (!h.close()) return LastError();
-    return {};
-}
-
 // The folder refuses a new name in it, or the replacement of the old one.
 bool FolderRefuses(DWORD error) {
     return error == ERROR_ACCESS_DENIED;
 }
 
-// A regular file of its own: no folder, and no link, neither one of Windows (a reparse point) nor
-// one of the host under Wine, which Wine follows without saying so (the file is then elsewhere).
-bool IsPlainFile(const Path& folder, const WIN32_FIND_DATAW& entry) {
-    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-    Path inFolder, file;
-    if (FinalTarget(folder, inFolder) || FinalTarget(folder / entry.cFileName, file)) return false;
-    return ::CompareStringOrdinal((inFolder / entry.cFileName).c_str(), -1, file.c_str(), -1, TRUE) ==
-           CSTR_EQUAL;
+// The handle that CreateFileW gave, or why it gave none.
+std::error_code Adopt(HANDLE h, SystemFile& file) {
+    if (h == INVALID_HANDLE_VALUE) return LastError();
+    file = SystemFile(h);
+    return {};
 }
 
 } // namespace
+
+namespace detail {
+
+bool SystemFile::valid() const {
+    return native_ != INVALID_HANDLE_VALUE && native_ != nullptr;
+}
+
+std::error_code SystemFile::close() {
+    const bool open = valid();
+    const HANDLE h = release();
+    return !open || ::CloseHandle(h) ? std::error_code() : LastError();
+}
+
+std::error_code OpenForRewrite(const Path& file, SystemFile& opened) {
+    return Adopt(::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                 opened);
+}
+
+std::error_code OpenToRead(const Path& file, SystemFile& opened) {
+    return Adopt(::CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr),
+                 opened);
+}
+
+std::error_code CreatePrivate(const Path& file, SystemFile& created) {
+    return Adopt(
+        ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr),
+        created);
+}
+
+std::error_code IdentityOf(const SystemFile& file, FileIdentity& identity) {
+    // Never a device or a pipe that took the file's place.
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) return std::make_error_code(std::errc::invalid_argument);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.get(), &info)) return LastError();
+    identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return {};
+}
+
+std::error_code IdentityAt(const Path& file, FileIdentity& identity) {
+    SystemFile named;
+    if (std::error_code ec = Adopt(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                                   named))
+        return ec;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(named.get(), &info)) return LastError();
+    identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return {};
+}
+
+// The owner is not compared here: any disk file.
+std::optional<std::uint64_t> SizeOfOwnFile(const SystemFile& file) {
+    LARGE_INTEGER size{};
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(file.get(), &size))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::error_code ReadAt(const SystemFile& file, std::uint64_t at, char* buffer, std::size_t size,
+                       std::size_t& got) {
+    DWORD read = 0;
+    const auto chunk = static_cast<DWORD>(size < kMaxChunk ? size : kMaxChunk);
+    if (!Seek(file.get(), at) || !::ReadFile(file.get(), buffer, chunk, &read, nullptr)) return LastError();
+    got = read;
+    return {};
+}
+
+std::error_code WriteSome(const SystemFile& file, std::string_view bytes, std::size_t& written) {
+    DWORD wrote = 0;
+    const auto chunk = static_cast<DWORD>(bytes.size() < kMaxChunk ? bytes.size() : kMaxChunk);
+    if (!::WriteFile(file.get(), bytes.data(), chunk, &wrote, nullptr)) return LastError();
+    written = wrote;
+    return {};
+}
+
+std::error_code Rewind(const SystemFile& file) {
+    return Seek(file.get(), 0) ? std::error_code() : LastError();
+}
+
+std::error_code CutTo(const SystemFile& file, std::uint64_t length) {
+    return Seek(file.get(), length) && ::SetEndOfFile(file.get()) ? std::error_code() : LastError();
+}
+
+// Only growth: an allocation below the end would cut the file.
+std::error_code Reserve(const SystemFile& file, std::uint64_t, std::uint64_t newLength) {
+    LARGE_INTEGER length{};
+    length.QuadPart = static_cast<LONGLONG>(newLength);
+    FILE_ALLOCATION_INFO reserve{length};
+    if (::SetFileInformationByHandle(file.get(), FileAllocationInfo, &reserve, sizeof reserve)) return {};
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return ErrorOf(error);
+    return {};
+}
+
+std::error_code FlushToDisk(const SystemFile& file) {
+    return ::FlushFileBuffers(file.get()) ? std::error_code() : LastError();
+}
+
+// Windows has no flush for a folder's entries; a replacement's rename writes through instead.
+void FlushFolder(const Path&) {}
+
+std::error_code LockExclusive(const SystemFile& file) {
+    OVERLAPPED at{};
+    at.Offset = kLockLow;
+    at.OffsetHigh = kLockHigh;
+    return ::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) ? std::error_code() : LastError();
+}
+
+std::error_code MoveToFreeName(const Path& from, const Path& to) {
+    return ::MoveFileExW(from.c_str(), to.c_str(), 0) ? std::error_code() : LastError();
+}
+
+bool IsMissing(const Path& path) {
+    return ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+// Neither a link of Windows (a reparse point) nor one of the host under Wine, which Wine follows
+// without saying so (the file is then elsewhere).
+void RemoveIfPlainFile(const Path& plainFolder, const std::string& name) {
+    const Path folder = SystemPath(plainFolder);
+    const Path own = folder / Path(std::u8string(name.begin(), name.end()));
+    const DWORD attributes = ::GetFileAttributesW(own.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return;
+    Path inFolder, file;
+    if (FinalTarget(folder, inFolder) || FinalTarget(own, file)) return;
+    if (::CompareStringOrdinal((inFolder / own.filename()).c_str(), -1, file.c_str(), -1, TRUE) == CSTR_EQUAL)
+        ::DeleteFileW(own.c_str());
+}
+
+std::uint64_t CurrentProcessId() {
+    return ::GetCurrentProcessId();
+}
+
+// OpenProcess refuses an id that no process has; a process that ended while something still holds
+// it is signalled. Another user's process (access denied) counts as running.
+bool ProcessEnded(std::uint64_t pid) {
+    if (pid > 0xFFFFFFFFu) return false;
+    const HANDLE h =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (!h) return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = ::WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(h);
+    return ended;
+}
+
+std::vector<Path> RecoveryFolderCandidates() {
+    std::vector<Path> candidates;
+    std::wstring local(32768, L'\0');
+    const DWORD length =
+        ::GetEnvironmentVariableW(L"LOCALAPPDATA", local.data(), static_cast<DWORD>(local.size()));
+    if (length > 0 && length < local.size()) {
+        local.resize(length);
+        if (Path(local).is_absolute()) candidates.push_back(Path(local) / L"mobforge" / L"recovery");
+    }
+    candidates.push_back(ProgramDirOfExecutable() / L".mobforge-recovery" / L"recovery");
+    return candidates;
+}
+
+// The folder's access list is the one the user's profile gives it.
+bool UsableRecoveryFolder(const Path& folder, bool create) {
+    if (create) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+    return IsFolder(folder);
+}
+
+} // namespace detail
 
 namespace detail {
 
@@ -685,8 +530,8 @@ std::optional<std::string> ReadWhole(const Path& path, ReadFailure& failure, DWO
     }
     // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; it is told as a folder, not as
     // the access denial the system gives.
-    Handle h(::CreateFileW(detail::SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | flags, nullptr));
+    SystemFile h(::CreateFileW(detail::SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr));
     if (!h.valid()) {
         const std::error_code error = LastError();
         const DWORD attributes = ::GetFileAttributesW(detail::SystemPath(path).c_str());
@@ -765,64 +610,63 @@ std::optional<Path> LinkAt(const Path& path) {
 
 } // namespace detail
 
-WriteResult WriteWholeFile(const Path& path, const std::string& bytes) {
-    Path oldTextAt;
-    return WriteWholeFile(path, bytes, oldTextAt);
+namespace detail {
+
+WriteResult ResolveTarget(const Path& path, Path& target) {
+    // Every path below derives from the target, so that all of them may be long.
+    WriteResult refused = FinalTarget(SystemPath(path), target);
+    return refused && refused.where.empty() ? WhyNotFound(path, refused) : refused;
 }
 
-WriteResult WriteWholeFile(const Path& path, const std::string& bytes, Path& oldTextAt) {
-    if (path.empty() || !path.has_filename()) return std::make_error_code(std::errc::invalid_argument);
-    Path target;
-    // Every path below derives from the target, so that all of them may be long.
-    if (WriteResult refused = FinalTarget(detail::SystemPath(path), target))
-        return refused.where.empty() ? WhyNotFound(path, refused) : refused;
+WriteResult ExamineTarget(const Path& path, const Path& target, ExistingFile& old) {
+    Existing existing;
+    if (std::error_code ec = Inspect(target, existing)) return WhyNotFound(target, ec);
+    if (!existing.exists) return {};
+    // The name the user knows, unless a link led elsewhere.
+    if (existing.attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Stopped(std::errc::is_a_directory, IsLink(path) ? ForMessage(target) : path, FileKind::Folder);
+    // Read-only is refused whoever writes: administrators could otherwise replace the file.
+    if (existing.attributes & FILE_ATTRIBUTE_READONLY)
+        return std::make_error_code(std::errc::permission_denied);
+    old = {true, existing.links, existing.attributes, 0, 0};
+    return {};
+}
 
-    Existing old;
-    if (std::error_code ec = Inspect(target, old)) return WhyNotFound(target, ec);
-    if (!old.exists && IsDanglingLink(target)) return WriteThroughDanglingLink(target, bytes);
-    if (old.exists) {
-        // The name the user knows, unless a link led elsewhere.
-        if (old.attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return Stopped(std::errc::is_a_directory, IsLink(path) ? ForMessage(target) : path,
-                           FileKind::Folder);
-        // Read-only is refused whoever writes: administrators could otherwise replace the file.
-        if (old.attributes & FILE_ATTRIBUTE_READONLY)
-            return std::make_error_code(std::errc::permission_denied);
-        // A rename would split the names: the others would keep the old text.
-        if (old.links > 1) return WriteInPlace(target, bytes, oldTextAt);
-    }
+std::optional<std::error_code> WriteWithoutTemporary(const Path& target, const std::string& bytes,
+                                                     const ExistingFile& old, Path&) {
+    if (old.exists || !IsDanglingLink(target)) return std::nullopt;
+    return WriteThroughDanglingLink(target, bytes);
+}
 
-    const Path folder = target.has_parent_path() ? target.parent_path() : Path(".");
+// The old file's attributes (hidden, archive...), so that the replacement keeps them.
+std::error_code CreateTemporaryFile(const Path& temporary, const ExistingFile& old, SystemFile& created) {
     // The attributes a file may be created with; without any, NORMAL.
     constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD attributes =
-        old.exists && (old.attributes & kKept) ? old.attributes & kKept : FILE_ATTRIBUTE_NORMAL;
-    Path temporary;
-    Handle h(CreateTemporary(folder, attributes, temporary));
-    if (!h.valid()) {
-        const DWORD error = ::GetLastError();
-        if (old.exists && FolderRefuses(error)) return WriteInPlace(target, bytes, oldTextAt);
-        return ErrorOf(error);
-    }
+    const DWORD attributes = old.exists && (old.mode & kKept) ? old.mode & kKept : FILE_ATTRIBUTE_NORMAL;
+    return Adopt(
+        ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, attributes, nullptr),
+        created);
+}
 
-    std::error_code ec = WriteAll(h.get(), bytes, temporary);
-    if (!ec) ec = Flush(h.get(), temporary);
-    if (ec) {
-        FILE_DISPOSITION_INFO gone{TRUE};
-        ::SetFileInformationByHandle(h.get(), FileDispositionInfo, &gone, sizeof gone);
-        return ec;
-    }
-    if (!h.close()) {
-        ec = LastError();
+// The system's replace carries the rest over.
+std::error_code KeepTraits(const SystemFile&, const Path&, const ExistingFile&, bool&) {
+    return {};
+}
+
+void DiscardTemporary(SystemFile& file, const Path& temporary) {
+    if (!file.valid()) {
         ::DeleteFileW(temporary.c_str());
-        return ec;
+        return;
     }
-    if (std::error_code refused = detail::BeforeFileCall(detail::FileCall::Rename, temporary)) {
-        ::DeleteFileW(temporary.c_str());
-        return refused;
-    }
-    if (old.exists) {
+    // Gone with the handle, whoever else opened it meanwhile.
+    FILE_DISPOSITION_INFO gone{TRUE};
+    ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &gone, sizeof gone);
+    file.close();
+}
+
+std::error_code ReplaceWith(const Path& temporary, const Path& target, bool replaces, bool& inPlace) {
+    if (replaces) {
         // The system's replace gives the new file the old one's security descriptor, attributes,
         // streams and short name; a rename would give it those a new file in the folder gets.
         DWORD error = CanGo(target);
@@ -839,19 +683,19 @@ WriteResult WriteWholeFile(const Path& path, const std::string& bytes, Path& old
         }
         if (!ReplaceNotSupported(error)) {
             ::DeleteFileW(temporary.c_str());
-            if (ReplaceRefused(error)) return WriteInPlace(target, bytes, oldTextAt);
+            inPlace = ReplaceRefused(error);
             return ErrorOf(error);
         }
     }
-    if (!::MoveFileExW(temporary.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = ::GetLastError();
-        ::DeleteFileW(temporary.c_str());
-        if (old.exists && FolderRefuses(error)) return WriteInPlace(target, bytes, oldTextAt);
-        return ErrorOf(error);
-    }
-    return {};
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return {};
+    const DWORD error = ::GetLastError();
+    ::DeleteFileW(temporary.c_str());
+    inPlace = replaces && FolderRefuses(error);
+    return ErrorOf(error);
 }
+
+} // namespace detail
 
 void DeleteFile(const Path& path) {
     if (!path.empty()) ::DeleteFileW(detail::SystemPath(path).c_str());
@@ -864,110 +708,6 @@ bool CreateFolder(const Path& path) {
     if (::GetLastError() != ERROR_ALREADY_EXISTS) return false;
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-void RemoveStaleTemporaries(const std::vector<Path>& folders) {
-    for (const Path& plain : folders) {
-        const Path folder = detail::SystemPath(plain);
-        WIN32_FIND_DATAW entry{};
-        const HANDLE find = ::FindFirstFileW((folder / L"*").c_str(), &entry);
-        if (find == INVALID_HANDLE_VALUE) continue;
-        // Collected first: removing entries while the folder is being read may skip others.
-        std::vector<std::wstring> stale;
-        do {
-            const std::optional<DWORD> writer = WriterOfTemporary<DWORD>(Utf8OfWide(entry.cFileName));
-            // Only a regular file: a link or a folder of that name is not ours to follow or remove.
-            if (writer &&
-                (*writer == ::GetCurrentProcessId()
-                     ? detail::WrittenBeforeThisProcess(folder / entry.cFileName)
-                     : HasEnded(*writer)) &&
-                IsPlainFile(folder, entry))
-                stale.emplace_back(entry.cFileName);
-        } while (::FindNextFileW(find, &entry));
-        ::FindClose(find);
-        for (const std::wstring& name : stale)
-            ::DeleteFileW((folder / name).c_str());
-    }
-}
-
-namespace {
-
-// Where the recovery folder may be, first choice first.
-std::vector<Path> RecoveryFolders() {
-    std::vector<Path> candidates;
-    std::wstring local(32768, L'\0');
-    const DWORD length =
-        ::GetEnvironmentVariableW(L"LOCALAPPDATA", local.data(), static_cast<DWORD>(local.size()));
-    if (length > 0 && length < local.size()) {
-        local.resize(length);
-        if (Path(local).is_absolute()) candidates.push_back(Path(local) / L"mobforge" / L"recovery");
-    }
-    candidates.push_back(ProgramDirOfExecutable() / L".mobforge-recovery" / L"recovery");
-    // The plugin would read what is kept there, and the check find it.
-    std::erase_if(candidates, detail::InsidePluginTree);
-    return candidates;
-}
-
-} // namespace
-
-Path RecoveryFolder() {
-    for (const Path& folder : RecoveryFolders()) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (IsFolder(folder)) return folder;
-    }
-    return {};
-}
-
-namespace {
-
-void RecoverInterruptedRewrites(const Path& folder, std::vector<InterruptedRewrite>& settled) {
-    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kJournalSuffix)) {
-        const RewriteFiles files = FilesOf(folder, stem);
-        const std::optional<detail::RewriteJournal> j = ReadJournal(files.journal);
-        // A journal cut short: the writer died before it changed a byte of the file.
-        if (!j) {
-            files.remove();
-            continue;
-        }
-        Handle target(OpenForRewrite(j->target));
-        // Held open by another program that shares no writing: the next start tries again.
-        if (!target.valid() && ::GetLastError() == ERROR_SHARING_VIOLATION) {
-            settled.push_back({j->target, InterruptedRewrite::Outcome::NotRestored, files.copy});
-            continue;
-        }
-        if (target.valid() && ::GetFileType(target.get()) == FILE_TYPE_DISK &&
-            IdentityOf(target.get()) == Identity{j->device, j->file} && !LockWhole(target.get(), j->target)) {
-            // Another writer may have settled it while this one waited for the lock.
-            if (::GetFileAttributesW(files.journal.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-            settled.push_back(SettleRewrite(files, *j, target.get()));
-            continue;
-        }
-        // The file is gone, or another file has its name: the old text stays where it is, under a
-        // name that no start removes.
-        const Path kept = folder / (stem + std::string(detail::kKeptSuffix));
-        if (!::MoveFileExW(files.copy.c_str(), kept.c_str(), 0)) continue;
-        ::DeleteFileW(files.journal.c_str());
-        settled.push_back({j->target, InterruptedRewrite::Outcome::NotRestored, kept});
-    }
-    // A copy without its journal: the writer died before it wrote the journal, or after the new
-    // text was whole and the journal gone.
-    for (const std::string& stem : JournalsOfEndedWriters(folder, detail::kCopySuffix)) {
-        const RewriteFiles files = FilesOf(folder, stem);
-        if (::GetFileAttributesW(files.journal.c_str()) == INVALID_FILE_ATTRIBUTES)
-            ::DeleteFileW(files.copy.c_str());
-    }
-}
-
-} // namespace
-
-std::vector<InterruptedRewrite> RecoverInterruptedRewrites() {
-    std::vector<InterruptedRewrite> settled;
-    // Each place a rewrite may have used, none created: a start leaves no trace where there was
-    // nothing to settle.
-    for (const Path& folder : RecoveryFolders())
-        if (IsFolder(folder)) RecoverInterruptedRewrites(folder, settled);
-    return settled;
 }
 
 WriteResult TargetOfWrite(const Path& path, Path& target) {

@@ -2,6 +2,7 @@
 
 #include "core/file_text.h"
 #include "core/gbk.h"
+#include "core/gbk_step.h"
 
 #include <algorithm>
 #include <string>
@@ -187,9 +188,9 @@ Text LostLinesForMessage(const std::vector<Text>& lost) {
         const Text& line = lost[k];
         std::size_t cut = 0;
         int characters = 0;
-        // Whole characters, as the text rules walk them.
+        // Whole characters, never half of a pair.
         while (cut < line.size() && characters < kCharacters) {
-            cut += static_cast<unsigned char>(line[cut]) >= 0x80 ? 2u : 1u;
+            cut += GbkCharLength(line, cut);
             ++characters;
         }
         if (k > 0) out += kLineEnd;

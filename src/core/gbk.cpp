@@ -1,5 +1,6 @@
 #include "core/gbk.h"
 
+#include "core/gbk_step.h"
 #include "core/gbk_system.h"
 
 #include <cstdio>
@@ -29,8 +30,7 @@ std::string GbkToUtf8Lossy(const Text& gbk) {
         // An invalid sequence: a lead byte alone, or with a second byte that is not ASCII (as in
         // the WHATWG decoder, an ASCII byte after a bad lead is kept as a character of its own).
         out += kReplacement;
-        const auto lead = static_cast<unsigned char>(gbk[pos]);
-        const bool pairs = lead >= 0x81 && lead <= 0xFE && pos + 1 < gbk.size() &&
+        const bool pairs = IsGbkLeadByte(static_cast<unsigned char>(gbk[pos])) && pos + 1 < gbk.size() &&
                            static_cast<unsigned char>(gbk[pos + 1]) >= 0x80;
         pos += pairs ? 2 : 1;
     }
@@ -41,13 +41,10 @@ bool HasEnterableGbkForm(std::string_view utf8) {
     const std::optional<Text> gbk = Utf8ToGbk(utf8);
     if (!gbk) return false;
     for (std::size_t i = 0; i < gbk->size();) {
-        const auto b = static_cast<unsigned char>((*gbk)[i]);
-        if (b < 0x80)
-            ++i;
-        else if (b == 0x80 || b == 0xFF) // not a lead byte of GBK: a character of one high byte
-            return false;
-        else
-            i += 2;
+        const std::size_t length = GbkCharLength(*gbk, i);
+        // A character of one high byte: not one the server reads.
+        if (length == 1 && static_cast<unsigned char>((*gbk)[i]) >= 0x80) return false;
+        i += length;
     }
     return true;
 }

@@ -13,10 +13,11 @@ namespace mmg {
 // The GBK bytes of a UTF-8 string; nothing when a character has no GBK form (or the input is
 // not valid UTF-8).
 std::optional<Text> Utf8ToGbk(std::string_view utf8);
-// Whether a user may enter the UTF-8 text: every character has a GBK form that the text rules
-// walk as that one character. "€" has none such: code page 936 (glibc's and Windows') writes it
-// as the lone byte 0x80, which the text rules take for the lead of a pair, so it would hide the
-// byte after it (a closing quote, a delimiter). Bytes read from files are not checked by this.
+// Whether a user may enter the UTF-8 text: every character has a GBK form that the server reads
+// as that one character. "€" has none such: code page 936 (glibc's and Windows') writes it as the
+// lone byte 0x80, which the server cannot decode and the text searches take for the lead of a
+// pair, so it would hide the byte after it (a closing quote, a delimiter). Bytes read from files
+// are not checked by this.
 bool HasEnterableGbkForm(std::string_view utf8);
 // The UTF-8 form of a GBK text; nothing when the bytes are not valid GBK.
 std::optional<std::string> GbkToUtf8(const Text& gbk);

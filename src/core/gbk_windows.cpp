@@ -7,6 +7,7 @@
 // U+E000-U+F8FF here as well. Everything else agrees byte for byte with glibc.
 
 #include "core/gbk.h"
+#include "core/gbk_step.h"
 #include "core/gbk_system.h"
 
 #include <climits>
@@ -66,12 +67,6 @@ bool AppendDecoded(std::string_view gbk, std::string& out) {
     return FromWide(CP_UTF8, wide, out);
 }
 
-// The bytes of the GBK sequence at pos: a lead byte 0x81-0xFE and the byte after it, or one byte.
-std::size_t SequenceLength(std::string_view gbk, std::size_t pos) {
-    const auto lead = static_cast<unsigned char>(gbk[pos]);
-    return lead >= 0x81 && lead <= 0xFE && pos + 1 < gbk.size() ? 2 : 1;
-}
-
 } // namespace
 
 std::optional<Text> Utf8ToGbk(std::string_view utf8) {
@@ -97,7 +92,8 @@ bool DecodeGbkPrefix(std::string_view gbk, std::size_t& pos, std::string& out) {
             out += gbk[pos++];
             continue;
         }
-        const std::size_t length = SequenceLength(gbk, pos);
+        // A lone lead byte is tried on its own: the code page refuses it, so pos stops there.
+        const std::size_t length = GbkCharLength(gbk, pos);
         if (!AppendDecoded(gbk.substr(pos, length), out)) return false;
         pos += length;
     }

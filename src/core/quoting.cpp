@@ -1,5 +1,7 @@
 #include "core/quoting.h"
 
+#include "core/gbk_step.h"
+
 #include <string_view>
 
 #include <cstddef>
@@ -8,11 +10,10 @@ namespace mmg {
 
 namespace {
 
-// Bytes of the piece that starts at i: two for a lead byte with a byte after it when walking
+// Bytes of the piece that starts at i: a character as the readers' searches walk it when walking
 // characters, else one.
 std::size_t PieceLength(const Text& t, std::size_t i, QuoteWalk walk) {
-    const bool lead = static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size();
-    return walk == QuoteWalk::Characters && lead ? 2 : 1;
+    return walk == QuoteWalk::Characters ? TextWalkLength(t, i) : 1;
 }
 
 } // namespace
@@ -44,7 +45,7 @@ Text EscapeForDoubleQuotes(const Text& t) {
     Text out;
     out.reserve(t.size() + t.size() / 8);
     for (std::size_t i = 0; i < t.size();) {
-        const std::size_t n = PieceLength(t, i, QuoteWalk::Characters);
+        const std::size_t n = GbkCharLength(t, i);
         if (n == 1 && (t[i] == '\\' || t[i] == '"')) out += '\\';
         out.append(t, i, n);
         i += n;
@@ -56,8 +57,7 @@ bool NeedsSingleQuotes(const Text& t) {
     static constexpr std::string_view kIndicators = "-?:,[]{}#&*!|>'\"%@`";
     if (t.empty() || t.front() == ' ' || t.back() == ' ' || t.back() == ':') return true;
     if (kIndicators.find(t.front()) != std::string_view::npos) return true;
-    for (std::size_t i = 0; i < t.size();
-         i += static_cast<unsigned char>(t[i]) >= 0x81 && i + 1 < t.size() ? 2u : 1u) {
+    for (std::size_t i = 0; i < t.size(); i += GbkCharLength(t, i)) {
         if (t[i] == '\t') return true;
         if (t[i] == ':' && i + 1 < t.size() && t[i + 1] == ' ') return true;
         if (t[i] == ' ' && i + 1 < t.size() && t[i + 1] == '#') return true;

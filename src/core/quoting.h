@@ -19,13 +19,14 @@ Text DoubleSingleQuotes(const Text& t, QuoteWalk walk);
 // The way back: every '' becomes '; a lone ' (a file from before quotes were doubled) stays.
 Text UndoubleSingleQuotes(const Text& t, QuoteWalk walk);
 // For the inside of a double-quoted YAML string: \ becomes \\ and " becomes \". Walks
-// characters: a backslash (0x5C) can be the second byte of a valid GBK character, and that one
-// stays as it is.
+// characters as the server decodes them: a backslash (0x5C) can be the second byte of a GBK
+// character, and that one stays as it is; after a lone lead byte it is a backslash.
 Text EscapeForDoubleQuotes(const Text& t);
 
 // Whether a text cannot stand as a plain YAML value in a block (a list item, a map value) and
 // mean itself: empty or blank at either end, an indicator first ("- ", "'", "&", "*", "[", "{",
-// "#"...), ": " or " #" inside, ":" last, or a tab. Walks characters, as the other functions.
+// "#"...), ": " or " #" inside, ":" last, or a tab. Walks characters as the server decodes them:
+// after a lone lead byte, ": " is the YAML indicator it looks like.
 bool NeedsSingleQuotes(const Text& t);
 
 } // namespace mmg

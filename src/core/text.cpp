@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include "core/gbk_step.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -10,13 +12,9 @@ namespace mmg {
 
 namespace {
 
-bool IsLeadByte(char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
-}
-
 // One step of the character walk: a lead byte and its second byte go together.
 std::size_t Step(const Text& t, std::size_t i) {
-    return IsLeadByte(t[i]) ? i + 2 : i + 1;
+    return i + TextWalkLength(t, i);
 }
 
 // The first character start at or after `pos`, walking from the character start `walk`. Runs of

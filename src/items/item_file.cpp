@@ -1,8 +1,10 @@
 #include "items/item_file.h"
 
 #include "core/catalogue.h"
+#include "core/file_framing.h"
 #include "core/file_lines.h"
 #include "core/game_data.h"
+#include "core/gbk_step.h"
 #include "core/numbers.h"
 #include "core/quoting.h"
 #include "items/item_catalogues.h"
@@ -19,38 +21,19 @@ namespace {
 
 // The texts of the file, named once for the writer and the reader. A head line is the indent,
 // the key with its colon, a blank and the line end.
-const Text kCodeEnd = ":";
-const Text kIndent = "  ";
-const Text kBlank = " ";
 const Text kIdKey = "Id: ";
 const Text kDataKey = "Data: ";
 const Text kDisplayKey = "Display: ";
-const Text kQuote = "'";
 const Text kLoreKey = "Lore:";
 const Text kEnchantmentsKey = "Enchantments:";
 const Text kOptionsKey = "Options:";
 // A lore line is its start, the quoted text and its end.
-const Text kLoreStart = "    - " + kQuote;
+const Text kLoreStart = kInnerIndent + kItemMark + kBlank + kQuote;
 const Text kLoreEnd = kQuote + kLineEnd;
-const Text kEnchantmentStart = "  - ";
+// An enchantment line is the item start, the name, the separator, the level and the line end.
 const Text kLevelSeparator = ":";
-// An option line is its indent, the key, the separator, the value and the line end.
-const Text kOptionIndent = "    ";
+// An option line is the inner indent, the key, the separator, the value and the line end.
 const Text kValueSeparator = ": ";
-
-void AppendHeadLine(Text& out, const Text& key) {
-    out.append(kIndent).append(key).append(kBlank).append(kLineEnd);
-}
-
-// What a section's lines start after: the key and the rest of its head line.
-Text SectionStart(const Text& key) {
-    return key + kBlank + kLineEnd;
-}
-
-// What a section's lines end before: the CR LF of the last line and the next head, up to its key.
-Text SectionEnd(const Text& nextKey) {
-    return kLineEnd + kIndent + nextKey;
-}
 
 // A plain YAML value that the server's parser (YAML 1.1) reads as false, blanks around it aside.
 // A quoted 'false' is a text, not false.
@@ -77,8 +60,8 @@ void ReadLore(const Text& t, ListEntries& lore) {
 void ReadEnchantments(const Text& t, ListEntries& enchantments) {
     // The next head with the blank after its key: a head "Options:" without it ends no section.
     const Text section = TextBetween(t, SectionStart(kEnchantmentsKey), SectionEnd(kOptionsKey + kBlank));
-    const std::string_view lines = DropFront(section, kEnchantmentStart.size());
-    for (const Text& line : SplitText(Text(lines), kLineEnd + kEnchantmentStart)) {
+    const std::string_view lines = DropFront(section, kItemStart.size());
+    for (const Text& line : SplitText(Text(lines), kLineEnd + kItemStart)) {
         if (FindText(line, kLevelSeparator) == -1) continue; // not "name:level"
         const std::vector<Text> fields = SplitText(line, kLevelSeparator);
         const Text& name = fields[0];
@@ -93,9 +76,9 @@ void ReadOptions(const Text& t, ListEntries& attributes) {
     if (!fromHead) return; // no options head, so nothing marks where options would start
     // What follows the head line and the indent of the first option line, cut by their length;
     // then without the line end of the last.
-    std::string_view rest = DropFront(*fromHead, SectionStart(kOptionsKey).size() + kOptionIndent.size());
+    std::string_view rest = DropFront(*fromHead, SectionStart(kOptionsKey).size() + kInnerIndent.size());
     ConsumeBack(rest, kLineEnd);
-    for (const Text& line : SplitText(Text(rest), kLineEnd + kOptionIndent)) {
+    for (const Text& line : SplitText(Text(rest), kLineEnd + kInnerIndent)) {
         const std::vector<Text> fields = SplitText(line, kValueSeparator);
         const AttributeRow* row = AttributeRowOfKey(fields.empty() ? Text{} : fields[0]);
         if (!row) continue;
@@ -121,13 +104,7 @@ const Text kModernLoreKey = "Lore";
 const Text kModernEnchantmentsKey = "Enchantments";
 const Text kModernAttributesKey = "Attributes";
 const Text kModernOptionsKey = "Options";
-const Text kKeyEnd = ":";
-const Text kEmptyList = "[]";
-const Text kEmptyMap = "{}";
-const Text kItemMark = "-";
-const Text kModernItemStart = kIndent + kItemMark + kBlank;
-const Text kSlotIndent = "    ";
-const Text kAttributeIndent = "      ";
+const Text kAttributeIndent = kInnerIndent + kIndent;
 
 // The slot whose attributes an item gives: armour where it is worn, anything else in the hand.
 struct ArmourSlot {
@@ -148,12 +125,8 @@ Text SlotOf(std::string_view material) {
 // stays as it is, whatever its second byte looks like.
 Text UpperCased(const Text& t) {
     Text out = t;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (static_cast<unsigned char>(out[i]) >= 0x80)
-            ++i;
-        else if (out[i] >= 'a' && out[i] <= 'z')
-            out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    }
+    for (std::size_t i = 0; i < out.size(); i += GbkCharLength(out, i))
+        if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
     return out;
 }
 
@@ -200,7 +173,7 @@ bool IsTodaysEnchantmentKey(const Text& name) {
 }
 
 void AppendKeyLine(Text& out, const Text& indent, const Text& key, const Text& value) {
-    out.append(indent).append(key).append(kKeyEnd);
+    out.append(indent).append(key).append(kCodeEnd);
     if (!value.empty()) out.append(kBlank).append(value);
     out.append(kLineEnd);
 }
@@ -230,7 +203,7 @@ Text ModernItemFileText(const ItemForm& form, Unconverted* unconverted) {
 
     AppendKeyLine(out, kIndent, kModernLoreKey, lore.count() == 0 ? kEmptyList : Text());
     for (int i = 0; i < lore.count(); ++i)
-        out.append(kModernItemStart)
+        out.append(kItemStart)
             .append(kQuote)
             .append(DoubleSingleQuotes(lore.itemText(i), QuoteWalk::Characters))
             .append(kQuote)
@@ -241,7 +214,7 @@ Text ModernItemFileText(const ItemForm& form, Unconverted* unconverted) {
         const Text name = CodeOfChoice(enchantments.itemText(i));
         const Text key = TodaysEnchantmentKey(name);
         const Text line = (key.empty() ? name : key) + kBlank + NumberToText(enchantments.itemValue(i));
-        out.append(kModernItemStart).append(line).append(kLineEnd);
+        out.append(kItemStart).append(line).append(kLineEnd);
         if (key.empty() && unconverted && !IsTodaysEnchantmentKey(name)) unconverted->push_back(line);
     }
 
@@ -255,7 +228,7 @@ Text ModernItemFileText(const ItemForm& form, Unconverted* unconverted) {
         (part.row && !part.row->attribute.empty() ? inSlot : options).push_back(std::move(part));
     }
     AppendKeyLine(out, kIndent, kModernAttributesKey, inSlot.empty() ? kEmptyMap : Text());
-    if (!inSlot.empty()) AppendKeyLine(out, kSlotIndent, SlotOf(material.kind), {});
+    if (!inSlot.empty()) AppendKeyLine(out, kInnerIndent, SlotOf(material.kind), {});
     for (const AttributePart& part : inSlot) {
         const Text& operation = part.row->operation;
         AppendKeyLine(out, kAttributeIndent, part.row->attribute,
@@ -263,9 +236,9 @@ Text ModernItemFileText(const ItemForm& form, Unconverted* unconverted) {
     }
     AppendKeyLine(out, kIndent, kModernOptionsKey, options.empty() ? kEmptyMap : Text());
     for (const AttributePart& part : options) {
-        AppendKeyLine(out, kOptionIndent, part.key, part.value);
+        AppendKeyLine(out, kInnerIndent, part.key, part.value);
         if (unconverted && (!part.row || part.row->unreadOption))
-            unconverted->push_back(part.key + kKeyEnd + (part.value.empty() ? Text() : kBlank + part.value));
+            unconverted->push_back(part.key + kCodeEnd + (part.value.empty() ? Text() : kBlank + part.value));
     }
     return out;
 }
@@ -286,9 +259,9 @@ struct KeyValue {
 // "key: value" or "key:": the key before the first colon, the value after the colon and one
 // blank, as the writer puts them. Nothing for another shape ("Color:9" is a text, not a key).
 std::optional<KeyValue> KeyValueOf(std::string_view content) {
-    const std::size_t colon = content.find(kKeyEnd);
+    const std::size_t colon = content.find(kCodeEnd);
     if (colon == std::string_view::npos) return std::nullopt;
-    std::string_view value = content.substr(colon + kKeyEnd.size());
+    std::string_view value = content.substr(colon + kCodeEnd.size());
     if (!value.empty() && !ConsumeFront(value, kBlank)) return std::nullopt;
     return KeyValue{content.substr(0, colon), value};
 }
@@ -457,7 +430,7 @@ Text LegacyItemFileText(const ItemForm& form) {
     for (int i = 0; i < enchantments.count(); ++i) {
         const Text entry = enchantments.itemText(i);
         // The level is the number kept beside the entry, not the text shown in it.
-        out.append(kEnchantmentStart).append(CodeOfChoice(entry)).append(kLevelSeparator);
+        out.append(kItemStart).append(CodeOfChoice(entry)).append(kLevelSeparator);
         out.append(NumberToText(enchantments.itemValue(i))).append(kLineEnd);
     }
 
@@ -465,7 +438,7 @@ Text LegacyItemFileText(const ItemForm& form) {
     for (int i = 0; i < attributes.count(); ++i) {
         // key|value|label: the label is for the user only. A missing part is written empty.
         const std::vector<Text> parts = SplitText(attributes.itemText(i), "|");
-        out.append(kOptionIndent).append(parts.empty() ? Text{} : parts[0]).append(kValueSeparator);
+        out.append(kInnerIndent).append(parts.empty() ? Text{} : parts[0]).append(kValueSeparator);
         out.append(parts.size() > 1 ? parts[1] : Text{}).append(kLineEnd);
     }
     return out;

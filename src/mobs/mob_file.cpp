@@ -1,8 +1,10 @@
 #include "mobs/mob_file.h"
 
 #include "core/catalogue.h"
+#include "core/file_framing.h"
 #include "core/file_lines.h"
 #include "core/game_data.h"
+#include "core/gbk_step.h"
 #include "core/numbers.h"
 #include "core/quoting.h"
 #include "mobs/mob_catalogues.h"
@@ -22,13 +24,9 @@ namespace {
 
 // The texts of the file, named once for the writer and the reader. A head line is the indent,
 // the key with its colon, a blank and the line end; a list line is the item start, the entry and
-// the item end.
-const Text kCodeEnd = ":";
-const Text kIndent = "  ";
-const Text kBlank = " ";
+// the blank line end.
 const Text kTypeKey = "Type: ";
 const Text kDisplayKey = "Display: ";
-const Text kQuote = "'";
 const Text kHealthKey = "Health: ";
 const Text kDamageKey = "Damage: ";
 // The writer's head is "LegacySkills:"; the reader looks for its tail, so it reads a head
@@ -38,34 +36,12 @@ const Text kLegacySkillsKey = "Legacy" + kSkillsKey;
 const Text kDropsKey = "Drops:";
 const Text kEquipmentKey = "Equipment:";
 const Text kOptionsKey = "Options:";
-const Text kItemStart = "  - ";
-const Text kItemEnd = kBlank + kLineEnd;
-// The end of one list line and the start of the next.
-const Text kSeparator = kItemEnd + kItemStart;
 // Between the fields of a drop line, and between an equipment's name and its slot.
 const Text kDropFieldSeparator = " ";
 const Text kSlotSeparator = ":";
 // The drop kinds whose line holds an amount and no chance.
 const Text kExperienceDrop = "exp";
 const Text kMoneyDrop = "money";
-
-void AppendHeadLine(Text& out, const Text& key) {
-    out += kIndent;
-    out += key;
-    out += kBlank;
-    out += kLineEnd;
-}
-
-// What a section's lines start after: the key and the rest of its head line, whose CR LF is part
-// of it, so an empty list gives an empty section.
-Text SectionStart(const Text& key) {
-    return key + kBlank + kLineEnd;
-}
-
-// What a section's lines end before: the CR LF of the last line and the next head, up to its key.
-Text SectionEnd(const Text& nextKey) {
-    return kLineEnd + kIndent + nextKey;
-}
 
 // The first N fields of an entry split at a one-byte delimiter, walking characters as SplitText
 // does; a missing field is empty, which is also what SplitText's dropped empty last part gives.
@@ -75,12 +51,11 @@ std::array<std::string_view, N> LeadingFields(std::string_view entry, char delim
     std::array<std::string_view, N> fields{};
     std::size_t k = 0, start = 0, i = 0;
     while (i < entry.size() && k < N) {
-        const auto c = static_cast<unsigned char>(entry[i]);
-        if (c == static_cast<unsigned char>(delimiter)) {
+        if (entry[i] == delimiter) {
             fields[k++] = entry.substr(start, i - start);
             start = ++i;
         } else {
-            i += c >= 0x80 ? 2 : 1;
+            i += TextWalkLength(entry, i);
         }
     }
     if (k < N && start < entry.size()) fields[k] = entry.substr(start);
@@ -90,7 +65,7 @@ std::array<std::string_view, N> LeadingFields(std::string_view entry, char delim
 void AppendListLine(Text& out, std::string_view entry) {
     out += kItemStart;
     out += entry;
-    out += kItemEnd;
+    out += kBlankLineEnd;
 }
 
 void AppendDropLine(Text& out, std::string_view entry) {
@@ -112,7 +87,7 @@ void AppendEquipmentLine(Text& out, std::string_view entry, std::int32_t slot) {
     out += LeadingFields<1>(entry, '|')[0];
     out += kSlotSeparator;
     out += NumberToText(slot);
-    out += kItemEnd;
+    out += kBlankLineEnd;
 }
 
 // The list lines of the section of `key`, up to the head of `nextKey`. Cuts the item start of the
@@ -120,7 +95,7 @@ void AppendEquipmentLine(Text& out, std::string_view entry, std::int32_t slot) {
 // between lines. The framing is cut by its length, not compared.
 std::vector<Text> SectionParts(const Text& text, const Text& key, const Text& nextKey) {
     const Text section = TextBetween(text, SectionStart(key), SectionEnd(nextKey));
-    return SplitText(Text(DropBack(DropFront(section, kItemStart.size()), kBlank.size())), kSeparator);
+    return SplitText(Text(DropBack(DropFront(section, kItemStart.size()), kBlank.size())), kItemSeparator);
 }
 
 void ReadDrops(const Text& text, ListEntries& list) {
@@ -144,11 +119,11 @@ void ReadOptions(const Text& text, ListEntries& list) {
     const Text head = SectionStart(kOptionsKey);
     const auto fromHead = FromFirst(text, kOptionsKey + kBlank);
     if (!fromHead) return;
-    // Without the head line and the item start of the first line, and without the item end of the
-    // last; the framing is cut by its length, not compared.
+    // Without the head line and the item start of the first line, and without the blank line end
+    // of the last; the framing is cut by its length, not compared.
     const std::string_view lines =
-        DropBack(DropFront(*fromHead, head.size() + kItemStart.size()), kItemEnd.size());
-    for (Text& part : SplitText(Text(lines), kSeparator))
+        DropBack(DropFront(*fromHead, head.size() + kItemStart.size()), kBlankLineEnd.size());
+    for (Text& part : SplitText(Text(lines), kItemSeparator))
         list.push_back({std::move(part)});
 }
 
@@ -191,11 +166,10 @@ void AppendMonsterLines(Text& out, const MobForm& form) {
 
 // Today's format: the same keys, the sections as today's plugin reads them. An empty section is
 // written as an empty list or map, so its YAML type stays what the plugin reads and the format can
-// be told from the file.
-const Text kEmptyList = " []";
-const Text kEmptyMap = " {}";
+// be told from the file: the blank after the key, then the empty list or map.
+const Text kEmptyListValue = kBlank + kEmptyList;
+const Text kEmptyMapValue = kBlank + kEmptyMap;
 const Text kModernItemEnd = kLineEnd;
-const Text kOptionIndent = "    ";
 const Text kComment = "# ";
 // The window's slots by their number, as today's plugin names them.
 constexpr std::string_view kSlotWords[] = {"HAND", "FEET", "LEGS", "CHEST", "HEAD"};
@@ -275,7 +249,7 @@ bool IsOptionEntry(std::string_view entry) {
 }
 
 void AppendModernOptionLine(Text& out, const Text& entry, Unconverted* unconverted) {
-    out += kOptionIndent;
+    out += kInnerIndent;
     if (!IsOptionEntry(entry)) {
         // Anything else would break the map and with it the whole file; kept as a comment.
         out.append(kComment).append(entry).append(kLineEnd);
@@ -308,16 +282,16 @@ Text ModernMobFileText(const MobForm& form, Unconverted* unconverted) {
                                                     options.count()));
     AppendMonsterLines(out, form);
 
-    AppendModernHead(out, kSkillsKey, skills.count() == 0, kEmptyList);
+    AppendModernHead(out, kSkillsKey, skills.count() == 0, kEmptyListValue);
     for (int i = 0; i < skills.count(); ++i)
         AppendModernSkillLines(out, skills.itemText(i), unconverted);
-    AppendModernHead(out, kDropsKey, drops.count() == 0, kEmptyList);
+    AppendModernHead(out, kDropsKey, drops.count() == 0, kEmptyListValue);
     for (int i = 0; i < drops.count(); ++i)
         AppendModernDropLine(out, drops.itemText(i), unconverted);
-    AppendModernHead(out, kEquipmentKey, equipment.count() == 0, kEmptyList);
+    AppendModernHead(out, kEquipmentKey, equipment.count() == 0, kEmptyListValue);
     for (int i = 0; i < equipment.count(); ++i)
         AppendModernEquipmentLine(out, equipment.itemText(i), equipment.itemValue(i), unconverted);
-    AppendModernHead(out, kOptionsKey, options.count() == 0, kEmptyMap);
+    AppendModernHead(out, kOptionsKey, options.count() == 0, kEmptyMapValue);
     for (int i = 0; i < options.count(); ++i)
         AppendModernOptionLine(out, options.itemText(i), unconverted);
     return out;
@@ -331,7 +305,7 @@ PluginFormat FormatOf(const std::vector<std::string_view>& lines) {
         std::string_view line = lines[k];
         if (!ConsumeFront(line, kIndent) || line.starts_with(kBlank)) continue;
         if (line.starts_with(kLegacySkillsKey)) return PluginFormat::Legacy;
-        if (line == kSkillsKey || line == kSkillsKey + kEmptyList) skills = true;
+        if (line == kSkillsKey || line == kSkillsKey + kEmptyListValue) skills = true;
         if (line.starts_with(kOptionsKey) && k + 1 < lines.size() && lines[k + 1].starts_with(kItemStart))
             return PluginFormat::Legacy;
     }
@@ -388,7 +362,7 @@ void ParseModernMobFile(const std::vector<std::string_view>& lines, const MobFor
             continue;
         }
         std::string_view option = line;
-        if (section == Section::Options && ConsumeFront(option, kOptionIndent) && IsOptionEntry(option)) {
+        if (section == Section::Options && ConsumeFront(option, kInnerIndent) && IsOptionEntry(option)) {
             const std::size_t colon = option.find(": ");
             c.options.push_back({Text(option.substr(0, colon + 2)) + TextOfValue(option.substr(colon + 2))});
             continue;
@@ -402,13 +376,13 @@ void ParseModernMobFile(const std::vector<std::string_view>& lines, const MobFor
         const auto isHead = [&head](const Text& key, const Text& empty) {
             return head == key || head == key + empty;
         };
-        if (isHead(kSkillsKey, kEmptyList))
+        if (isHead(kSkillsKey, kEmptyListValue))
             section = Section::Skills;
-        else if (isHead(kDropsKey, kEmptyList))
+        else if (isHead(kDropsKey, kEmptyListValue))
             section = Section::Drops;
-        else if (isHead(kEquipmentKey, kEmptyList))
+        else if (isHead(kEquipmentKey, kEmptyListValue))
             section = Section::Equipment;
-        else if (isHead(kOptionsKey, kEmptyMap))
+        else if (isHead(kOptionsKey, kEmptyMapValue))
             section = Section::Options;
         else if (const auto type = valueOf(line, kTypeKey)) {
             for (int i = 0; i < form.组合框_种类.count(); ++i)

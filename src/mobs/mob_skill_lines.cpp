@@ -1,5 +1,6 @@
 #include "mobs/mob_skill_lines.h"
 
+#include "core/gbk_step.h"
 #include "core/numbers.h"
 
 #include <array>
@@ -81,22 +82,15 @@ struct Answers {
     std::array<Text, 4> own;
 };
 
-// The length of the character at t[i]: two bytes for a GBK lead byte, as the server's decoder
-// takes them.
-std::size_t CharacterAt(std::string_view t, std::size_t i) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    return c >= 0x81 && c <= 0xFE && i + 1 < t.size() ? 2 : 1;
-}
-
 // The first c at a character's start from `from`, or npos.
 std::size_t FindCharacter(std::string_view t, char c, std::size_t from = 0) {
-    for (std::size_t i = from; i < t.size(); i += CharacterAt(t, i))
+    for (std::size_t i = from; i < t.size(); i += GbkCharLength(t, i))
         if (t[i] == c) return i;
     return std::string_view::npos;
 }
 
 bool HasAnyOf(std::string_view t, std::string_view bytes) {
-    for (std::size_t i = 0; i < t.size(); i += CharacterAt(t, i))
+    for (std::size_t i = 0; i < t.size(); i += GbkCharLength(t, i))
         if (bytes.find(t[i]) != std::string_view::npos) return true;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "spawns/spawn_file.h"
 
+#include "core/file_framing.h"
 #include "core/file_lines.h"
 
 #include "spawns/spawn_memory_form.h"
@@ -14,9 +15,7 @@ namespace mmg {
 namespace {
 
 // The texts of the file, named once for the writer and the reader. A value line is the indent,
-// the key (with its colon and blank), the value and the value end.
-const Text kCodeEnd = ":";
-const Text kIndent = "  ";
+// the key (with its colon and blank), the value and the blank line end, which the reader cuts at.
 const Text kMobNameKey = "Mobname: ";
 // Today's documentation names the monster under Type; the rest is as the 2014 writer has it,
 // which today's plugin reads the same way (YAML drops the blank before the line end).
@@ -24,22 +23,14 @@ const Text kTypeKey = "Type: ";
 const Text kWorldsKey = "Worlds: ";
 const Text kChanceKey = "Chance: ";
 const Text kPriorityKey = "Priority: ";
-// Every value line ends with a blank before its line end; the reader cuts there.
-const Text kBlank = " ";
-const Text kValueEnd = kBlank + kLineEnd;
+// A condition line under this head is the item start, the condition and the blank line end.
 const Text kConditionsKey = "Conditions: ";
-// A condition line is the item start, the condition and the value end.
-const Text kDash = "-";
-const Text kItemMark = kDash + kBlank;
-const Text kItemStart = kIndent + kItemMark;
-// The end of one condition line and the item start of the next.
-const Text kConditionSeparator = kValueEnd + kItemStart;
 
 void AppendValueLine(Text& out, const Text& key, const Text& value) {
     out += kIndent;
     out += key;
     out += value;
-    out += kValueEnd;
+    out += kBlankLineEnd;
 }
 
 // The key of "key: value" or "key:" (before the first colon) and its value without the blank
@@ -104,8 +95,8 @@ SpawnFileContent ParseModernSpawnFile(const Text& t) {
         if (indent < keyIndent) continue;
         // A condition: "- " and the text, without the blank before the line end; YAML reads an
         // empty one as nothing.
-        if (content == kDash || content.starts_with(kItemMark)) {
-            std::string_view condition = DropFront(content, kItemMark.size());
+        if (content == kItemMark || content.starts_with(kItemMark + kBlank)) {
+            std::string_view condition = DropFront(content, kItemMark.size() + kBlank.size());
             ConsumeBack(condition, kBlank);
             if (inConditions && !condition.empty()) c.conditions.push_back({Text(condition)});
             continue;
@@ -140,7 +131,7 @@ Text SpawnFileText(const SpawnForm& form, PluginFormat format, Unconverted* /*un
     for (int i = 0; i < conditions; ++i) {
         out += kItemStart;
         out += form.列表框_条件.itemText(i);
-        out += kValueEnd;
+        out += kBlankLineEnd;
     }
     return out;
 }
@@ -150,19 +141,20 @@ SpawnFileContent ParseSpawnFile(const Text& t) {
     SpawnFileContent c;
     // The code is everything before the first colon (nothing when there is none).
     c.code = LeftText(t, FindText(t, kCodeEnd) - 1);
-    c.mobName = TextBetween(t, kMobNameKey, kValueEnd);
-    c.worlds = TextBetween(t, kWorldsKey, kValueEnd);
-    c.chance = TextBetween(t, kChanceKey, kValueEnd);
-    c.priority = TextBetween(t, kPriorityKey, kValueEnd);
+    c.mobName = TextBetween(t, kMobNameKey, kBlankLineEnd);
+    c.worlds = TextBetween(t, kWorldsKey, kBlankLineEnd);
+    c.chance = TextBetween(t, kChanceKey, kBlankLineEnd);
+    c.priority = TextBetween(t, kPriorityKey, kBlankLineEnd);
 
     // Without the conditions key the rest of the file is no condition list at all.
     const auto fromKey = FromFirst(t, kConditionsKey);
     if (!fromKey) return c;
     // The first entry begins after the key, its line end and the item start; the last condition
-    // line ends with the value end, which no entry holds. Cut by their length, not compared.
-    const std::string_view lines = DropBack(
-        DropFront(*fromKey, kConditionsKey.size() + kLineEnd.size() + kItemStart.size()), kValueEnd.size());
-    for (Text& part : SplitText(Text(lines), kConditionSeparator))
+    // line ends with the blank line end, which no entry holds. Cut by their length, not compared.
+    const std::string_view lines =
+        DropBack(DropFront(*fromKey, kConditionsKey.size() + kLineEnd.size() + kItemStart.size()),
+                 kBlankLineEnd.size());
+    for (Text& part : SplitText(Text(lines), kItemSeparator))
         c.conditions.push_back({std::move(part)});
     return c;
 }

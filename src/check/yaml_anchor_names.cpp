@@ -6,74 +6,74 @@
 
 namespace mmg::check::detail {
 
-std::string Names::Placeholder(const std::string& original, std::size_t characters) {
-    if (auto it = placeholders_.find(original); it != placeholders_.end()) {
+std::string Names::placeholder(const std::string& original, std::size_t characters) {
+    if (auto it = m_placeholders.find(original); it != m_placeholders.end()) {
         return it->second;
     }
     static constexpr std::string_view kDigits =
         "zyxwvutsrqponmlkjihgfedcbaZYXWVUTSRQPONMLKJIHGFEDCBA9876543210";
     std::string p;
-    for (std::size_t n = placeholders_.size(); p.empty() || n != 0; n /= kDigits.size()) {
+    for (std::size_t n = m_placeholders.size(); p.empty() || n != 0; n /= kDigits.size()) {
         p.insert(p.begin(), kDigits[n % kDigits.size()]);
     }
     if (p.size() < characters) {
         p.insert(0, characters - p.size(), 'Z');
     }
-    placeholders_.emplace(original, p);
-    originals_.emplace(p, original);
+    m_placeholders.emplace(original, p);
+    m_originals.emplace(p, original);
     return p;
 }
 
 // libyaml ends a name before "?", "%", "@" or "`"; SnakeYAML reads them into it ("&l?" is the
 // anchor "l?"). Such a name is mended as one libyaml refuses (see LoadYaml).
-void Builder::NameReadOn(const yaml_mark_t& start, const yaml_char_t* name) {
-    const std::size_t at = ByteAt(start.index);
-    if (at >= text_.size() || (text_[at] != '&' && text_[at] != '*')) {
+void Builder::nameReadOn(const yaml_mark_t& start, const yaml_char_t* name) {
+    const std::size_t at = byteAt(start.index);
+    if (at >= m_text.size() || (m_text[at] != '&' && m_text[at] != '*')) {
         return; // a tag before the anchor: not followed
     }
     const std::size_t length = std::strlen(reinterpret_cast<const char*>(name));
     const std::size_t after = at + 1 + length;
-    if (after < text_.size() && std::string_view("?%@`").find(text_[after]) != std::string_view::npos) {
-        retry_ = Retry{Retry::Name, start.index + 1, start.index + 1 + length, 0};
-        Fail(ToMark(start), "did not find expected alphabetic or numeric character");
+    if (after < m_text.size() && std::string_view("?%@`").find(m_text[after]) != std::string_view::npos) {
+        m_retry = Retry{Retry::Name, start.index + 1, start.index + 1 + length, 0};
+        fail(ToMark(start), "did not find expected alphabetic or numeric character");
     }
 }
 
 // A guessed name that libyaml read as an anchor's or alias's name, at the node's start (or after
 // the node's tag).
-void Builder::NameGuessed(const yaml_mark_t& start, const yaml_char_t* name) {
-    if (guesses_.empty()) {
+void Builder::nameGuessed(const yaml_mark_t& start, const yaml_char_t* name) {
+    if (m_guesses.empty()) {
         return;
     }
     std::size_t index = start.index;
-    std::size_t at = ByteAt(index);
-    if (at < text_.size() && text_[at] == '!') {
-        while (at < text_.size() && std::string_view(" \t\r\n").find(text_[at]) == std::string_view::npos) {
+    std::size_t at = byteAt(index);
+    if (at < m_text.size() && m_text[at] == '!') {
+        while (at < m_text.size() && std::string_view(" \t\r\n").find(m_text[at]) == std::string_view::npos) {
             at += 1;
-            while (at < text_.size() && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) {
+            while (at < m_text.size() && (static_cast<unsigned char>(m_text[at]) & 0xC0) == 0x80) {
                 ++at;
             }
             ++index;
         }
-        while (at < text_.size() && std::string_view(" \t\r\n").find(text_[at]) != std::string_view::npos) {
+        while (at < m_text.size() && std::string_view(" \t\r\n").find(m_text[at]) != std::string_view::npos) {
             ++at;
             ++index;
         }
     }
-    auto it = std::lower_bound(guesses_.begin(), guesses_.end(), index,
+    auto it = std::lower_bound(m_guesses.begin(), m_guesses.end(), index,
                                [](const Guess& g, std::size_t i) { return g.index < i; });
-    if (it != guesses_.end() && it->index == index && it->placeholder == Str(name)) {
+    if (it != m_guesses.end() && it->index == index && it->placeholder == Str(name)) {
         it->name = true;
     }
 }
 
 // A guessed name that stood inside a scalar (a quoted text, a plain text after a blank) was read
 // as text: its placeholder in the value becomes the name as written again.
-void Builder::PutBackGuesses(std::string& value, std::size_t start, std::size_t end) {
-    auto it = std::lower_bound(guesses_.begin(), guesses_.end(), start,
+void Builder::putBackGuesses(std::string& value, std::size_t start, std::size_t end) {
+    auto it = std::lower_bound(m_guesses.begin(), m_guesses.end(), start,
                                [](const Guess& g, std::size_t i) { return g.index < i; });
     std::size_t from = 0;
-    for (; it != guesses_.end() && it->index < end; ++it) {
+    for (; it != m_guesses.end() && it->index < end; ++it) {
         if (it->name) {
             continue;
         }
@@ -107,7 +107,7 @@ std::optional<std::string> PatchName(std::string_view text, const Retry& retry, 
     }
     const std::string original(text.substr(begin, end - begin));
     std::string patched(text.substr(0, begin));
-    const std::string placeholder = names.Placeholder(original, characters);
+    const std::string placeholder = names.placeholder(original, characters);
     patched += placeholder;
     patched += text.substr(end);
     longer = static_cast<std::ptrdiff_t>(placeholder.size()) - static_cast<std::ptrdiff_t>(characters);
@@ -141,7 +141,7 @@ std::size_t GuessedNameCharacter(std::string_view text, std::size_t i) {
 // (a file of hundreds of unquoted colour codes, "&6传说之剑"): the names of that common shape
 // (letters, digits and characters beyond ASCII after a "&" or "*" that begins a token, ended
 // where SnakeYAML ends a name) are all put in as placeholders at once. One that stood inside a
-// quoted or plain text is put back in the value when that is read (Builder::PutBackGuesses),
+// quoted or plain text is put back in the value when that is read (Builder::putBackGuesses),
 // and one in a comment does not matter; the placeholders hold no character that would change how
 // the text around them is read. Other names are still mended one at a time.
 std::string GuessNames(std::string_view text, Names& names, std::vector<Guess>& guesses) {
@@ -193,7 +193,7 @@ std::string GuessNames(std::string_view text, Names& names, std::vector<Guess>& 
         out += before;
         index += charactersOf(before);
         std::string original(text.substr(i + 1, end - i - 1));
-        std::string placeholder = names.Placeholder(original, characters);
+        std::string placeholder = names.placeholder(original, characters);
         out += text[i];
         out += placeholder;
         guesses.push_back(Guess{index, text[i], placeholder, std::move(original)});

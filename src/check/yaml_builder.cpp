@@ -75,53 +75,53 @@ void AddSize(const Node& node, TreeSize& size) {
     }
 }
 
-void Builder::ParserFailure(const yaml_parser_t& parser) {
+void Builder::parserFailure(const yaml_parser_t& parser) {
     const std::string problem = parser.problem != nullptr ? parser.problem : "memory error";
     if (parser.error == YAML_READER_ERROR) {
-        Fail(MarkAtOffset(text_, parser.problem_offset), problem);
+        fail(MarkAtOffset(m_text, parser.problem_offset), problem);
     }
     const std::string_view context = parser.context != nullptr ? parser.context : "";
     // Stopped at a "?", "%", "@" or "`" right after an anchor's or alias's name, which SnakeYAML
     // reads into the name.
-    if (const std::size_t at = ByteAt(parser.problem_mark.index);
-        at < text_.size() && std::string_view("?%@`").find(text_[at]) != std::string_view::npos) {
+    if (const std::size_t at = byteAt(parser.problem_mark.index);
+        at < m_text.size() && std::string_view("?%@`").find(m_text[at]) != std::string_view::npos) {
         std::size_t i = at;
-        while (i > 0 && (std::isalnum(static_cast<unsigned char>(text_[i - 1])) != 0 || text_[i - 1] == '-' ||
-                         text_[i - 1] == '_')) {
+        while (i > 0 && (std::isalnum(static_cast<unsigned char>(m_text[i - 1])) != 0 ||
+                         m_text[i - 1] == '-' || m_text[i - 1] == '_')) {
             --i;
         }
-        const bool named = i < at && i > 0 && (text_[i - 1] == '&' || text_[i - 1] == '*');
+        const bool named = i < at && i > 0 && (m_text[i - 1] == '&' || m_text[i - 1] == '*');
         const bool started =
-            named && (i == 1 || std::string_view(" \t\r\n[{,").find(text_[i - 2]) != std::string_view::npos);
+            named && (i == 1 || std::string_view(" \t\r\n[{,").find(m_text[i - 2]) != std::string_view::npos);
         if (started) {
             const std::size_t length = at - i;
-            retry_ = Retry{Retry::Name, parser.problem_mark.index - length, parser.problem_mark.index, 0};
+            m_retry = Retry{Retry::Name, parser.problem_mark.index - length, parser.problem_mark.index, 0};
         }
     }
     if (parser.error == YAML_SCANNER_ERROR &&
         problem == "did not find expected alphabetic or numeric character" &&
         (context == "while scanning an anchor" || context == "while scanning an alias")) {
-        retry_ = Retry{Retry::Name, parser.context_mark.index + 1, parser.problem_mark.index, 0};
+        m_retry = Retry{Retry::Name, parser.context_mark.index + 1, parser.problem_mark.index, 0};
     }
     if (parser.error == YAML_SCANNER_ERROR &&
         problem == "found a tab character where an indentation space is expected") {
-        retry_ = Retry{Retry::BlockTab, parser.context_mark.index, parser.problem_mark.index, parser.indent};
+        m_retry = Retry{Retry::BlockTab, parser.context_mark.index, parser.problem_mark.index, parser.indent};
     }
     if (parser.error == YAML_SCANNER_ERROR && problem == "found unexpected ':'") {
-        const std::size_t at = ByteAt(parser.problem_mark.index);
-        if (at + 1 < text_.size() && text_[at] == ':' &&
-            std::string_view(",[]{}").find(text_[at + 1]) != std::string_view::npos) {
-            retry_ = Retry{Retry::FlowColon, 0, parser.problem_mark.index, 0, ToMark(parser.problem_mark)};
+        const std::size_t at = byteAt(parser.problem_mark.index);
+        if (at + 1 < m_text.size() && m_text[at] == ':' &&
+            std::string_view(",[]{}").find(m_text[at + 1]) != std::string_view::npos) {
+            m_retry = Retry{Retry::FlowColon, 0, parser.problem_mark.index, 0, ToMark(parser.problem_mark)};
         }
     }
     // At the end of a file without a final line break libyaml puts the stream's end on a line of
     // its own, one past the last; SnakeYAML puts it right after the last character.
     // (libyaml's index counts characters.)
     const auto characters = static_cast<std::size_t>(std::count_if(
-        text_.begin(), text_.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    const bool endWithoutBreak = parser.problem_mark.index >= characters && !text_.empty() &&
-                                 text_.back() != '\n' && text_.back() != '\r';
-    Fail(endWithoutBreak ? MarkAtOffset(text_, text_.size()) : ToMark(parser.problem_mark), problem,
+        m_text.begin(), m_text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const bool endWithoutBreak = parser.problem_mark.index >= characters && !m_text.empty() &&
+                                 m_text.back() != '\n' && m_text.back() != '\r';
+    fail(endWithoutBreak ? MarkAtOffset(m_text, m_text.size()) : ToMark(parser.problem_mark), problem,
          parser.context != nullptr ? parser.context : "",
          parser.context != nullptr ? ToMark(parser.context_mark) : Mark{});
 }
@@ -129,24 +129,24 @@ void Builder::ParserFailure(const yaml_parser_t& parser) {
 // In brackets and braces SnakeYAML ends a plain scalar at "?", which libyaml keeps inside it
 // ("{Un?breakable: true}"); what follows is a key where none may stand, and SnakeYAML refuses the
 // file at the "?".
-void Builder::FlowQuestionMark(const yaml_event_t& scalar) {
+void Builder::flowQuestionMark(const yaml_event_t& scalar) {
     const std::string_view value(reinterpret_cast<const char*>(scalar.data.scalar.value),
                                  scalar.data.scalar.length);
     if (value.find('?', 1) == std::string_view::npos) {
         return;
     }
-    const std::size_t begin = ByteAt(scalar.start_mark.index);
-    const std::size_t end = ByteAt(scalar.end_mark.index);
+    const std::size_t begin = byteAt(scalar.start_mark.index);
+    const std::size_t end = byteAt(scalar.end_mark.index);
     Mark mark = ToMark(scalar.start_mark);
     for (std::size_t i = begin; i < end; ++i) {
-        const char c = text_[i];
+        const char c = m_text[i];
         if (c == '?' && i != begin) {
-            const bool sequence = frames_.back().node.kind == NodeKind::Sequence;
-            Fail(mark, sequence ? "expected ',' or ']', but got ?" : "expected ',' or '}', but got ?",
+            const bool sequence = m_frames.back().node.kind == NodeKind::Sequence;
+            fail(mark, sequence ? "expected ',' or ']', but got ?" : "expected ',' or '}', but got ?",
                  sequence ? "while parsing a flow sequence" : "while parsing a flow mapping",
-                 frames_.back().node.mark);
+                 m_frames.back().node.mark);
         }
-        if (c == '\n' || (c == '\r' && (i + 1 >= end || text_[i + 1] != '\n'))) {
+        if (c == '\n' || (c == '\r' && (i + 1 >= end || m_text[i + 1] != '\n'))) {
             ++mark.line;
             mark.column = 1;
         } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r') {
@@ -155,69 +155,69 @@ void Builder::FlowQuestionMark(const yaml_event_t& scalar) {
     }
 }
 
-void Builder::StartNode(Node&& node, const yaml_char_t* anchor) {
+void Builder::startNode(Node&& node, const yaml_char_t* anchor) {
     // SnakeYAML counts every node that is no alias, the root at depth 0.
-    if (frames_.size() > kNestingDepthLimit) {
-        Fail(node.mark, "Nesting Depth exceeded max " + std::to_string(kNestingDepthLimit));
+    if (m_frames.size() > kNestingDepthLimit) {
+        fail(node.mark, "Nesting Depth exceeded max " + std::to_string(kNestingDepthLimit));
     }
     if (node.tag.empty()) {
         // Most nodes: nothing to construct from a tag.
     } else if (!KnownTag(node.tag)) {
-        Defer(node.mark, "could not determine a constructor for the tag " + node.tag);
+        defer(node.mark, "could not determine a constructor for the tag " + node.tag);
     } else if (!TagFitsKind(node.tag, node.kind)) {
-        Defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + node.tag);
+        defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + node.tag);
     } else if (node.kind == NodeKind::Scalar) {
         // A scalar tagged for a number or a date is constructed from its text, whatever it is.
         const ScalarType text = ResolvePlainText(node.value);
         if ((node.tag == "!!int" && text != ScalarType::Int) ||
             (node.tag == "!!float" && text != ScalarType::Float && text != ScalarType::Int)) {
-            Defer(node.mark, "NumberFormatException: For input string: \"" + node.value + "\"");
+            defer(node.mark, "NumberFormatException: For input string: \"" + node.value + "\"");
         } else if (node.tag == "!!timestamp" && text != ScalarType::Timestamp) {
-            Defer(node.mark, "Unexpected timestamp: " + node.value);
+            defer(node.mark, "Unexpected timestamp: " + node.value);
         }
     }
     std::size_t generation = 0;
     if (anchor != nullptr) {
-        node.anchor = names_.Original(Str(anchor));
+        node.anchor = m_names.original(Str(anchor));
         // Registered before the children are read, as SnakeYAML does: an alias to it inside
         // is recursive; an inner anchor of the same name takes the name over.
-        generation = ++generations_;
-        Anchored& a = anchors_[node.anchor];
+        generation = ++m_generations;
+        Anchored& a = m_anchors[node.anchor];
         a.generation = generation;
         a.done = false;
         a.node = Node{};
     }
     if (node.kind == NodeKind::Scalar) {
-        Complete(std::move(node), generation, 1, false);
+        complete(std::move(node), generation, 1, false);
         return;
     }
     Frame frame;
     frame.node = std::move(node);
     frame.generation = generation;
-    frame.start = frame.node.kind == NodeKind::Sequence ? items_.size() : entries_.size();
-    frames_.push_back(std::move(frame));
+    frame.start = frame.node.kind == NodeKind::Sequence ? m_items.size() : m_entries.size();
+    m_frames.push_back(std::move(frame));
 }
 
-void Builder::Complete(Node&& node, std::size_t generation, std::size_t height, bool copies) {
+void Builder::complete(Node&& node, std::size_t generation, std::size_t height, bool copies) {
     if (generation != 0) {
-        auto it = anchors_.find(node.anchor);
-        if (it != anchors_.end() && it->second.generation == generation) {
+        auto it = m_anchors.find(node.anchor);
+        if (it != m_anchors.end() && it->second.generation == generation) {
             it->second.done = true;
             it->second.height = height;
-            if (aliases_) {
+            if (m_aliases) {
                 // The copy kept for the aliases: one that holds copies counts as they do, or
                 // anchors around aliases would copy the copies again and again.
                 it->second.size = TreeSize{};
                 AddSize(node, it->second.size);
-                (copies ? copiedNodes_ : keptNodes_) += it->second.size.nodes;
-                if (copiedNodes_ > kMaxCopiedNodes || keptNodes_ > kMaxKeptNodes) {
-                    Fail(node.mark,
+                (copies ? m_copiedNodes : m_keptNodes) += it->second.size.nodes;
+                if (m_copiedNodes > kMaxCopiedNodes || m_keptNodes > kMaxKeptNodes) {
+                    fail(node.mark,
                          "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
                 }
                 if (copies) {
-                    copiedBytes_ += it->second.size.bytes;
-                    if (copiedBytes_ > kMaxCopiedBytes) {
-                        Fail(node.mark, "found aliases that copy more than " +
+                    m_copiedBytes += it->second.size.bytes;
+                    if (m_copiedBytes > kMaxCopiedBytes) {
+                        fail(node.mark, "found aliases that copy more than " +
                                             std::to_string(kMaxCopiedBytes) + " characters");
                     }
                 }
@@ -225,48 +225,48 @@ void Builder::Complete(Node&& node, std::size_t generation, std::size_t height, 
             }
         }
     }
-    Place(std::move(node), height, copies);
+    place(std::move(node), height, copies);
 }
 
-void Builder::Place(Node&& node, std::size_t height, bool copies) {
+void Builder::place(Node&& node, std::size_t height, bool copies) {
     const bool keyPlace =
-        !frames_.empty() && frames_.back().node.kind == NodeKind::Mapping && !frames_.back().awaitingValue;
+        !m_frames.empty() && m_frames.back().node.kind == NodeKind::Mapping && !m_frames.back().awaitingValue;
     if (!keyPlace && IsMergeKey(node)) {
         // Only a key merges; elsewhere SnakeYAML finds no constructor for the merge tag.
-        Defer(node.mark, "Can't construct a java object for tag:yaml.org,2002:merge");
+        defer(node.mark, "Can't construct a java object for tag:yaml.org,2002:merge");
     }
-    if (frames_.empty()) {
-        root_ = std::move(node);
+    if (m_frames.empty()) {
+        m_root = std::move(node);
         return;
     }
-    Frame& parent = frames_.back();
+    Frame& parent = m_frames.back();
     parent.height = std::max(parent.height, height);
     parent.copies = parent.copies || copies;
     if (parent.node.kind == NodeKind::Sequence) {
-        items_.push_back(std::move(node));
+        m_items.push_back(std::move(node));
     } else if (!parent.awaitingValue) {
-        entries_.emplace_back().key = std::move(node);
-        valueErrors_.emplace_back(deferred_.size(), deferred_.size());
+        m_entries.emplace_back().key = std::move(node);
+        m_valueErrors.emplace_back(m_deferred.size(), m_deferred.size());
         parent.awaitingValue = true;
     } else {
-        entries_.back().value = std::move(node);
-        valueErrors_.back().second = deferred_.size();
+        m_entries.back().value = std::move(node);
+        m_valueErrors.back().second = m_deferred.size();
         parent.awaitingValue = false;
     }
 }
 
-void Builder::Alias(const yaml_event_t& event) {
-    NameReadOn(event.start_mark, event.data.alias.anchor);
+void Builder::alias(const yaml_event_t& event) {
+    nameReadOn(event.start_mark, event.data.alias.anchor);
     const Mark mark = ToMark(event.start_mark);
-    const std::string name = names_.Original(Str(event.data.alias.anchor));
-    auto it = anchors_.find(name);
-    if (it == anchors_.end()) {
-        Fail(mark, "found undefined alias " + name);
+    const std::string name = m_names.original(Str(event.data.alias.anchor));
+    auto it = m_anchors.find(name);
+    if (it == m_anchors.end()) {
+        fail(mark, "found undefined alias " + name);
     }
     Anchored& a = it->second;
     if (!a.done || a.node.kind != NodeKind::Scalar) {
-        if (++collectionAliases_ > kMaxAliasesForCollections) {
-            Fail(mark, "Number of aliases for non-scalar nodes exceeds the specified max=" +
+        if (++m_collectionAliases > kMaxAliasesForCollections) {
+            fail(mark, "Number of aliases for non-scalar nodes exceeds the specified max=" +
                            std::to_string(kMaxAliasesForCollections));
         }
     }
@@ -274,89 +274,89 @@ void Builder::Alias(const yaml_event_t& event) {
         // SnakeYAML builds such a node as a loop, and goes on reading; the server's configuration
         // reader cannot use one, and this tree of copies cannot hold it: nothing stands there,
         // and the file is refused unless it has a fault of its own.
-        Defer(mark, "found recursive alias " + name);
+        defer(mark, "found recursive alias " + name);
         Node nothing;
         nothing.mark = mark;
         nothing.fromAlias = true;
         nothing.aliasMark = mark;
-        Place(std::move(nothing), 1, false);
+        place(std::move(nothing), 1, false);
         return;
     }
-    if (frames_.size() + a.height > kMaxExpandedDepth) {
-        Fail(mark, "found aliases nested deeper than " + std::to_string(kMaxExpandedDepth));
+    if (m_frames.size() + a.height > kMaxExpandedDepth) {
+        fail(mark, "found aliases nested deeper than " + std::to_string(kMaxExpandedDepth));
     }
-    copiedNodes_ += a.size.nodes;
-    if (copiedNodes_ > kMaxCopiedNodes) {
-        Fail(mark, "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
+    m_copiedNodes += a.size.nodes;
+    if (m_copiedNodes > kMaxCopiedNodes) {
+        fail(mark, "found aliases that copy more than " + std::to_string(kMaxCopiedNodes) + " nodes");
     }
-    copiedBytes_ += a.size.bytes;
-    if (copiedBytes_ > kMaxCopiedBytes) {
-        Fail(mark, "found aliases that copy more than " + std::to_string(kMaxCopiedBytes) + " characters");
+    m_copiedBytes += a.size.bytes;
+    if (m_copiedBytes > kMaxCopiedBytes) {
+        fail(mark, "found aliases that copy more than " + std::to_string(kMaxCopiedBytes) + " characters");
     }
     Node copy = a.node;
     copy.fromAlias = true;
     copy.aliasMark = mark;
-    Place(std::move(copy), a.height, true);
+    place(std::move(copy), a.height, true);
 }
 
 // A key's identity in ids_: a String's text itself (most keys), else KeyIdentity's text; whether
 // one is a merge.
-bool Builder::KeyIdentities(const std::vector<KeyValue>& pairs) {
-    ids_.clear();
-    owned_.clear();
-    owned_.reserve(pairs.size()); // the views below point into these strings: no reallocation
+bool Builder::keyIdentities(const std::vector<KeyValue>& pairs) {
+    m_ids.clear();
+    m_owned.clear();
+    m_owned.reserve(pairs.size()); // the views below point into these strings: no reallocation
     bool anyMerge = false;
     for (const KeyValue& kv : pairs) {
         if (IsMergeKey(kv.key)) {
             anyMerge = true;
-            ids_.emplace_back('<', std::string_view());
+            m_ids.emplace_back('<', std::string_view());
         } else if (kv.key.kind == NodeKind::Scalar && ResolveScalar(kv.key) == ScalarType::String) {
-            ids_.emplace_back('s', kv.key.value);
+            m_ids.emplace_back('s', kv.key.value);
         } else {
-            owned_.push_back(KeyIdentity(kv.key));
-            ids_.emplace_back('o', owned_.back());
+            m_owned.push_back(KeyIdentity(kv.key));
+            m_ids.emplace_back('o', m_owned.back());
         }
     }
     return anyMerge;
 }
 
 // A key given again at i: where it was first given, and drop where it was given last.
-void Builder::Repeat(const std::vector<KeyValue>& pairs, const MappingAt& at, std::size_t first,
+void Builder::repeat(const std::vector<KeyValue>& pairs, const MappingAt& at, std::size_t first,
                      std::size_t last, std::size_t i) {
-    dropped_[last] = 1;
-    const auto [from, to] = valueErrors_[at.firstEntry + last];
+    m_dropped[last] = 1;
+    const auto [from, to] = m_valueErrors[at.firstEntry + last];
     for (std::size_t e = from; e < to; ++e) {
-        deferred_[e].dropped = true;
+        m_deferred[e].dropped = true;
     }
     const Node& firstKey = pairs[first].key;
-    duplicates_.push_back(DuplicateKey{KeyText(firstKey), firstKey.mark, pairs[i].key.mark, {}, at.root});
-    chains_.push_back(first);
-    lastOfChain_[first] = i;
+    m_duplicates.push_back(DuplicateKey{KeyText(firstKey), firstKey.mark, pairs[i].key.mark, {}, at.root});
+    m_chains.push_back(first);
+    m_lastOfChain[first] = i;
 }
 
 // A few keys are compared with each other; more are looked up.
-void Builder::FindRepeatsAmongFew(const std::vector<KeyValue>& pairs, const MappingAt& at) {
+void Builder::findRepeatsAmongFew(const std::vector<KeyValue>& pairs, const MappingAt& at) {
     const std::size_t n = pairs.size();
     for (std::size_t i = 1; i < n; ++i) {
-        if (ids_[i].first == '<') {
+        if (m_ids[i].first == '<') {
             continue;
         }
         std::size_t first = n, last = n;
         for (std::size_t j = 0; j < i; ++j) {
-            if (dropped_[j] == 0 && ids_[j] == ids_[i]) {
+            if (m_dropped[j] == 0 && m_ids[j] == m_ids[i]) {
                 first = first == n ? j : first;
                 last = j;
-            } else if (first == n && ids_[j] == ids_[i]) {
+            } else if (first == n && m_ids[j] == m_ids[i]) {
                 first = j;
             }
         }
         if (last != n) {
-            Repeat(pairs, at, first, last, i);
+            repeat(pairs, at, first, last, i);
         }
     }
 }
 
-void Builder::FindRepeatsAmongMany(const std::vector<KeyValue>& pairs, const MappingAt& at) {
+void Builder::findRepeatsAmongMany(const std::vector<KeyValue>& pairs, const MappingAt& at) {
     struct Seen {
         std::size_t first;
         std::size_t last;
@@ -369,40 +369,40 @@ void Builder::FindRepeatsAmongMany(const std::vector<KeyValue>& pairs, const Map
     std::unordered_map<std::pair<char, std::string_view>, Seen, Hash> seen;
     seen.reserve(pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (ids_[i].first == '<') {
+        if (m_ids[i].first == '<') {
             continue;
         }
-        auto [it, fresh] = seen.try_emplace(ids_[i], Seen{i, i});
+        auto [it, fresh] = seen.try_emplace(m_ids[i], Seen{i, i});
         if (!fresh) {
-            Repeat(pairs, at, it->second.first, it->second.last, i);
+            repeat(pairs, at, it->second.first, it->second.last, i);
             it->second.last = i;
         }
     }
 }
 
 // The keys given again in the mapping, told and dropped (dropped_); whether there were any.
-bool Builder::DropRepeats(const std::vector<KeyValue>& pairs, const MappingAt& at) {
+bool Builder::dropRepeats(const std::vector<KeyValue>& pairs, const MappingAt& at) {
     const std::size_t n = pairs.size();
-    dropped_.assign(n, 0);
-    const std::size_t told = duplicates_.size();
-    chains_.clear();
-    lastOfChain_.assign(n, 0);
+    m_dropped.assign(n, 0);
+    const std::size_t told = m_duplicates.size();
+    m_chains.clear();
+    m_lastOfChain.assign(n, 0);
     if (n <= 16) {
-        FindRepeatsAmongFew(pairs, at);
+        findRepeatsAmongFew(pairs, at);
     } else {
-        FindRepeatsAmongMany(pairs, at);
+        findRepeatsAmongMany(pairs, at);
     }
     // Each repeat knows the key of its chain that stays, so that no one needs to look for it.
-    for (std::size_t k = 0; k < chains_.size(); ++k) {
-        duplicates_[told + k].last = pairs[lastOfChain_[chains_[k]]].key.mark;
+    for (std::size_t k = 0; k < m_chains.size(); ++k) {
+        m_duplicates[told + k].last = pairs[m_lastOfChain[m_chains[k]]].key.mark;
     }
-    return !chains_.empty();
+    return !m_chains.empty();
 }
 
-void Builder::EraseDropped(std::vector<KeyValue>& pairs) {
+void Builder::eraseDropped(std::vector<KeyValue>& pairs) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (dropped_[i] == 0) {
+        if (m_dropped[i] == 0) {
             if (kept != i) {
                 pairs[kept] = std::move(pairs[i]);
             }
@@ -414,7 +414,7 @@ void Builder::EraseDropped(std::vector<KeyValue>& pairs) {
 
 // The merges ("<<") applied: an explicit key wins over a merged one, the first merged mapping
 // over the later ones.
-void Builder::Merge(Node& mapping) {
+void Builder::merge(Node& mapping) {
     std::vector<KeyValue>& pairs = mapping.entries;
     std::vector<KeyValue> values;
     std::unordered_map<std::string, std::size_t> index;
@@ -434,10 +434,10 @@ void Builder::Merge(Node& mapping) {
         }
     };
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (dropped_[i] != 0) {
+        if (m_dropped[i] != 0) {
             continue;
         }
-        if (ids_[i].first != '<') {
+        if (m_ids[i].first != '<') {
             std::string key = KeyIdentity(pairs[i].key);
             add(std::move(pairs[i]), std::move(key), true);
             continue;
@@ -448,7 +448,7 @@ void Builder::Merge(Node& mapping) {
         } else if (value.kind == NodeKind::Sequence) {
             for (Node& item : value.items) {
                 if (item.kind != NodeKind::Mapping) {
-                    Defer(item.mark,
+                    defer(item.mark,
                           std::string("expected a mapping for merging, but found ") + KindName(item.kind),
                           "while constructing a mapping", mapping.mark);
                     break;
@@ -456,7 +456,7 @@ void Builder::Merge(Node& mapping) {
                 mergeFrom(item);
             }
         } else {
-            Defer(value.mark,
+            defer(value.mark,
                   std::string("expected a mapping or list of mappings for merging, but found ") +
                       KindName(value.kind),
                   "while constructing a mapping", mapping.mark);
@@ -468,13 +468,13 @@ void Builder::Merge(Node& mapping) {
 // SnakeYAML's flattening of a mapping: of keys given twice the last stays, where it stands;
 // then the merges ("<<"), where an explicit key wins over a merged one and the first merged
 // mapping over the later ones. Most mappings have neither and are left as they are.
-void Builder::Flatten(Node& mapping, std::size_t firstEntry, bool root) {
-    const bool anyMerge = KeyIdentities(mapping.entries);
-    const bool anyDropped = DropRepeats(mapping.entries, MappingAt{firstEntry, root});
+void Builder::flatten(Node& mapping, std::size_t firstEntry, bool root) {
+    const bool anyMerge = keyIdentities(mapping.entries);
+    const bool anyDropped = dropRepeats(mapping.entries, MappingAt{firstEntry, root});
     if (anyMerge) {
-        Merge(mapping);
+        merge(mapping);
     } else if (anyDropped) {
-        EraseDropped(mapping.entries);
+        eraseDropped(mapping.entries);
     }
 }
 
@@ -514,38 +514,38 @@ template <typename T> void TakeChildren(std::vector<T>& stack, std::size_t start
 } // namespace
 
 // The common scalar (no tag, no anchor, inside a collection, no guessed name in the text) built
-// where it stays: the steps StartNode, Complete and Place take for it, without moving the node
+// where it stays: the steps startNode, complete and place take for it, without moving the node
 // through them, for most of a file's nodes are such. False for any other scalar.
-bool Builder::ScalarInPlace(const yaml_event_t& event) {
+bool Builder::scalarInPlace(const yaml_event_t& event) {
     const auto& scalar = event.data.scalar;
-    if (scalar.tag != nullptr || scalar.anchor != nullptr || frames_.empty() || !guesses_.empty()) {
+    if (scalar.tag != nullptr || scalar.anchor != nullptr || m_frames.empty() || !m_guesses.empty()) {
         return false;
     }
     const ScalarStyle style = StyleOf(scalar.style);
-    Frame& parent = frames_.back();
+    Frame& parent = m_frames.back();
     if (style == ScalarStyle::Plain && parent.flow) {
-        return false; // FlowQuestionMark's
+        return false; // flowQuestionMark's
     }
     const Mark mark = ToMark(event.start_mark);
-    if (frames_.size() > kNestingDepthLimit) {
-        Fail(mark, "Nesting Depth exceeded max " + std::to_string(kNestingDepthLimit));
+    if (m_frames.size() > kNestingDepthLimit) {
+        fail(mark, "Nesting Depth exceeded max " + std::to_string(kNestingDepthLimit));
     }
     const std::string_view value(reinterpret_cast<const char*>(scalar.value), scalar.length);
     const bool keyPlace = parent.node.kind == NodeKind::Mapping && !parent.awaitingValue;
     if (!keyPlace && style == ScalarStyle::Plain && value == "<<") {
-        Defer(mark, "Can't construct a java object for tag:yaml.org,2002:merge");
+        defer(mark, "Can't construct a java object for tag:yaml.org,2002:merge");
     }
     parent.height = std::max<std::size_t>(parent.height, 1);
     Node* node = nullptr;
     if (parent.node.kind == NodeKind::Sequence) {
-        node = &items_.emplace_back();
+        node = &m_items.emplace_back();
     } else if (keyPlace) {
-        node = &entries_.emplace_back().key;
-        valueErrors_.emplace_back(deferred_.size(), deferred_.size());
+        node = &m_entries.emplace_back().key;
+        m_valueErrors.emplace_back(m_deferred.size(), m_deferred.size());
         parent.awaitingValue = true;
     } else {
-        node = &entries_.back().value;
-        valueErrors_.back().second = deferred_.size();
+        node = &m_entries.back().value;
+        m_valueErrors.back().second = m_deferred.size();
         parent.awaitingValue = false;
     }
     node->mark = mark;
@@ -554,8 +554,8 @@ bool Builder::ScalarInPlace(const yaml_event_t& event) {
     return true;
 }
 
-void Builder::Scalar(const yaml_event_t& event) {
-    if (ScalarInPlace(event)) {
+void Builder::scalar(const yaml_event_t& event) {
+    if (scalarInPlace(event)) {
         return;
     }
     Node node;
@@ -564,18 +564,18 @@ void Builder::Scalar(const yaml_event_t& event) {
     node.value.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
     node.style = StyleOf(event.data.scalar.style);
     node.tag = ShortTag(event.data.scalar.tag);
-    if (node.style == ScalarStyle::Plain && !frames_.empty() && frames_.back().flow) {
-        FlowQuestionMark(event);
+    if (node.style == ScalarStyle::Plain && !m_frames.empty() && m_frames.back().flow) {
+        flowQuestionMark(event);
     }
     if (event.data.scalar.anchor != nullptr) {
-        NameGuessed(event.start_mark, event.data.scalar.anchor);
-        NameReadOn(event.start_mark, event.data.scalar.anchor);
+        nameGuessed(event.start_mark, event.data.scalar.anchor);
+        nameReadOn(event.start_mark, event.data.scalar.anchor);
     }
-    PutBackGuesses(node.value, event.start_mark.index, event.end_mark.index);
-    StartNode(std::move(node), event.data.scalar.anchor);
+    putBackGuesses(node.value, event.start_mark.index, event.end_mark.index);
+    startNode(std::move(node), event.data.scalar.anchor);
 }
 
-void Builder::CollectionStart(const yaml_event_t& event) {
+void Builder::collectionStart(const yaml_event_t& event) {
     const bool sequence = event.type == YAML_SEQUENCE_START_EVENT;
     Node node;
     node.kind = sequence ? NodeKind::Sequence : NodeKind::Mapping;
@@ -583,50 +583,50 @@ void Builder::CollectionStart(const yaml_event_t& event) {
     node.tag = ShortTag(sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag);
     const yaml_char_t* anchor = sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
     if (anchor != nullptr) {
-        NameGuessed(event.start_mark, anchor);
-        NameReadOn(event.start_mark, anchor);
+        nameGuessed(event.start_mark, anchor);
+        nameReadOn(event.start_mark, anchor);
     }
-    StartNode(std::move(node), anchor);
-    frames_.back().flow = sequence ? event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
-                                   : event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
+    startNode(std::move(node), anchor);
+    m_frames.back().flow = sequence ? event.data.sequence_start.style == YAML_FLOW_SEQUENCE_STYLE
+                                    : event.data.mapping_start.style == YAML_FLOW_MAPPING_STYLE;
 }
 
-void Builder::CollectionEnd() {
-    Frame frame = std::move(frames_.back());
-    frames_.pop_back();
+void Builder::collectionEnd() {
+    Frame frame = std::move(m_frames.back());
+    m_frames.pop_back();
     if (frame.node.kind == NodeKind::Mapping) {
-        TakeChildren(entries_, frame.start, frame.node.entries);
-        Flatten(frame.node, frame.start, frames_.empty());
-        valueErrors_.erase(valueErrors_.begin() + static_cast<std::ptrdiff_t>(frame.start),
-                           valueErrors_.end());
+        TakeChildren(m_entries, frame.start, frame.node.entries);
+        flatten(frame.node, frame.start, m_frames.empty());
+        m_valueErrors.erase(m_valueErrors.begin() + static_cast<std::ptrdiff_t>(frame.start),
+                            m_valueErrors.end());
     } else {
-        TakeChildren(items_, frame.start, frame.node.items);
+        TakeChildren(m_items, frame.start, frame.node.items);
     }
-    Complete(std::move(frame.node), frame.generation, frame.height + 1, frame.copies);
+    complete(std::move(frame.node), frame.generation, frame.height + 1, frame.copies);
 }
 
-void Builder::Event(const yaml_event_t& event) {
+void Builder::take(const yaml_event_t& event) {
     switch (event.type) {
     case YAML_DOCUMENT_START_EVENT:
-        if (++documents_ > 1) {
-            Fail(ToMark(event.start_mark), "expected a single document in the stream",
+        if (++m_documents > 1) {
+            fail(ToMark(event.start_mark), "expected a single document in the stream",
                  "but found another document");
         }
         return;
     case YAML_ALIAS_EVENT:
-        NameGuessed(event.start_mark, event.data.alias.anchor);
-        Alias(event);
+        nameGuessed(event.start_mark, event.data.alias.anchor);
+        alias(event);
         return;
     case YAML_SCALAR_EVENT:
-        Scalar(event);
+        scalar(event);
         return;
     case YAML_SEQUENCE_START_EVENT:
     case YAML_MAPPING_START_EVENT:
-        CollectionStart(event);
+        collectionStart(event);
         return;
     case YAML_SEQUENCE_END_EVENT:
     case YAML_MAPPING_END_EVENT:
-        CollectionEnd();
+        collectionEnd();
         return;
     default:
         return;
@@ -635,30 +635,30 @@ void Builder::Event(const yaml_event_t& event) {
 
 // Every event of the text into the tree, until the end, an error or a stop; then the first error
 // SnakeYAML's constructor would meet, unless its key was dropped. Whether it is such an error.
-bool Builder::ReadEvents(yaml_parser_t& parser) {
+bool Builder::readEvents(yaml_parser_t& parser) {
     std::size_t events = 0;
     try {
         for (;;) {
             // A close of the check's window asks it to stop; a file of a million lines must not
             // hold it until its end.
-            if (stop_ != nullptr && ++events % 4096 == 0 && stop_->load(std::memory_order_relaxed)) {
-                stopped_ = true;
+            if (m_stop != nullptr && ++events % 4096 == 0 && m_stop->load(std::memory_order_relaxed)) {
+                m_stopped = true;
                 throw Failure{};
             }
             yaml_event_t event;
             if (yaml_parser_parse(&parser, &event) == 0) {
-                ParserFailure(parser);
+                parserFailure(parser);
             }
             std::unique_ptr<yaml_event_t, void (*)(yaml_event_t*)> held(&event, yaml_event_delete);
             if (event.type == YAML_STREAM_END_EVENT) {
                 break;
             }
-            Event(event);
+            take(event);
         }
         auto kept =
-            std::find_if(deferred_.begin(), deferred_.end(), [](const Deferred& d) { return !d.dropped; });
-        if (kept != deferred_.end()) {
-            error_ = std::move(kept->error);
+            std::find_if(m_deferred.begin(), m_deferred.end(), [](const Deferred& d) { return !d.dropped; });
+        if (kept != m_deferred.end()) {
+            m_error = std::move(kept->error);
             return true;
         }
     } catch (const Failure&) {
@@ -668,22 +668,22 @@ bool Builder::ReadEvents(yaml_parser_t& parser) {
 
 // What SnakeYAML's scanner refuses beyond libyaml, where it stands: it comes before any of the
 // constructor's errors, and before libyaml's when it stands earlier.
-void Builder::ScannerErrors(bool constructing) {
+void Builder::scannerErrors(bool constructing) {
     auto scannerError = [&](const Mark& mark, std::string problem, std::string context) {
-        const bool before = !error_ || constructing || mark.line < error_->mark.line ||
-                            (mark.line == error_->mark.line && mark.column < error_->mark.column);
+        const bool before = !m_error || constructing || mark.line < m_error->mark.line ||
+                            (mark.line == m_error->mark.line && mark.column < m_error->mark.column);
         if (before) {
-            error_ = YamlError{mark, std::move(problem), std::move(context), mark, {}};
+            m_error = YamlError{mark, std::move(problem), std::move(context), mark, {}};
             constructing = false;
         }
     };
-    if (std::optional<Mark> tab = FirstTabSnakeYamlRefuses(text_)) {
+    if (std::optional<Mark> tab = FirstTabSnakeYamlRefuses(m_text)) {
         scannerError(*tab,
                      "found character '\\t(TAB)' that cannot start any token. (Do not use "
                      "\\t(TAB) for indentation)",
                      "while scanning for the next token");
     }
-    if (std::optional<Mark> beyond = BeyondCodePointLimit(text_)) {
+    if (std::optional<Mark> beyond = BeyondCodePointLimit(m_text)) {
         scannerError(*beyond,
                      "The incoming YAML document exceeds the limit: " + std::to_string(kCodePointLimit) +
                          " code points.",
@@ -691,27 +691,27 @@ void Builder::ScannerErrors(bool constructing) {
     }
 }
 
-YamlDocument Builder::Document() {
+YamlDocument Builder::document() {
     YamlDocument doc;
-    if (error_) {
-        error_->explanation = ExplainYamlError(*error_);
-        doc.error = std::move(error_);
-    } else if (root_ && !(root_->kind == NodeKind::Scalar && root_->style == ScalarStyle::Plain &&
-                          root_->value.empty() && root_->tag.empty() && root_->anchor.empty())) {
+    if (m_error) {
+        m_error->explanation = ExplainYamlError(*m_error);
+        doc.error = std::move(m_error);
+    } else if (m_root && !(m_root->kind == NodeKind::Scalar && m_root->style == ScalarStyle::Plain &&
+                           m_root->value.empty() && m_root->tag.empty() && m_root->anchor.empty())) {
         // A document of nothing but "---" holds an empty plain scalar: null, as an empty file.
-        doc.root = std::move(root_);
+        doc.root = std::move(m_root);
     }
     // A mapping is flattened when it ends, an inner one before the outer: back to source order.
-    std::stable_sort(duplicates_.begin(), duplicates_.end(),
+    std::stable_sort(m_duplicates.begin(), m_duplicates.end(),
                      [](const DuplicateKey& a, const DuplicateKey& b) {
                          return a.again.line != b.again.line ? a.again.line < b.again.line
                                                              : a.again.column < b.again.column;
                      });
-    doc.duplicates = std::move(duplicates_);
+    doc.duplicates = std::move(m_duplicates);
     return doc;
 }
 
-YamlDocument Builder::Run() {
+YamlDocument Builder::run() {
     yaml_parser_t parser;
     if (yaml_parser_initialize(&parser) == 0) {
         YamlDocument doc;
@@ -722,11 +722,11 @@ YamlDocument Builder::Run() {
     std::unique_ptr<yaml_parser_t, void (*)(yaml_parser_t*)> owner(&parser, yaml_parser_delete);
     // libyaml asserts on a null input, which an empty view may hold.
     static const unsigned char kNothing[1] = {0};
-    const auto* input = text_.empty() ? kNothing : reinterpret_cast<const unsigned char*>(text_.data());
-    yaml_parser_set_input_string(&parser, input, text_.size());
+    const auto* input = m_text.empty() ? kNothing : reinterpret_cast<const unsigned char*>(m_text.data());
+    yaml_parser_set_input_string(&parser, input, m_text.size());
     yaml_parser_set_encoding(&parser, YAML_UTF8_ENCODING);
-    ScannerErrors(ReadEvents(parser));
-    return Document();
+    scannerErrors(readEvents(parser));
+    return document();
 }
 
 } // namespace mmg::check::detail

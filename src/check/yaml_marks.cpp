@@ -43,20 +43,20 @@ std::optional<Mark> BeyondCodePointLimit(std::string_view text) {
     return std::nullopt;
 }
 
-std::size_t Builder::ByteAt(std::size_t index) {
-    if (index < cursorIndex_) {
-        cursorIndex_ = 0;
-        cursorByte_ = 0;
+std::size_t Builder::byteAt(std::size_t index) {
+    if (index < m_cursorIndex) {
+        m_cursorIndex = 0;
+        m_cursorByte = 0;
     }
-    while (cursorIndex_ < index && cursorByte_ < text_.size()) {
-        ++cursorByte_;
-        while (cursorByte_ < text_.size() &&
-               (static_cast<unsigned char>(text_[cursorByte_]) & 0xC0) == 0x80) {
-            ++cursorByte_;
+    while (m_cursorIndex < index && m_cursorByte < m_text.size()) {
+        ++m_cursorByte;
+        while (m_cursorByte < m_text.size() &&
+               (static_cast<unsigned char>(m_text[m_cursorByte]) & 0xC0) == 0x80) {
+            ++m_cursorByte;
         }
-        ++cursorIndex_;
+        ++m_cursorIndex;
     }
-    return cursorByte_;
+    return m_cursorByte;
 }
 
 std::size_t ByteOfIndex(std::string_view text, std::size_t index) {

@@ -69,16 +69,16 @@ std::optional<Mark> FirstTabSnakeYamlRefuses(std::string_view text);
 class Names {
 public:
     // The name as written, for a name libyaml gave.
-    std::string Original(const std::string& name) const {
-        auto it = originals_.find(name);
-        return it == originals_.end() ? name : it->second;
+    std::string original(const std::string& name) const {
+        auto it = m_originals.find(name);
+        return it == m_originals.end() ? name : it->second;
     }
 
     // A placeholder of that many characters, the same for the same name.
-    std::string Placeholder(const std::string& original, std::size_t characters);
+    std::string placeholder(const std::string& original, std::size_t characters);
 
 private:
-    std::unordered_map<std::string, std::string> placeholders_, originals_;
+    std::unordered_map<std::string, std::string> m_placeholders, m_originals;
 };
 
 // Where libyaml stopped on what SnakeYAML reads: an anchor's or alias's name (from its first
@@ -110,7 +110,7 @@ std::size_t GuessedNameCharacter(std::string_view text, std::size_t i);
 // (a file of hundreds of unquoted colour codes, "&6传说之剑"): the names of that common shape
 // (letters, digits and characters beyond ASCII after a "&" or "*" that begins a token, ended
 // where SnakeYAML ends a name) are all put in as placeholders at once. One that stood inside a
-// quoted or plain text is put back in the value when that is read (Builder::PutBackGuesses),
+// quoted or plain text is put back in the value when that is read (Builder::putBackGuesses),
 // and one in a comment does not matter; the placeholders hold no character that would change how
 // the text around them is read. Other names are still mended one at a time.
 std::string GuessNames(std::string_view text, Names& names, std::vector<Guess>& guesses);
@@ -172,115 +172,115 @@ class Builder {
 public:
     Builder(std::string_view text, const Names& names, std::vector<Guess>& guesses,
             const std::atomic<bool>* stop)
-        : text_(text), names_(names), guesses_(guesses), stop_(stop),
-          aliases_(text.find('*') != std::string_view::npos) {
+        : m_text(text), m_names(names), m_guesses(guesses), m_stop(stop),
+          m_aliases(text.find('*') != std::string_view::npos) {
         // Room for the children of a plugin file's collections at once, grown only past that.
         constexpr std::size_t kChildren = 64;
-        items_.reserve(kChildren);
-        entries_.reserve(kChildren);
-        valueErrors_.reserve(kChildren);
-        frames_.reserve(kNestingDepthLimit / 4);
+        m_items.reserve(kChildren);
+        m_entries.reserve(kChildren);
+        m_valueErrors.reserve(kChildren);
+        m_frames.reserve(kNestingDepthLimit / 4);
     }
 
-    YamlDocument Run();
-    const std::optional<Retry>& retry() const { return retry_; }
-    bool stopped() const { return stopped_; }
+    YamlDocument run();
+    const std::optional<Retry>& retry() const { return m_retry; }
+    bool stopped() const { return m_stopped; }
 
 private:
     struct Failure {};
 
-    [[noreturn]] void Fail(Mark mark, std::string problem, std::string context = {}, Mark contextMark = {}) {
+    [[noreturn]] void fail(Mark mark, std::string problem, std::string context = {}, Mark contextMark = {}) {
         YamlError e;
         e.mark = mark;
         e.problem = std::move(problem);
         e.context = std::move(context);
         e.contextMark = contextMark;
-        error_ = std::move(e);
+        m_error = std::move(e);
         throw Failure{};
     }
 
     // An error SnakeYAML finds only when it constructs the loaded nodes, after the whole
     // document was read: a later syntax error wins over it.
     // The value of a key given again is dropped before SnakeYAML constructs it: its errors go
-    // with it (see Flatten).
-    void Defer(Mark mark, std::string problem, std::string context = {}, Mark contextMark = {}) {
+    // with it (see flatten).
+    void defer(Mark mark, std::string problem, std::string context = {}, Mark contextMark = {}) {
         YamlError e;
         e.mark = mark;
         e.problem = std::move(problem);
         e.context = std::move(context);
         e.contextMark = contextMark;
-        deferred_.push_back(Deferred{std::move(e), false});
+        m_deferred.push_back(Deferred{std::move(e), false});
     }
 
-    void ParserFailure(const yaml_parser_t& parser);
-    void Event(const yaml_event_t& event);
-    void NameGuessed(const yaml_mark_t& start, const yaml_char_t* name);
-    void PutBackGuesses(std::string& value, std::size_t start, std::size_t end);
-    void StartNode(Node&& node, const yaml_char_t* anchor);
-    void FlowQuestionMark(const yaml_event_t& scalar);
-    void NameReadOn(const yaml_mark_t& start, const yaml_char_t* name);
-    std::size_t ByteAt(std::size_t index);
-    void Complete(Node&& node, std::size_t generation, std::size_t height, bool copies);
-    void Alias(const yaml_event_t& event);
-    void Place(Node&& node, std::size_t height, bool copies);
-    void Flatten(Node& mapping, std::size_t firstEntry, bool root);
+    void parserFailure(const yaml_parser_t& parser);
+    void take(const yaml_event_t& event);
+    void nameGuessed(const yaml_mark_t& start, const yaml_char_t* name);
+    void putBackGuesses(std::string& value, std::size_t start, std::size_t end);
+    void startNode(Node&& node, const yaml_char_t* anchor);
+    void flowQuestionMark(const yaml_event_t& scalar);
+    void nameReadOn(const yaml_mark_t& start, const yaml_char_t* name);
+    std::size_t byteAt(std::size_t index);
+    void complete(Node&& node, std::size_t generation, std::size_t height, bool copies);
+    void alias(const yaml_event_t& event);
+    void place(Node&& node, std::size_t height, bool copies);
+    void flatten(Node& mapping, std::size_t firstEntry, bool root);
     // The mapping being flattened: where its entries began on entries_, and whether it is the root.
     struct MappingAt {
         std::size_t firstEntry;
         bool root;
     };
-    bool KeyIdentities(const std::vector<KeyValue>& pairs);
-    void Repeat(const std::vector<KeyValue>& pairs, const MappingAt& at, std::size_t first, std::size_t last,
+    bool keyIdentities(const std::vector<KeyValue>& pairs);
+    void repeat(const std::vector<KeyValue>& pairs, const MappingAt& at, std::size_t first, std::size_t last,
                 std::size_t i);
-    void FindRepeatsAmongFew(const std::vector<KeyValue>& pairs, const MappingAt& at);
-    void FindRepeatsAmongMany(const std::vector<KeyValue>& pairs, const MappingAt& at);
-    bool DropRepeats(const std::vector<KeyValue>& pairs, const MappingAt& at);
-    void EraseDropped(std::vector<KeyValue>& pairs);
-    void Merge(Node& mapping);
-    void Scalar(const yaml_event_t& event);
-    bool ScalarInPlace(const yaml_event_t& event);
-    void CollectionStart(const yaml_event_t& event);
-    void CollectionEnd();
-    bool ReadEvents(yaml_parser_t& parser);
-    void ScannerErrors(bool constructing);
-    YamlDocument Document();
+    void findRepeatsAmongFew(const std::vector<KeyValue>& pairs, const MappingAt& at);
+    void findRepeatsAmongMany(const std::vector<KeyValue>& pairs, const MappingAt& at);
+    bool dropRepeats(const std::vector<KeyValue>& pairs, const MappingAt& at);
+    void eraseDropped(std::vector<KeyValue>& pairs);
+    void merge(Node& mapping);
+    void scalar(const yaml_event_t& event);
+    bool scalarInPlace(const yaml_event_t& event);
+    void collectionStart(const yaml_event_t& event);
+    void collectionEnd();
+    bool readEvents(yaml_parser_t& parser);
+    void scannerErrors(bool constructing);
+    YamlDocument document();
 
-    std::string_view text_;
-    const Names& names_;
-    std::vector<Guess>& guesses_; // by index
-    const std::atomic<bool>* stop_;
-    bool stopped_ = false;
-    std::optional<Retry> retry_;
-    std::size_t cursorIndex_ = 0, cursorByte_ = 0; // a character index and its byte
-    std::vector<Frame> frames_;
+    std::string_view m_text;
+    const Names& m_names;
+    std::vector<Guess>& m_guesses; // by index
+    const std::atomic<bool>* m_stop;
+    bool m_stopped = false;
+    std::optional<Retry> m_retry;
+    std::size_t m_cursorIndex = 0, m_cursorByte = 0; // a character index and its byte
+    std::vector<Frame> m_frames;
     // The children of the collections being read, the innermost's last: a collection's vector
     // is then allocated once, at its end, instead of growing.
-    std::vector<Node> items_;
-    std::vector<KeyValue> entries_;
-    std::unordered_map<std::string, Anchored> anchors_;
-    std::size_t generations_ = 0;
-    std::size_t collectionAliases_ = 0;
-    std::size_t copiedNodes_ = 0;
-    std::size_t keptNodes_ = 0;
-    std::size_t copiedBytes_ = 0;
-    bool aliases_ = false; // the text may hold an alias: anchored nodes are kept for it
-    int documents_ = 0;
-    std::optional<Node> root_;
-    std::optional<YamlError> error_;
+    std::vector<Node> m_items;
+    std::vector<KeyValue> m_entries;
+    std::unordered_map<std::string, Anchored> m_anchors;
+    std::size_t m_generations = 0;
+    std::size_t m_collectionAliases = 0;
+    std::size_t m_copiedNodes = 0;
+    std::size_t m_keptNodes = 0;
+    std::size_t m_copiedBytes = 0;
+    bool m_aliases = false; // the text may hold an alias: anchored nodes are kept for it
+    int m_documents = 0;
+    std::optional<Node> m_root;
+    std::optional<YamlError> m_error;
     struct Deferred {
         YamlError error;
         bool dropped;
     };
-    std::vector<Deferred> deferred_;
+    std::vector<Deferred> m_deferred;
     // For each entry on entries_: the errors deferred while its value was read, [first, last).
-    std::vector<std::pair<std::size_t, std::size_t>> valueErrors_;
-    std::vector<DuplicateKey> duplicates_;
-    // Flatten's scratch, kept from one mapping to the next.
-    std::vector<std::pair<char, std::string_view>> ids_;
-    std::vector<std::string> owned_;
-    std::vector<unsigned char> dropped_;
-    std::vector<std::size_t> chains_;      // for each repeat told: where its chain began
-    std::vector<std::size_t> lastOfChain_; // by where a chain began: its last key
+    std::vector<std::pair<std::size_t, std::size_t>> m_valueErrors;
+    std::vector<DuplicateKey> m_duplicates;
+    // flatten's scratch, kept from one mapping to the next.
+    std::vector<std::pair<char, std::string_view>> m_ids;
+    std::vector<std::string> m_owned;
+    std::vector<unsigned char> m_dropped;
+    std::vector<std::size_t> m_chains;      // for each repeat told: where its chain began
+    std::vector<std::size_t> m_lastOfChain; // by where a chain began: its last key
 };
 
 } // namespace mmg::check::detail

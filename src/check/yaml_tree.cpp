@@ -41,7 +41,7 @@ YamlDocument LoadYaml(std::string_view utf8, const std::atomic<bool>* stop) {
             g.name = false;
         }
         Builder builder(text, names, guesses, stop);
-        YamlDocument doc = builder.Run();
+        YamlDocument doc = builder.run();
         if (builder.stopped() || (stop != nullptr && stop->load(std::memory_order_relaxed))) {
             YamlDocument stopped;
             stopped.stopped = true;

@@ -286,7 +286,7 @@ bool FolderRefuses(int error) {
 namespace detail {
 
 bool SystemFile::valid() const {
-    return native_ >= 0;
+    return m_native >= 0;
 }
 
 std::error_code SystemFile::close() {

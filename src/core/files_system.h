@@ -151,19 +151,19 @@ using NativeFile = int;
 class SystemFile {
 public:
     SystemFile() = default;
-    explicit SystemFile(NativeFile native) : native_(native) {}
+    explicit SystemFile(NativeFile native) : m_native(native) {}
     ~SystemFile() { close(); }
-    SystemFile(SystemFile&& other) noexcept : native_(other.release()) {}
+    SystemFile(SystemFile&& other) noexcept : m_native(other.release()) {}
     SystemFile& operator=(SystemFile&& other) noexcept {
         if (this != &other) {
             close();
-            native_ = other.release();
+            m_native = other.release();
         }
         return *this;
     }
     SystemFile(const SystemFile&) = delete;
     SystemFile& operator=(const SystemFile&) = delete;
-    NativeFile get() const { return native_; }
+    NativeFile get() const { return m_native; }
     bool valid() const;
     // Closes now; the error when the close reports one (for a written file: data may be lost).
     std::error_code close();
@@ -175,11 +175,11 @@ private:
     static constexpr NativeFile kNone = -1;
 #endif
     NativeFile release() {
-        const NativeFile native = native_;
-        native_ = kNone;
+        const NativeFile native = m_native;
+        m_native = kNone;
         return native;
     }
-    NativeFile native_ = kNone;
+    NativeFile m_native = kNone;
 };
 
 // Which file an open file or a name is, whatever its name: device and inode on POSIX, volume and

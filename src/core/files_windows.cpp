@@ -274,7 +274,7 @@ std::error_code Adopt(HANDLE h, SystemFile& file) {
 namespace detail {
 
 bool SystemFile::valid() const {
-    return native_ != INVALID_HANDLE_VALUE && native_ != nullptr;
+    return m_native != INVALID_HANDLE_VALUE && m_native != nullptr;
 }
 
 std::error_code SystemFile::close() {

@@ -196,9 +196,11 @@ const std::vector<SkillRow>& SkillRows() {
     static const std::vector<SkillRow> rows = [] {
         using enum SkillKind;
         // The shared radius and duration prompts, named by the letters that stand for their
-        // answers in the recipes.
+        // answers in the recipes, so a row's steps read as its recipe.
+        // NOLINTBEGIN(readability-identifier-naming)
         const Step R{StepKind::Radius};
         const Step D{StepKind::Duration};
+        // NOLINTEND(readability-identifier-naming)
         auto own = [](const char* prompt, const char* initial = "") {
             return Step{StepKind::Own, prompt, initial};
         };

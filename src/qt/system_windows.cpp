@@ -10,7 +10,7 @@ namespace mmg {
 
 QString PrivateSettingsFolder(const QString& base) {
     // The temporary folder is the user's own on Windows (under the profile).
-    const QString folder = base + QStringLiteral("/mobforge-settings");
+    QString folder = base + QStringLiteral("/mobforge-settings");
     QDir().mkpath(folder);
     const QFileInfo info(folder);
     if (!info.isDir() || info.isSymLink() || info.isJunction()) return {};

@@ -1,5 +1,6 @@
 #include "check/server_gbk.h"
 
+#include "core/gbk_step.h"
 #include "core/gbk_system.h"
 
 #include <algorithm>
@@ -30,14 +31,6 @@ constexpr ServerPairs kServerPairs[] = {
     {0xA989, 0xA995, 0xE7E7}, {0xA997, 0xA9A3, 0xE7F4}, {0xA9F0, 0xA9FE, 0xE801}, {0xAAA1, 0xAFFE, 0xE000},
     {0xD7FA, 0xD7FE, 0xE810}, {0xF8A1, 0xFDFE, 0xE234}, {0xFE50, 0xFEA0, 0xE815}, {0xFEA1, 0xFEFE, 0xE468},
 };
-
-bool IsLead(unsigned char b) {
-    return b >= 0x81 && b <= 0xFE;
-}
-
-bool IsSecond(unsigned char b) {
-    return b >= 0x40 && b <= 0xFE && b != 0x7F;
-}
 
 // The character of a pair from the table above, or 0.
 char32_t ServerOnly(unsigned char lead, unsigned char second) {
@@ -91,7 +84,7 @@ bool DecodeServerGbkPrefix(std::string_view gbk, std::size_t& pos, std::string& 
             ++i;
             continue;
         }
-        if (!IsLead(b) || i + 1 >= gbk.size() || !IsSecond(static_cast<unsigned char>(gbk[i + 1]))) break;
+        if (GbkCharLength(gbk, i) != 2) break;
         if (const char32_t c = ServerOnly(b, static_cast<unsigned char>(gbk[i + 1])); c != 0) {
             AppendRun(gbk.substr(run, i - run), out);
             AppendUtf8(c, out);

@@ -115,22 +115,12 @@ void WithoutSpaces(YamlDocument& doc, const std::vector<Mark>& spaces) {
     if (!doc.root) {
         return;
     }
-    std::vector<Node*> pending{&*doc.root};
-    while (!pending.empty()) {
-        Node* n = pending.back();
-        pending.pop_back();
-        back(n->mark);
-        if (n->fromAlias) {
-            back(n->aliasMark);
+    ForEachNode(*doc.root, [&](Node& n) {
+        back(n.mark);
+        if (n.fromAlias) {
+            back(n.aliasMark);
         }
-        for (Node& item : n->items) {
-            pending.push_back(&item);
-        }
-        for (KeyValue& kv : n->entries) {
-            pending.push_back(&kv.key);
-            pending.push_back(&kv.value);
-        }
-    }
+    });
 }
 
 } // namespace mmg::check::detail

@@ -42,6 +42,24 @@ inline std::string Str(const yaml_char_t* s) {
     return s == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(s));
 }
 
+// Calls visit on every node of the tree under root, root first; without recursion, so that a
+// deep tree cannot overflow the stack.
+template <typename Visit> void ForEachNode(Node& root, Visit visit) {
+    std::vector<Node*> pending{&root};
+    while (!pending.empty()) {
+        Node* n = pending.back();
+        pending.pop_back();
+        visit(*n);
+        for (Node& item : n->items) {
+            pending.push_back(&item);
+        }
+        for (KeyValue& kv : n->entries) {
+            pending.push_back(&kv.key);
+            pending.push_back(&kv.value);
+        }
+    }
+}
+
 // The line and column of a byte offset, for the reader's errors that give only the offset.
 Mark MarkAtOffset(std::string_view text, std::size_t offset);
 

@@ -213,21 +213,11 @@ std::optional<std::string> PatchBlockTab(std::string_view text, const Retry& ret
 }
 
 void RestoreTabs(Node& root, char placeholder) {
-    std::vector<Node*> pending{&root};
-    while (!pending.empty()) {
-        Node* n = pending.back();
-        pending.pop_back();
-        if (n->style == ScalarStyle::Literal || n->style == ScalarStyle::Folded) {
-            std::replace(n->value.begin(), n->value.end(), placeholder, '\t');
+    ForEachNode(root, [&](Node& n) {
+        if (n.style == ScalarStyle::Literal || n.style == ScalarStyle::Folded) {
+            std::replace(n.value.begin(), n.value.end(), placeholder, '\t');
         }
-        for (Node& item : n->items) {
-            pending.push_back(&item);
-        }
-        for (KeyValue& kv : n->entries) {
-            pending.push_back(&kv.key);
-            pending.push_back(&kv.value);
-        }
-    }
+    });
 }
 
 } // namespace mmg::check::detail

@@ -1,7 +1,11 @@
 // The folder check over a plugin folder of 100, 1,000 and 10,000 files (monster, item and
 // random-spawn files as the program writes them, in UTF-8 with Chinese text, about 2 KB each),
 // beside libyaml's bare event parse of the same bytes from memory (the floor). Each reports the
-// time per file and the bytes per second.
+// time per file and the bytes per second; the check also reports, as vs_libyaml, its time over
+// the bare parse's, the two taken in turn within each iteration so that a shared machine slows
+// both alike. check/peak_memory gives the peak memory a check adds (the high-water mark reset
+// before it, through /proc/self/clear_refs, Linux only), in all and per file: what is kept of
+// each file once it is checked.
 
 #include "bench_forms.h"
 #include "check/folder_check.h"
@@ -13,11 +17,16 @@
 #include "spawns/spawn_file.h"
 #include "support/temp_dir.h"
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 #include <yaml.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -104,58 +113,118 @@ void Report(benchmark::State& state, const PluginFolder& folder) {
     state.counters["MB"] = static_cast<double>(folder.bytes) / 1e6;
 }
 
-void Check(benchmark::State& state) {
-    const PluginFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+// libyaml's parser alone: every event of every file, nothing kept. False when it refuses one.
+bool ParseBare(const PluginFolder& folder) {
+    std::size_t events = 0;
+    for (const std::string& bytes : folder.files) {
+        yaml_parser_t parser;
+        yaml_parser_initialize(&parser);
+        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     bytes.size());
+        yaml_event_t event;
+        bool done = false;
+        while (!done) {
+            if (!yaml_parser_parse(&parser, &event)) {
+                yaml_parser_delete(&parser);
+                return false;
+            }
+            done = event.type == YAML_STREAM_END_EVENT;
+            yaml_event_delete(&event);
+            ++events;
+        }
+        yaml_parser_delete(&parser);
+    }
+    benchmark::DoNotOptimize(events);
+    return true;
+}
+
+// The check of the whole folder; false (the benchmark skipped) when it cannot be checked.
+bool CheckOnce(benchmark::State& state, const PluginFolder& folder) {
     check::CheckOptions options;
     options.expected = FileEncoding::Utf8;
+    std::error_code failure;
+    const std::optional<check::CheckReport> report = check::CheckFolder(folder.dir.path(), options, failure);
+    if (!report) {
+        state.SkipWithError(("cannot check: " + failure.message()).c_str());
+        return false;
+    }
+    static bool told = false;
+    if (!report->findings.empty() && !told) {
+        told = true;
+        const check::Finding& first = report->findings[0];
+        std::fprintf(stderr, "note: %zu findings in the generated folder, the first: %s:%zu: %s\n",
+                     report->findings.size(), first.file.c_str(), first.line,
+                     GbkToUtf8Lossy(first.text).c_str());
+    }
+    benchmark::DoNotOptimize(report->findings.data());
+    return true;
+}
+
+// The check's time is the benchmark's; the bare parse of the same files runs before it in each
+// iteration, off the clock, for the ratio. Both are the process's processor time (the system's
+// included: the check reads files), which a loaded machine disturbs less than the wall clock.
+void Check(benchmark::State& state) {
+    const PluginFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    const auto seconds = [](std::clock_t from, std::clock_t to) {
+        return static_cast<double>(to - from) / CLOCKS_PER_SEC;
+    };
+    double checkSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
-        std::error_code failure;
-        const std::optional<check::CheckReport> report =
-            check::CheckFolder(folder.dir.path(), options, failure);
-        if (!report) {
-            state.SkipWithError(("cannot check: " + failure.message()).c_str());
+        const std::clock_t start = std::clock();
+        if (!ParseBare(folder)) {
+            state.SkipWithError("libyaml refused a generated file");
             return;
         }
-        static bool told = false;
-        if (!report->findings.empty() && !told) {
-            told = true;
-            const check::Finding& first = report->findings[0];
-            std::fprintf(stderr, "note: %zu findings in the generated folder, the first: %s:%zu: %s\n",
-                         report->findings.size(), first.file.c_str(), first.line,
-                         GbkToUtf8Lossy(first.text).c_str());
+        const std::clock_t parsed = std::clock();
+        if (!CheckOnce(state, folder)) return;
+        const std::clock_t checked = std::clock();
+        bareSeconds += seconds(start, parsed);
+        checkSeconds += seconds(parsed, checked);
+        state.SetIterationTime(seconds(parsed, checked));
+    }
+    Report(state, folder);
+    state.counters["vs_libyaml"] = bareSeconds > 0 ? checkSeconds / bareSeconds : 0;
+    state.counters["libyaml_per_file"] = benchmark::Counter(
+        bareSeconds / static_cast<double>(folder.files.size()) / static_cast<double>(state.iterations()));
+}
+
+void BareParse(benchmark::State& state) {
+    const PluginFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!ParseBare(folder)) {
+            state.SkipWithError("libyaml refused a generated file");
+            return;
         }
-        benchmark::DoNotOptimize(report->findings.data());
     }
     Report(state, folder);
 }
 
-// libyaml's parser alone: every event of every file, nothing kept.
-void BareParse(benchmark::State& state) {
+std::int64_t StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":")) return std::stoll(line.substr(field.size() + 1));
+    return -1;
+}
+
+// The peak memory one check adds over what the process held before it (the folder's bytes, kept
+// for the bare parse, included in neither).
+void PeakMemory(benchmark::State& state) {
     const PluginFolder& folder = FolderOf(static_cast<int>(state.range(0)));
+    std::int64_t peakKb = 0;
     for (auto _ : state) {
-        std::size_t events = 0;
-        for (const std::string& bytes : folder.files) {
-            yaml_parser_t parser;
-            yaml_parser_initialize(&parser);
-            yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                         bytes.size());
-            yaml_event_t event;
-            bool done = false;
-            while (!done) {
-                if (!yaml_parser_parse(&parser, &event)) {
-                    state.SkipWithError("libyaml refused a generated file");
-                    yaml_parser_delete(&parser);
-                    return;
-                }
-                done = event.type == YAML_STREAM_END_EVENT;
-                yaml_event_delete(&event);
-                ++events;
-            }
-            yaml_parser_delete(&parser);
-        }
-        benchmark::DoNotOptimize(events);
+        state.PauseTiming();
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::int64_t before = StatusKb("VmRSS");
+        state.ResumeTiming();
+        if (!CheckOnce(state, folder)) return;
+        state.PauseTiming();
+        peakKb = std::max(peakKb, StatusKb("VmHWM") - before);
+        state.ResumeTiming();
     }
-    Report(state, folder);
+    state.counters["peak_MiB"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["peak_KiB_per_file"] =
+        static_cast<double>(peakKb) / static_cast<double>(folder.files.size());
 }
 
 } // namespace
@@ -163,9 +232,23 @@ void BareParse(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     using namespace mmg::bench;
-    for (auto [name, fn] : {std::pair{"check/folder", &Check}, std::pair{"check/bare_libyaml", &BareParse}})
-        benchmark::RegisterBenchmark(name, fn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(
-            benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("check/folder", &Check)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->UseManualTime()
+        ->MinWarmUpTime(0.5) // the files just written: read once before the clock runs
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("check/bare_libyaml", &BareParse)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("check/peak_memory", &PeakMemory)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -7,10 +7,13 @@
 #include "check/visible_text.h"
 #include "core/encoding.h"
 #include "core/gbk.h"
+#include "core/gbk_step.h"
 #include "core/gbk_system.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,13 +48,68 @@ Text Number(std::size_t n) {
     return std::to_string(n);
 }
 
-std::size_t FirstBadUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t length = Utf8SequenceAt(s, i);
-        if (length == 0) return i;
+// Where s stops being UTF-8 (its size when it never does), and whether a character from U+0800
+// up (Chinese) comes before: one pass that takes ASCII eight bytes at a time, for every file is
+// read through it.
+struct Utf8Scan {
+    std::size_t end = 0;
+    bool wide = false;
+};
+Utf8Scan ScanUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    Utf8Scan scan;
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        if (length == 0 || i + length > n) break;
+        bool continued = true;
+        for (std::size_t k = 1; k < length; ++k)
+            continued = continued && (p[i + k] & 0xC0) == 0x80;
+        // Overlong forms, surrogates and code points past U+10FFFF, as Utf8SequenceAt refuses them.
+        const unsigned char second = p[i + 1];
+        if (!continued || (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
+            break;
+        scan.wide = scan.wide || length >= 3;
         i += length;
     }
-    return s.size();
+    scan.end = std::min(i, n);
+    return scan;
+}
+
+std::size_t FirstBadUtf8(std::string_view s) {
+    return ScanUtf8(s).end;
+}
+
+// Whether a skill line's first word may be "weather" (in any case): JoinedWeatherOf splits the
+// whole line into words, and few lines are weather.
+bool MayBeWeather(std::string_view line) {
+    constexpr std::string_view kWeather = "weather";
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos || line.size() - start < kWeather.size()) return false;
+    for (std::size_t k = 0; k < kWeather.size(); ++k) {
+        char c = line[start + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kWeather[k]) return false;
+    }
+    return true;
 }
 
 // UTF-8 with every byte that starts no character replaced, as Java's decoder does.
@@ -71,11 +129,6 @@ std::string LossyUtf8(std::string_view s) {
     return out;
 }
 
-// The length of the GBK character at s[i] as the text rules walk it.
-std::size_t GbkCharacterAt(std::string_view s, std::size_t i) {
-    return static_cast<unsigned char>(s[i]) >= 0x80 && i + 1 < s.size() ? 2 : 1;
-}
-
 // Where the byte at offset stands: its line (libyaml's breaks: LF, CR LF, a lone CR) and its
 // column in characters of the given reading.
 Mark MarkOfOffset(std::string_view s, std::size_t offset, FileEncoding reading) {
@@ -92,7 +145,7 @@ Mark MarkOfOffset(std::string_view s, std::size_t offset, FileEncoding reading) 
         if (reading == FileEncoding::Utf8) {
             length = std::max<std::size_t>(Utf8SequenceAt(s, i), 1);
         } else {
-            length = GbkCharacterAt(s, i);
+            length = GbkCharLength(s, i);
         }
         i += length;
         ++mark.column;
@@ -101,8 +154,11 @@ Mark MarkOfOffset(std::string_view s, std::size_t offset, FileEncoding reading) 
 }
 
 struct Decoded {
-    std::string utf8;
+    std::string converted; // the text, when it is not the file's own bytes
+    std::string_view own;  // else those bytes (after a byte-order mark)
+    bool asRead = false;   // the text is own
     FileEncoding encoding = FileEncoding::Gbk;
+    std::string_view utf8() const { return asRead ? own : std::string_view(converted); }
 };
 
 // The file's text as UTF-8 for libyaml, as the server will read it; bytes that neither encoding
@@ -119,20 +175,27 @@ Decoded Decode(std::string_view bytes, FileEncoding expected, const std::string&
         d.encoding = FileEncoding::Utf8;
         const std::size_t first = FirstBadUtf8(body);
         if (first < body.size()) bad = first;
-        d.utf8 = bad ? LossyUtf8(body) : std::string(body);
-    } else if (IsUtf8(body)) {
-        d.encoding = RecogniseEncoding(body, expected);
+        if (bad) {
+            d.converted = LossyUtf8(body);
+        } else {
+            d.own = body;
+            d.asRead = true;
+        }
+    } else if (const Utf8Scan scan = ScanUtf8(body); scan.end == body.size()) {
+        // As RecogniseEncoding judges a text without a mark, from the same pass.
+        d.encoding = scan.wide ? FileEncoding::Utf8 : expected;
         std::optional<std::string> fromGbk;
         if (d.encoding == FileEncoding::Gbk) fromGbk = ServerGbkToUtf8(body);
         if (fromGbk) {
-            d.utf8 = std::move(*fromGbk);
+            d.converted = std::move(*fromGbk);
         } else {
             d.encoding = FileEncoding::Utf8;
-            d.utf8 = std::string(body);
+            d.own = body;
+            d.asRead = true;
         }
     } else if (std::optional<std::string> fromGbk = ServerGbkToUtf8(body)) {
         d.encoding = FileEncoding::Gbk;
-        d.utf8 = std::move(*fromGbk);
+        d.converted = std::move(*fromGbk);
     } else {
         // Neither reading gets through. The fault is where the reading that gets further stops:
         // a damaged GBK file stops being UTF-8 at its first Chinese character, a damaged UTF-8
@@ -143,7 +206,7 @@ Decoded Decode(std::string_view bytes, FileEncoding expected, const std::string&
         const std::size_t utf8End = FirstBadUtf8(body);
         d.encoding = utf8End > gbkEnd ? FileEncoding::Utf8 : FileEncoding::Gbk;
         bad = std::max(utf8End, gbkEnd);
-        d.utf8 = d.encoding == FileEncoding::Utf8 ? LossyUtf8(body) : ServerGbkToUtf8Lossy(body);
+        d.converted = d.encoding == FileEncoding::Utf8 ? LossyUtf8(body) : ServerGbkToUtf8Lossy(body);
     }
 
     if (bad) {
@@ -583,7 +646,8 @@ public:
             if (!base) base = mobKey(mob, "Templates");
             if ((!base || TextOf(*base).empty()) && !IsEntityType(entry.key.value))
                 add(type ? type->mark : entry.key.mark, Rule::TypeMissing, {GbkForMessage(entry.key.value)});
-        } else if (!IsEntityType(typeText)) {
+        } else if (!IsEntityType(typeText) || (m_today && IsMiniaturePetType(typeText))) {
+            // MiniaturePets' type was read from 2.5 to 4.x; today's plugin has none such.
             add(type->mark, Rule::TypeUnknown, {GbkForMessage(typeText)});
         }
         for (const char* key : {"Health", "Damage"}) {
@@ -679,9 +743,24 @@ public:
 
     // A skill of the Skills folder: its lines call skills and summon monsters too.
     void definedSkill(const KeyValue& entry) {
-        if (const Node* lines = Find(entry.value, "Skills"); lines && lines->kind == NodeKind::Sequence)
+        static constexpr std::string_view kSkillKeys[] = {"Skills", "Cooldown", "Conditions",
+                                                          "TargetConditions", "TriggerConditions"};
+        // 4.x and before read a skill's keys in their exact case only.
+        if (!m_today && entry.value.kind == NodeKind::Mapping)
+            for (const KeyValue& key : entry.value.entries)
+                if (key.key.kind == NodeKind::Scalar)
+                    for (const std::string_view k : kSkillKeys)
+                        if (k != key.key.value && SameWithoutCase(k, key.key.value)) unread(key.key, k);
+        if (const Node* lines = mobKey(entry.value, "Skills"); lines && lines->kind == NodeKind::Sequence)
             for (const Node& element : lines->items)
                 if (element.kind == NodeKind::Scalar) references(element);
+    }
+
+    // A drop table: its drops name items as a monster's do.
+    void dropTable(const KeyValue& entry) {
+        if (const Node* drops = mobKey(entry.value, "Drops"); drops && drops->kind == NodeKind::Sequence)
+            for (const Node& element : drops->items)
+                if (textElement(element)) drop(element);
     }
 
 private:
@@ -698,7 +777,8 @@ private:
         m_facts.items.push_back({{name, at}, use, use == ItemUse::Drop || m_today});
     }
 
-    // A monster's key as the plugin finds it: today's ignores case, 4.x and before do not.
+    // A key of a monster, a skill or a drop table as the plugin finds it: today's ignores case,
+    // 4.x and before do not.
     const Node* mobKey(const Node& mob, std::string_view name) const {
         const KeyValue* entry = mobKeyEntry(mob, name);
         return entry ? &entry->value : nullptr;
@@ -761,7 +841,8 @@ private:
     }
 
     void skillLine(const Node& element, bool underSkills) {
-        if (const std::optional<JoinedWeather> weather = JoinedWeatherOf(element.value)) {
+        if (const std::optional<JoinedWeather> weather =
+                MayBeWeather(element.value) ? JoinedWeatherOf(element.value) : std::nullopt) {
             add(element.mark, Rule::WeatherJoined,
                 {GbkForMessage(weather->type + weather->duration), GbkForMessage(weather->type),
                  GbkForMessage(weather->duration), GbkForMessage(weather->today)});
@@ -866,9 +947,21 @@ private:
 // name's, without blank and comment lines and trailing blanks. names are in source order.
 void FingerprintDefinitions(std::string_view text, std::vector<NameAt>& names) {
     std::vector<std::size_t> starts{0}; // where each line starts, libyaml's breaks
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-            starts.push_back(i + 1);
+    // The breaks found by memchr, not byte by byte: an LF, and a CR not followed by one.
+    const char* const base = text.data();
+    const std::size_t size = text.size();
+    const auto next = [base, size](char c, std::size_t from) {
+        const void* at = from < size ? std::memchr(base + from, c, size - from) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : size;
+    };
+    for (std::size_t lf = next('\n', 0), cr = next('\r', 0); lf < size || cr < size;) {
+        if (lf < cr) {
+            starts.push_back(lf + 1);
+            lf = next('\n', lf + 1);
+        } else {
+            if (cr + 1 >= size || base[cr + 1] != '\n') starts.push_back(cr + 1);
+            cr = next('\r', cr + 1);
+        }
     }
     const auto lineText = [&](std::size_t line) { // 1-based
         const std::size_t begin = starts[line - 1];
@@ -878,6 +971,7 @@ void FingerprintDefinitions(std::string_view text, std::vector<NameAt>& names) {
             l.remove_suffix(1);
         return l;
     };
+    std::string content; // one buffer for every name's lines
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::size_t first = names[i].mark.line;
         std::size_t last = starts.size();
@@ -886,11 +980,13 @@ void FingerprintDefinitions(std::string_view text, std::vector<NameAt>& names) {
                 last = names[j].mark.line - 1;
                 break;
             }
-        std::string content;
+        content.clear();
         for (std::size_t line = first; line >= 1 && line <= last && line <= starts.size(); ++line) {
             const std::string_view l = lineText(line);
-            const std::size_t start = l.find_first_not_of(" \t");
-            if (start == std::string_view::npos || l[start] == '#') continue;
+            std::size_t start = 0; // a loop: find_first_not_of looks up every byte in " \t"
+            while (start < l.size() && (l[start] == ' ' || l[start] == '\t'))
+                ++start;
+            if (start == l.size() || l[start] == '#') continue;
             content.append(l).push_back('\n');
         }
         names[i].content = std::hash<std::string>{}(content);
@@ -932,12 +1028,13 @@ void ApplyRules(const YamlDocument& doc, std::string_view source, FolderKind kin
         return std::tie(a.mark.line, a.mark.column) < std::tie(b.mark.line, b.mark.column);
     });
     FingerprintDefinitions(source, names);
-    std::map<std::pair<std::size_t, std::size_t>, std::size_t> contents;
-    for (const NameAt& n : names)
-        contents.emplace(std::pair{n.mark.line, n.mark.column}, n.content);
-    const auto contentAt = [&contents](Mark at) {
-        const auto it = contents.find({at.line, at.column});
-        return it == contents.end() ? std::size_t{0} : it->second;
+    // names are in source order: the first name at a place is found by a binary search.
+    const auto contentAt = [&names](Mark at) {
+        const auto it = std::lower_bound(names.begin(), names.end(), at, [](const NameAt& n, Mark m) {
+            return std::tie(n.mark.line, n.mark.column) < std::tie(m.line, m.column);
+        });
+        return it != names.end() && it->mark.line == at.line && it->mark.column == at.column ? it->content
+                                                                                             : std::size_t{0};
     };
     for (std::size_t i = 0; i < doc.duplicates.size(); ++i) {
         const DuplicateKey& dup = doc.duplicates[i];
@@ -958,6 +1055,7 @@ void ApplyRules(const YamlDocument& doc, std::string_view source, FolderKind kin
         if (kind == FolderKind::RandomSpawns) rules.spawn(entry);
         if (kind == FolderKind::Items) rules.definedItem(entry);
         if (kind == FolderKind::Skills) rules.definedSkill(entry);
+        if (kind == FolderKind::DropTables) rules.dropTable(entry);
     }
 }
 
@@ -985,7 +1083,7 @@ Text FillIn(const Text& sentence, std::initializer_list<Text> parts) {
     Text out;
     for (std::size_t i = 0; i < sentence.size(); ++i) {
         const auto c = static_cast<unsigned char>(sentence[i]);
-        if (c >= 0x80 && i + 1 < sentence.size()) {
+        if (GbkCharLength(sentence, i) == 2) {
             out += sentence.substr(i, 2);
             ++i;
         } else if (c == '%' && i + 1 < sentence.size() && sentence[i + 1] >= '1' &&
@@ -1009,10 +1107,10 @@ FileFacts CheckFileFacts(std::string_view bytes, FolderKind kind, FileEncoding e
                          const std::string& file, const FileFactsRun& run, bool& stopped) {
     FileFacts facts;
     const Decoded decoded = Decode(bytes, expected, file, facts.findings);
-    const YamlDocument doc = LoadYaml(decoded.utf8, run.stop);
+    const YamlDocument doc = LoadYaml(decoded.utf8(), run.stop);
     stopped = doc.stopped;
     if (stopped) return {};
-    ApplyRules(doc, decoded.utf8, kind, file, run.plugin, facts);
+    ApplyRules(doc, decoded.utf8(), kind, file, run.plugin, facts);
     return facts;
 }
 

@@ -65,7 +65,10 @@ enum class Rule {
 };
 
 struct Finding {
-    std::string file;       // its path under the checked folder, "/" between the parts, UTF-8
+    // Its path under the checked folder, "/" between the parts: UTF-8 for the most part, but the
+    // names as the system holds them (NameOfPath), so that each stands for its own file; shown
+    // through VisibleName.
+    std::string file;
     std::size_t line = 0;   // 1-based; 0 for the file as a whole
     std::size_t column = 0; // 1-based, in characters; 0 for the file or the line as a whole
     Level level = Level::Error;

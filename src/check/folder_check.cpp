@@ -10,15 +10,13 @@
 #include "spawns/spawn_folder.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 namespace mmg::check {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -40,52 +38,9 @@ Finding WholeFinding(const std::string& name, Rule rule) {
     return WholeFinding(name, rule, SentenceOf(rule));
 }
 
-// A UTF-16 name (Windows) as UTF-8; a lone surrogate becomes U+FFFD.
-template <typename Wide> std::string Utf8OfWide(const Wide& w) {
-    std::string out;
-    const auto put = [&out](char32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        const auto u = static_cast<char32_t>(w[i]);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-            put(0x10000 + ((u - 0xD800) << 10) + (static_cast<char32_t>(w[i + 1]) - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            put(0xFFFD);
-        } else {
-            put(u);
-        }
-    }
-    return out;
-}
-
-// A file name as the report gives it, UTF-8 whatever the system holds: on POSIX a name that is
-// not UTF-8 is most likely GBK (unpacked from a Chinese Windows' archive), else its bad bytes
-// are replaced.
-template <typename Native> std::string NameForReport(const Native& native) {
-    if constexpr (std::is_same_v<typename Native::value_type, char>) {
-        const std::string& bytes = native;
-        if (IsUtf8(bytes)) return bytes;
-        if (std::optional<std::string> fromGbk = GbkToUtf8(bytes)) return *fromGbk;
-        return GbkToUtf8Lossy(bytes);
-    } else {
-        return Utf8OfWide(native);
-    }
+// A file name as the report gives it: its own bytes, never another file's name (NameOfPath).
+std::string NameForReport(const Path& name) {
+    return NameOfPath(name);
 }
 
 // A pack's files are read by today's plugin whatever the case of ".yml", ".yaml" or ".txt".
@@ -124,6 +79,15 @@ struct Place {
     FolderIdentity folder; // a file's: the folder the walk listed it in
 };
 
+// A file to check, its path kept as plain text until it is read: a Path holds each of its parts
+// besides, a few hundred bytes more for every file of a long list.
+struct FileAt {
+    Path::string_type path;
+    std::string name;
+    FolderKind kind;
+    FolderIdentity folder;
+};
+
 // Why a file or folder reached through links is not read: a link on the way that another user
 // planted, leading to what is not theirs (the rule the writes follow, so that root, checking the
 // server account's folder, reads nothing through such a link that the account could not read
@@ -141,16 +105,13 @@ std::optional<Text> RefusedLink(const Path& path) {
 
 // The entries of a folder, sorted; only those of the given names when there are any. A folder
 // that cannot be listed gives none.
-std::vector<fs::directory_entry> Entries(const Path& folder, const std::vector<std::string>& names) {
+std::vector<ListedEntry> Entries(const Path& folder, const std::vector<std::string>& names) {
     std::error_code ec;
-    std::vector<fs::directory_entry> entries;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = NameForReport(it->path().filename().native());
-        if (names.empty() || std::find(names.begin(), names.end(), name) != names.end())
-            entries.push_back(*it);
-    }
-    std::sort(entries.begin(), entries.end());
+    std::vector<ListedEntry> entries = ListFolder(folder, ec).value_or(std::vector<ListedEntry>{});
+    if (!names.empty())
+        std::erase_if(entries, [&names](const ListedEntry& entry) {
+            return std::find(names.begin(), names.end(), NameForReport(entry.name)) == names.end();
+        });
     return entries;
 }
 
@@ -169,33 +130,30 @@ public:
     void run(const Path& folder) {
         for (const auto& [name, kind] : CheckedFolders()) {
             const Path path = folder / name;
-            std::error_code ec;
-            if (!fs::is_directory(fs::status(path, ec))) continue;
+            if (!IsFolder(path)) continue;
             enter({path, std::string(name), kind, false, {}}, &m_root);
         }
         // Today's plugin (4.9 on) reads each pack's folders like the main ones: every folder of
         // Packs (or packs), its folders by their names as written and in lower case. They are
         // found in the listings, so that a file system that ignores case (Windows) gives each
         // folder once, under the name it has.
-        for (const fs::directory_entry& packs : Entries(folder, {"Packs", "packs"})) {
-            const std::string packsName = NameForReport(packs.path().filename().native());
-            if (!mayWalk({packs.path(), packsName, FolderKind::Mobs, true, {}})) continue;
-            for (const fs::directory_entry& pack : Entries(packs.path(), {})) {
-                std::error_code st;
-                if (!pack.is_directory(st)) continue;
-                const std::string packName = packsName + "/" + NameForReport(pack.path().filename().native());
-                if (!mayWalk({pack.path(), packName, FolderKind::Mobs, true, {}})) continue;
+        for (const ListedEntry& packs : Entries(folder, {"Packs", "packs"})) {
+            const Path packsPath = folder / packs.name;
+            const std::string packsName = NameForReport(packs.name);
+            if (!mayWalk({packsPath, packsName, FolderKind::Mobs, true, {}})) continue;
+            for (const ListedEntry& pack : Entries(packsPath, {})) {
+                if (!pack.folder) continue;
+                const Path packPath = packsPath / pack.name;
+                const std::string packName = packsName + "/" + NameForReport(pack.name);
+                if (!mayWalk({packPath, packName, FolderKind::Mobs, true, {}})) continue;
                 for (const auto& [name, kind] : CheckedFolders()) {
                     std::string lower(name);
                     for (char& c : lower)
                         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-                    for (const fs::directory_entry& sub : Entries(pack.path(), {std::string(name), lower})) {
-                        if (!sub.is_directory(st)) continue;
-                        enter({sub.path(),
-                               packName + "/" + NameForReport(sub.path().filename().native()),
-                               kind,
-                               true,
-                               {}});
+                    for (const ListedEntry& sub : Entries(packPath, {std::string(name), lower})) {
+                        if (!sub.folder) continue;
+                        enter(
+                            {packPath / sub.name, packName + "/" + NameForReport(sub.name), kind, true, {}});
                     }
                 }
             }
@@ -213,10 +171,11 @@ public:
                 break;
             }
         }
-        std::sort(files.begin(), files.end(), [](const Place& a, const Place& b) { return a.name < b.name; });
+        std::sort(files.begin(), files.end(),
+                  [](const FileAt& a, const FileAt& b) { return a.name < b.name; });
     }
 
-    std::vector<Place> files;
+    std::vector<FileAt> files;
     std::vector<Finding> findings;
 
 private:
@@ -258,27 +217,23 @@ private:
     void list(const Place& folder, const FolderFacts& facts) {
         if (!m_visited.insert(facts.id).second) return;
         std::error_code ec;
-        std::vector<fs::directory_entry> entries;
-        fs::directory_iterator it(folder.path, ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec))
-            entries.push_back(*it);
-        if (ec) {
+        const std::optional<std::vector<ListedEntry>> entries = ListFolder(folder.path, ec);
+        if (!entries) {
             findings.push_back(
                 WholeFinding(folder.name, Rule::FolderUnreadable,
                              SentenceOf(Rule::FolderUnreadable) + ReasonOfSystemError(ec) + Gbk("。")));
             return;
         }
-        for (const fs::directory_entry& entry : entries) {
-            const Path leaf = entry.path().filename();
-            std::error_code st;
-            Place place{entry.path(), folder.name + "/" + NameForReport(leaf.native()), folder.kind,
+        for (const ListedEntry& entry : *entries) {
+            const Path& leaf = entry.name;
+            Place place{folder.path / leaf, folder.name + "/" + NameForReport(leaf), folder.kind,
                         folder.inPack, facts.id};
             // The type the listing gave, without a stat of each entry; a link is still followed.
             // What the name holds when it is read is judged then (ReadEntry), not by this.
-            if (entry.is_directory(st)) {
+            if (entry.folder) {
                 enter(std::move(place), &facts.real);
             } else if (CheckedExtension(leaf, folder.inPack)) {
-                files.push_back(std::move(place));
+                files.push_back({place.path.native(), std::move(place.name), place.kind, place.folder});
             }
         }
     }
@@ -299,8 +254,8 @@ Finding ReadFailureFinding(const std::string& name, const ReadFailure& failure) 
 
 // Whether the folder holds one of the plugin's folders, by the names its listing gives.
 bool HoldsPluginFolder(const Path& folder) {
-    for (const fs::directory_entry& entry : Entries(folder, {})) {
-        const std::string name = NameForReport(entry.path().filename().native());
+    for (const ListedEntry& entry : Entries(folder, {})) {
+        const std::string name = NameForReport(entry.name);
         for (const auto& [plugin, kind] : CheckedFolders())
             if (name == plugin) return true;
         std::string lower = name;
@@ -314,21 +269,22 @@ bool HoldsPluginFolder(const Path& folder) {
 // A file as it is read: what the name holds then, judged after the open, never what the listing
 // said (a name can change between the two). A file that changed while it was judged is read once
 // more, then told.
-std::optional<std::string> ReadJudged(const Place& place, ReadFailure& why, std::optional<Finding>& refused) {
+std::optional<std::string> ReadJudged(const FileAt& place, const Path& path, ReadFailure& why,
+                                      std::optional<Finding>& refused, HeldFolder& held) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         OpenedAs opened = OpenedAs::Entry;
         FolderIdentity read;
-        std::optional<std::string> bytes = ReadEntry(place.path, place.folder, why, opened, read);
+        std::optional<std::string> bytes = ReadEntry(path, place.folder, why, opened, read, held);
         if (why.error && why.error != std::errc::file_too_large && why.error != std::errc::invalid_argument &&
             why.error != std::errc::is_a_directory)
             return std::nullopt; // not opened: nothing was read
         if (opened == OpenedAs::Link) {
-            if (std::optional<Text> text = RefusedLink(place.path)) {
+            if (std::optional<Text> text = RefusedLink(path)) {
                 refused = WholeFinding(place.name, Rule::LinkNotFollowed, std::move(*text));
                 return std::nullopt;
             }
             Path target;
-            if (!TargetOfWrite(place.path, target) && IdentityOf(target) == read) return bytes;
+            if (!TargetOfWrite(path, target) && IdentityOf(target) == read) return bytes;
         } else if (opened == OpenedAs::Entry) {
             return bytes;
         }
@@ -365,14 +321,14 @@ std::error_code LinkNotFollowedError() {
 
 std::span<const CheckedFolder> CheckedFolders() {
     // The editors' folders as they name them, and the two the plugin has beside them.
-    static constexpr CheckedFolder folders[] = {
+    static constexpr CheckedFolder kFolders[] = {
         {kMobsFolder, FolderKind::Mobs},
         {kItemsFolder, FolderKind::Items},
         {kSpawnsFolder, FolderKind::RandomSpawns},
         {"DropTables", FolderKind::DropTables},
         {"Skills", FolderKind::Skills},
     };
-    return folders;
+    return kFolders;
 }
 
 std::size_t CheckReport::errors() const {
@@ -389,45 +345,42 @@ std::size_t CheckReport::warnings() const {
 std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& options,
                                        std::error_code& failure) {
     failure.clear();
-    const fs::file_status st = fs::status(folder, failure);
-    if (failure) return std::nullopt;
-    if (!fs::is_directory(st)) {
-        failure = std::make_error_code(std::errc::not_a_directory);
-        return std::nullopt;
-    }
-    {
-        fs::directory_iterator probe(folder, failure);
-        if (failure) return std::nullopt;
-    }
+    // Walked by a path the system takes as it is, whatever its length and its names.
+    const Path root = WalkPath(folder);
+    if (!ListFolder(root, failure)) return std::nullopt;
     // The folder given is judged by the rule of the links in it: a link that another user
     // planted there towards a folder not theirs is not followed.
     if (RefusedLink(folder)) {
         failure = LinkNotFollowedError();
         return std::nullopt;
     }
-    if (!HoldsPluginFolder(folder)) {
+    if (!HoldsPluginFolder(root)) {
         failure = NotPluginFolder();
         return std::nullopt;
     }
 
-    Walk walk(folder);
-    walk.run(folder);
+    Walk walk(root);
+    walk.run(root);
 
     CheckReport report;
     report.findings = std::move(walk.findings);
     std::vector<CheckedFile> checked;
     checked.reserve(walk.files.size());
     bool stopped = false;
-    for (const Place& place : walk.files) {
+    HeldFolder held; // the folder of the file read last
+    // What is kept of each file once it is checked is only what the rules across files need (its
+    // names and the names it uses): its findings go to the report, its place in the walk is let go.
+    for (FileAt& place : walk.files) {
         if (options.stop && options.stop->load()) {
             stopped = true;
             break;
         }
-        CheckedFile file{place.name, place.kind, {}};
-        if (options.beforeOpen) options.beforeOpen(place.path);
+        CheckedFile file{{}, place.kind, {}};
+        const Path path(place.path);
+        if (options.beforeOpen) options.beforeOpen(path);
         ReadFailure why;
         std::optional<Finding> refused;
-        std::optional<std::string> bytes = ReadJudged(place, why, refused);
+        std::optional<std::string> bytes = ReadJudged(place, path, why, refused, held);
         if (refused) {
             file.facts.findings.push_back(std::move(*refused));
         } else if (bytes) {
@@ -442,11 +395,16 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
         } else {
             file.facts.findings.push_back(ReadFailureFinding(place.name, why));
         }
-        report.findings.insert(report.findings.end(), file.facts.findings.begin(), file.facts.findings.end());
+        std::move(file.facts.findings.begin(), file.facts.findings.end(),
+                  std::back_inserter(report.findings));
+        file.facts.findings = {};
+        file.file = std::move(place.name);
+        place = FileAt{};
         checked.push_back(std::move(file));
         ++report.files;
         if (options.progress) options.progress(report.files, walk.files.size());
     }
+    walk.files = {};
     // A check stopped half-way has not seen every name: it reports no name as missing.
     std::vector<Finding> across = CrossReferenceFindings(checked, !stopped);
     report.findings.insert(report.findings.end(), across.begin(), across.end());

@@ -71,6 +71,25 @@ std::optional<FolderFacts> InspectFolder(const Path& path, std::error_code& fail
     return facts;
 }
 
+std::optional<Path> RealPathOf(const Path& path) {
+    const HANDLE h = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::wstring buffer(MAX_PATH, L'\0');
+    DWORD length = 0;
+    for (;;) {
+        length = ::GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0 || length < buffer.size()) break;
+        buffer.resize(length + 1);
+    }
+    ::CloseHandle(h);
+    if (length == 0) return std::nullopt;
+    buffer.resize(length);
+    return WithoutPrefix(buffer);
+}
+
 std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity&, ReadFailure& failure,
                                      OpenedAs& opened, FolderIdentity&) {
     opened = OpenedAs::Entry;

@@ -264,6 +264,11 @@ bool IsEntityType(std::string_view name) {
     return !name.empty() && (game::EntityTypeVersions(name) != 0 || EntityTypes().contains(Folded(name)));
 }
 
+bool IsMiniaturePetType(std::string_view name) {
+    const std::string folded = Folded(name);
+    return folded == "MPET" || folded == "MINIATUREPET";
+}
+
 bool IsMaterialName(std::string_view name) {
     // Bukkit's names before 1.13 (WOOD_SWORD, SKULL_ITEM) are not the game's own, and the
     // plugin's converter still reads them: a name written as Bukkit writes them is not doubted.

@@ -11,6 +11,10 @@ namespace mmg::check {
 // the monster window offers, in any case and with or without its underscores.
 bool IsEntityType(std::string_view name);
 
+// Whether name is the type of MiniaturePets' pets (MPET, MINIATUREPET), in any case: the plugin
+// read it from 2.5 to 4.x; today's has no such type (its models go under Model.Type).
+bool IsMiniaturePetType(std::string_view name);
+
 // Whether name is a material of some version of the game, compared without case, or written as
 // Bukkit writes its material names.
 bool IsMaterialName(std::string_view name);

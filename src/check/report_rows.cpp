@@ -1,5 +1,6 @@
 #include "check/report_rows.h"
 
+#include "check/folder_identity.h"
 #include "check/system_reasons.h"
 #include "check/visible_text.h"
 #include "core/gbk.h"
@@ -31,7 +32,7 @@ constexpr FolderReason kFolderReasons[] = {
 
 FindingRow RowOfFinding(const Finding& finding) {
     // As the command's lines: nothing of a file's name or text acts on the row.
-    return {VisibleUtf8(finding.file), finding.line == 0 ? Text() : std::to_string(finding.line),
+    return {VisibleName(finding.file), finding.line == 0 ? Text() : std::to_string(finding.line),
             LevelName(finding.level), VisibleGbk(finding.text)};
 }
 
@@ -45,9 +46,10 @@ std::optional<FolderKind> FolderOfFinding(std::string_view file) {
 }
 
 Path FileOfFinding(const Path& folder, std::string_view file) {
-    // The name is UTF-8 whatever the system: on Windows a plain string would be read in the ANSI
-    // code page.
-    return folder / Path(std::u8string(file.begin(), file.end()));
+    // The names as the walk gave them, byte for byte: a name that is not UTF-8 is its own file's.
+    // Under the walk's path, which Windows takes as it is: CON or a trailing dot there is the
+    // file's own name, as it was when checked.
+    return WalkPath(folder) / PathOfName(file);
 }
 
 Text NoEditorFor(FolderKind kind) {
@@ -69,7 +71,8 @@ Text FailureLine(const Path& folder, const std::error_code& failure) {
         if (failure == r.error) reason = Gbk(r.reason);
     if (failure == NotPluginFolder()) reason = NotPluginFolderReason();
     if (failure == LinkNotFollowedError()) reason = LinkNotFollowedReason();
-    return Gbk("无法检查文件夹：") + PathForMessage(folder) + Gbk("，") + reason + Gbk("。");
+    Path shown = folder;
+    return Gbk("无法检查文件夹：") + PathForMessage(shown.make_preferred()) + Gbk("，") + reason + Gbk("。");
 }
 
 } // namespace mmg::check

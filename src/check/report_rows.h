@@ -14,7 +14,7 @@
 
 namespace mmg::check {
 
-// A finding's cells under 文件, 行, 级别, 说明: the file as the report names it (UTF-8), the rest
+// A finding's cells under 文件, 行, 级别, 说明: the file as VisibleName shows it (UTF-8), the rest
 // GBK; the line is empty for a finding on the file as a whole.
 struct FindingRow {
     std::string file;

@@ -65,7 +65,8 @@ constexpr RuleRow kRules[] = {
     {Rule::TypeUnknown, "type-unknown", Level::Warning,
      "“%1”不是游戏里的生物种类：服务器会生成一个替代的生物，或者不加载这个怪物。"
      "请检查拼写，例如 ZOMBIE、SKELETON、POLAR_BEAR。",
-     "Type 不是任何版本的生物种类或插件的别名（大小写、下划线不计）"},
+     "Type 不是任何版本的生物种类或插件的别名（大小写、下划线不计）；"
+     "5.x：也不是 MiniaturePets 的 MPET"},
     {Rule::NotNumber, "not-number", Level::Error,
      "%1 的值“%2”不是数字：服务器读不到它，只会用默认值。请写一个数字，例如 %1: 20。",
      "Health、Damage 不是 YAML 的数字"},
@@ -195,7 +196,7 @@ constexpr RuleRow kRules[] = {
     {Rule::KeyCase, "key-case", Level::Warning,
      "键“%1”和插件读的“%2”大小写不同：4.x 及以前的插件区分大小写，读不到它，这里的值被忽略"
      "（5.x 不区分）。请改成 %2。",
-     "2.x、4.x：怪物或其 Options 的键和插件读的键只差大小写"},
+     "2.x、4.x：怪物或其 Options、技能的键和插件读的键只差大小写"},
     {Rule::OptionAtTopLevel, "option-at-top-level", Level::Warning,
      "“%1”是怪物的选项，却写在了怪物的最上层：插件只在 Options 下读它（最上层只读 Despawn、"
      "Persistent，5.x 还有 Level），这里的值被忽略。请把它缩进写到 Options: 之下。",

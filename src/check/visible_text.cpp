@@ -40,6 +40,17 @@ void PutEscape(std::string& out, char32_t c) {
         out += kDigits[(c >> shift) & 0xF];
 }
 
+// A surrogate encoded as a character would be (0xED, 0xA0 to 0xBF, a trail byte): what a Windows
+// name without its pair becomes. 0 when none starts at i.
+char32_t SurrogateAt(std::string_view s, std::size_t i) {
+    if (s.size() < i + 3) return 0;
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    const auto b2 = static_cast<unsigned char>(s[i + 2]);
+    if (b0 != 0xED || b1 < 0xA0 || b1 > 0xBF || b2 < 0x80 || b2 > 0xBF) return 0;
+    return 0xD000 | (static_cast<char32_t>(b1 & 0x3F) << 6) | (b2 & 0x3F);
+}
+
 } // namespace
 
 std::string VisibleUtf8(std::string_view utf8) {
@@ -48,6 +59,11 @@ std::string VisibleUtf8(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = 0;
         const std::size_t length = Utf8SequenceAt(utf8, i, c);
+        if (length == 0 && (c = SurrogateAt(utf8, i)) != 0) {
+            PutEscape(out, c);
+            i += 3;
+            continue;
+        }
         if (length == 0) {
             // A byte that is no part of a character: "\x" and its two digits.
             const auto b = static_cast<unsigned char>(utf8[i]);
@@ -64,6 +80,16 @@ std::string VisibleUtf8(std::string_view utf8) {
         i += length;
     }
     return out;
+}
+
+std::string VisibleName(std::string_view name) {
+    std::string shown = VisibleUtf8(name);
+#ifdef _WIN32
+    // A Windows name holds no "/": each one shown is a separator.
+    for (char& c : shown)
+        if (c == '/') c = '\\';
+#endif
+    return shown;
 }
 
 Text VisibleGbk(std::string_view gbk) {

@@ -2,19 +2,20 @@
 // keep it: its exit status, its lines against the check's own report of the same folder, the folder
 // and the encoding it takes from its arguments, its mobforge.ini or neither.
 
-#include "command_run.h"
-
 #include "check/cli/check_command.h"
 #include "check/folder_check.h"
 #include "check/rule_table.h"
 #include "core/files.h"
 #include "core/gbk.h"
 #include "core/settings.h"
+#include "support/command_run.h"
 #include "support/temp_dir.h"
 
 #include "support/platform.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,15 @@ struct Expected {
     std::size_t line;
     Level level;
 };
+
+// A path as the command shows it: with the system's separators.
+std::string Sep(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/') c = '\\';
+#endif
+    return path;
+}
 
 std::string Utf8(const Text& gbk) {
     return GbkToUtf8(gbk).value();
@@ -128,7 +138,7 @@ TEST(CheckCommandLine, IsTheCompilersFormatWithoutWhatTheFindingLacksAndEndsWith
          "Mobs/a.yml: 错误: 说明 [file-too-large]"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(check::FindingLine(c.finding), c.line);
+        EXPECT_EQ(check::FindingLine(c.finding), Sep(c.line));
 }
 
 // A line shows what acts on a terminal as an escape, in the file's name and in the text alike,
@@ -137,7 +147,7 @@ TEST(CheckCommandLine, ShowsWhatWouldActOnTheTerminal) {
     const Finding finding{"Mobs/a\x1b[2J\n.yml", 1, 1, Level::Warning, "x\x1b]52;c;eA==\x07\ry",
                           check::Rule::KeyTwice};
     EXPECT_EQ(check::FindingLine(finding),
-              "Mobs/a\\x1b[2J\\n.yml:1:1: 警告: x\\x1b]52;c;eA==\\x07\\ry [key-twice]");
+              Sep("Mobs/") + "a\\x1b[2J\\n.yml:1:1: 警告: x\\x1b]52;c;eA==\\x07\\ry [key-twice]");
 }
 
 // Each run against the check's report of the same folder with the same encoding: one line per
@@ -245,15 +255,15 @@ TEST_F(CheckCommand, PrintsTheFindingsOfTheFolderItIsGivenInTheEncodingItIsTold)
         std::vector<std::string> want;
         std::vector<Expected> found;
         for (const Finding& f : report->findings) {
-            want.push_back(f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
-                           (f.level == Level::Error ? "错误" : "警告") + ": " + Utf8(f.text) + " [" +
+            want.push_back(Sep(f.file) + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) +
+                           ": " + (f.level == Level::Error ? "错误" : "警告") + ": " + Utf8(f.text) + " [" +
                            std::string(check::RowOf(f.rule).name) + "]");
             found.push_back({f.file, f.line, f.level});
         }
         // The folder as it was given, or the default one's path.
         const std::u8string other = otherFolder.u8string();
         const std::string shown =
-            c.inOther ? std::string(other.begin(), other.end()) : Utf8(PathForMessage(here));
+            Sep(c.inOther ? std::string(other.begin(), other.end()) : Utf8(PathForMessage(here)));
         want.push_back(Utf8(check::SummaryLine(*report)) + "（文件夹 " + shown + "）");
         EXPECT_EQ(Lines(got.out), want);
         ASSERT_EQ(found.size(), c.findings.size());
@@ -533,7 +543,33 @@ TEST_F(CheckCommand, ShowsEscapesLineEndsAndOverridesOfNamesAndTextsVisibly) {
 #endif
     EXPECT_NE(lines[0].find("“\\x1b[2J\\x1b[H检\\x07\\x1b]52;c;eA==\\x07\\x1b[8m”"), std::string::npos)
         << lines[0];
-    EXPECT_TRUE(lines[lines.size() - 2].starts_with("Mobs/c\\u202elmy.yml:2:9: ")) << got.out;
+    EXPECT_TRUE(lines[lines.size() - 2].starts_with(Sep("Mobs/") + "c\\u202elmy.yml:2:9: ")) << got.out;
+}
+
+// Each name is shown as itself: a name that is no text as its bytes (two such files defining one
+// monster are two files), and the paths with the system's separators, the folder's as given too.
+TEST_F(CheckCommand, ShowsEachNameAsItselfWithTheSystemsSeparators) {
+    const Path plugin = m_tmp.path() / "MythicMobs";
+    std::filesystem::create_directories(plugin / "Mobs" / "sub");
+    ASSERT_FALSE(WriteWholeFile(plugin / "Mobs" / "sub" / "a.yml", "A:\n  Type: ZOMBIE\n  Health: x\n"));
+#ifndef _WIN32
+    ASSERT_FALSE(WriteWholeFile(plugin / "Mobs" / "\xBD\xA3.yml", "Boss:\n  Type: ZOMBIE\n"));
+    ASSERT_FALSE(WriteWholeFile(plugin / "Mobs" / "\xBD\xA4.yml", "Boss:\n  Type: SKELETON\n"));
+#endif
+    std::string given = GbkToUtf8Lossy(PathForMessage(plugin));
+    std::replace(given.begin(), given.end(), '\\', '/');
+    const CommandRun got = run({given});
+    const std::vector<std::string> lines = Lines(got.out);
+#ifndef _WIN32
+    ASSERT_EQ(lines.size(), 3u) << got.out;
+    EXPECT_TRUE(lines[1].starts_with("Mobs/\\xbd\\xa4.yml:1:1: 错误: ")) << lines[1];
+    EXPECT_NE(lines[1].find("Mobs/\\xbd\\xa3.yml"), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with("[name-twice-across]")) << lines[1];
+#else
+    ASSERT_EQ(lines.size(), 2u) << got.out;
+#endif
+    EXPECT_TRUE(lines[0].starts_with(Sep("Mobs/sub/a.yml:3:"))) << got.out;
+    EXPECT_TRUE(lines.back().ends_with("（文件夹 " + Sep(given) + "）")) << lines.back();
 }
 
 #ifndef _WIN32

@@ -14,15 +14,13 @@
 #include "core/files.h"
 #include "core/gbk.h"
 #include "items/item_file.h"
-#include "items/item_folder.h"
 #include "items/item_handlers.h"
 #include "mobs/mob_catalogues.h"
 #include "mobs/mob_file.h"
-#include "mobs/mob_folder.h"
 #include "mobs/mob_handlers.h"
 #include "spawns/spawn_file.h"
-#include "spawns/spawn_folder.h"
 #include "spawns/spawn_handlers.h"
+#include "support/editor_helpers.h"
 #include "support/item_fixture.h"
 #include "support/mob_fixture.h"
 #include "support/random_texts.h"
@@ -302,8 +300,7 @@ std::vector<Finding> CheckWritten(const std::vector<std::pair<std::string, Text>
 std::vector<Finding> CheckGenerated(const Folder& folder, FileEncoding encoding, PluginFormat format) {
     TempDir tmp;
     // The folders the program makes when it starts.
-    CreatePluginFolders(tmp.path(),
-                        {ItemsFolder(tmp.path()), MobsFolder(tmp.path()), SpawnsFolder(tmp.path())});
+    CreatePluginFolders(tmp.path(), HelpersFolders(tmp.path()));
     ScriptedServices s;
     for (const auto& [path, f] : folder.itemForms)
         GenerateItemFile(f->form, s, tmp.path(), encoding, format);
@@ -337,6 +334,17 @@ TEST(OwnFiles, CompleteFormsGiveNoFinding) {
             const std::vector<Finding> findings = CheckWritten(folder.files, encoding);
             ASSERT_TRUE(findings.empty()) << "seed " << seed << "\n" << Dump(findings) << Dump(folder.files);
         }
+    }
+}
+
+// Each editor's sample form, every part filled, in its folder: no finding in either encoding.
+TEST(OwnFiles, EachEditorsSampleGivesNoFinding) {
+    std::vector<std::pair<std::string, Text>> files;
+    for (const EditorHelpers& editor : EditorHelpersTable())
+        files.push_back({std::string(editor.folder) + "/sample.yml", editor.sample(PluginFormat::Legacy)});
+    for (const FileEncoding encoding : kEncodings) {
+        const std::vector<Finding> findings = CheckWritten(files, encoding);
+        EXPECT_TRUE(findings.empty()) << Dump(findings) << Dump(files);
     }
 }
 

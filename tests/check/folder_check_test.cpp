@@ -5,6 +5,7 @@
 #include "check/folder_check.h"
 #include "check/rule_table.h"
 #include "core/gbk.h"
+#include "support/command_run.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"
 
@@ -21,7 +22,6 @@
 #include <windows.h>
 #else
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -47,6 +47,8 @@ namespace {
 #define MMG_COLOUR_SIGN "\xC2\xA7"
 
 namespace fs = std::filesystem;
+using test::CommandRun;
+using test::RunCommand;
 using test::TempDir;
 
 constexpr Level E = Level::Error;
@@ -416,11 +418,20 @@ const std::vector<FormatCase>& FormatCases() {
           {"DropTables/t.yml", "BossGear:\n  Drops:\n  - IRON_HELMET\n"}},
          {{"Mobs/a.yml", 4, 5, W, "BossGear", "equipment-unknown"}},
          {}},
+        // A drop table's drops name items as a monster's do: items, other tables, keywords.
+        {"DropTableDrops",
+         {{"DropTables/t.yml", "Loot:\n  Drops:\n  - exp 5\n  - Sword 1 1\n  - Other\n  - diamnod_sword 1 1\n"
+                               "  - 276 1 0.5\nOther:\n  Drops:\n  - gold_nugget 1 1\n"},
+          {"Items/i.yml", "Sword:\n  Id: DIAMOND_SWORD\n"}},
+         {{"DropTables/t.yml", 6, 5, W, "diamnod_sword", "drop-unknown"}},
+         {{"DropTables/t.yml", 6, 5, W, "diamnod_sword", "drop-unknown"},
+          {"DropTables/t.yml", 7, 5, W, "276", "item-numeric-id"}}},
         // What the plugin of every era reads and the check once took for faults: equipment by
         // slot word or digit after ":" or a blank, in any case, with amount and chance after it;
         // materials in lower case, inline items, other plugins' drops and drop tables; vanilla
         // overrides without a type and MobType; entity types without underscores, in any case,
-        // and MPET. Only the misspelt material and, today, the digit slot are faults.
+        // and MPET before 5.x. Only the misspelt material and, today, the digit slot and MPET
+        // (no type of today's plugin) are faults.
         {"WhatEveryEraReads",
          {{"Mobs/a.yml", "King:\n  Type: ZOMBIE\n  Equipment:\n  - IRON_HELMET HEAD\n  - diamond_sword HAND\n"
                          "  - iron_sword:hand\n  - KingsCrown head\n  - iron_sword hand 1 0.1\n"
@@ -437,7 +448,8 @@ const std::vector<FormatCase>& FormatCases() {
           {"DropTables/t.yml", "Loot:\n  Drops:\n  - exp 5\n"}},
          {{"Mobs/a.yml", 23, 5, W, "diamnod_sword", "drop-unknown"}},
          {{"Mobs/a.yml", 11, 5, E, "- Shield OFFHAND", "equipment-slot-digit"},
-          {"Mobs/a.yml", 23, 5, W, "diamnod_sword", "drop-unknown"}}},
+          {"Mobs/a.yml", 23, 5, W, "diamnod_sword", "drop-unknown"},
+          {"Mobs/a.yml", 37, 9, W, "“MPET”", "type-unknown"}}},
         // A name defined again with the same content loses nothing; with other content it does.
         {"NameAgainSameOrOther",
          {{"Mobs/a.yml", "Guard:\n  Type: ZOMBIE\n  Health: 20\nGuard:\n  Type: ZOMBIE\n  Health: 20\n"
@@ -487,6 +499,13 @@ const std::vector<FormatCase>& FormatCases() {
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Skills:\n  - skill{s=A}\n  - skill{s=B}\n"}},
          {{"Mobs/a.yml", 4, 5, W, "“A”", "skills-folder-missing"}},
          {{"Mobs/a.yml", 4, 5, W, "“A”", "skills-folder-missing"}}},
+        // A skill's keys in another case: read by today's plugin, not by 4.x.
+        {"SkillKeysInAnyCase",
+         {{"Skills/s.yml", "Smash:\n  cooldown: 5\n  skills:\n  - skill{s=Missing} @target\n"
+                           "  Conditions:\n  - incombat true\n"}},
+         {{"Skills/s.yml", 2, 3, W, "“Cooldown”", "key-case"},
+          {"Skills/s.yml", 3, 3, W, "“Skills”", "key-case"}},
+         {{"Skills/s.yml", 4, 5, W, "Missing", "skill-undefined"}}},
         // The packs' folders are read like the main ones, their names shared with them.
         {"Packs",
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\nPackMob:\n  Type: HUSK\n"},
@@ -806,15 +825,16 @@ TEST(HostileFolder, PipeIsAFindingAndNoWait) {
     EXPECT_EQ(Places(Check(tmp.path()).findings), (std::vector<Where>{{"Mobs/x.yml", 0, 0, E}}));
 }
 
-// A name that is not UTF-8 (GBK, from an archive made on Chinese Windows) is reported in UTF-8.
-TEST(HostileFolder, NamesComeOutAsUtf8) {
+// A name that is not UTF-8 (GBK, from an archive made on Chinese Windows) is reported as its own
+// bytes: a decoding could make it another file's name.
+TEST(HostileFolder, NamesKeepTheirOwnBytes) {
     TempDir tmp;
     fs::create_directories(tmp.path() / "Mobs");
     std::ofstream(tmp.path() / "Mobs" / (Gbk烈焰() + ".yml"), std::ios::binary) << "A:\n  Health: 1\n";
     std::ofstream(tmp.path() / "Mobs" / "\xFF.yml", std::ios::binary) << "B:\n  Health: 1\n";
     const CheckReport report = Check(tmp.path());
-    EXPECT_EQ(Places(report.findings), (std::vector<Where>{{"Mobs/\xE7\x83\x88\xE7\x84\xB0.yml", 1, 1, W},
-                                                           {"Mobs/\xEF\xBF\xBD.yml", 1, 1, W}}));
+    EXPECT_EQ(Places(report.findings),
+              (std::vector<Where>{{"Mobs/" + Gbk烈焰() + ".yml", 1, 1, W}, {"Mobs/\xFF.yml", 1, 1, W}}));
 }
 
 // Root checking the server account's folder reads nothing through a link that the account planted
@@ -867,30 +887,9 @@ TEST(HostileFolder, UnreadableFileIsAFinding) {
     std::vector<std::string> args;
     if (::geteuid() == 0) args = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     args.insert(args.end(), {MMG_CHECK_AS_USER, tmp.path().string()});
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        shown.append(buffer, static_cast<std::size_t>(got));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
-    EXPECT_EQ(shown, "Mobs/secret.yml:0:0: E\n");
+    const CommandRun run = RunCommand(args);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "Mobs/secret.yml:0:0: E\n");
     // Root reads it, as a server run as root would.
     if (::geteuid() == 0) {
         EXPECT_EQ(Places(Check(tmp.path()).findings), std::vector<Where>{});
@@ -898,32 +897,10 @@ TEST(HostileFolder, UnreadableFileIsAFinding) {
 }
 
 // A program run to its end: what it printed, or "exit N: ..." when it did not end with 0.
-std::string RunToEnd(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        shown.append(buffer, static_cast<std::size_t>(got));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ": " + shown;
-    return shown;
+std::string RunToEnd(const std::vector<std::string>& args) {
+    const CommandRun run = RunCommand(args);
+    if (run.status != 0) return "exit " + std::to_string(run.status) + ": " + run.out + run.err;
+    return run.out;
 }
 
 // check_as_user run as nobody (through setpriv) when the tests run as root, else as the user
@@ -934,7 +911,7 @@ std::string CheckAsUser(const Path& folder, bool text) {
     args.push_back(MMG_CHECK_AS_USER);
     if (text) args.push_back("--text");
     args.push_back(folder.string());
-    return RunToEnd(std::move(args));
+    return RunToEnd(args);
 }
 
 // Whether any finding quotes the root-only files' type.

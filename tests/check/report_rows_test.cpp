@@ -1,5 +1,6 @@
 // What the check's window shows of a report, without the widgets.
 
+#include "check/folder_identity.h"
 #include "check/report_rows.h"
 #include "core/gbk.h"
 #include "support/temp_dir.h"
@@ -40,13 +41,18 @@ TEST(ReportRows, AFindingsFolderIsTheFirstPartOfItsFileExactly) {
 TEST(ReportRows, TheFileOfAFindingIsItsUtf8NameUnderTheFolder) {
     const Path folder = Path("plugin") / "MythicMobs";
     const Path file = FileOfFinding(folder, "Mobs/\xE6\xB7\xB1\xE5\xA4\x84/Boss.yml"); // Mobs/深处/Boss.yml
-    EXPECT_EQ(file, folder / "Mobs" / Path(u8"深处") / "Boss.yml");
+    EXPECT_EQ(file, WalkPath(folder) / "Mobs" / Path(u8"深处") / "Boss.yml");
 }
 
 TEST(ReportRows, ARowShowsTheLineOnlyWhereThereIsOne) {
     const Text text = Gbk("缺少 Type");
     const FindingRow row = RowOfFinding({"Mobs/深处.yml", 12, 5, Level::Warning, text});
+    // With the system's separator.
+#ifdef _WIN32
+    EXPECT_EQ(row.file, "Mobs\\深处.yml");
+#else
     EXPECT_EQ(row.file, "Mobs/深处.yml");
+#endif
     EXPECT_EQ(row.line, "12");
     EXPECT_EQ(row.level, "\xBE\xAF\xB8\xE6"); // 警告
     EXPECT_EQ(row.text, text);
@@ -93,7 +99,7 @@ TEST(ReportRows, ARowShowsEscapesLineEndsAndOverridesVisibly) {
     const std::string shownName = "Mobs/d\\x1b[2J\\n.yml";
 #else
     const Path name = mobs / Path(u8"d\u202E.yml");
-    const std::string shownName = "Mobs/d\\u202e.yml";
+    const std::string shownName = "Mobs\\d\\u202e.yml";
 #endif
     ASSERT_FALSE(WriteWholeFile(name, "D:\n  Type: \"\\e]52;c;eA==\\a\\u202Eyas\"\n"));
     std::error_code failure;

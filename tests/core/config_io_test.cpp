@@ -1,6 +1,7 @@
 #include "core/config_io.h"
 
 #include "core/gbk.h"
+#include "support/command_run.h"
 #include "support/platform.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
@@ -18,7 +19,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -451,31 +451,8 @@ protected:
             args = {"setpriv", "--reuid=65534", "--regid=65534",
                     group ? "--groups=" + std::to_string(*group) : "--clear-groups"};
         args.insert(args.end(), {MMG_WRITE_AS_USER, m_folder.string(), code, content});
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-
-        int out[2];
-        if (::pipe(out) != 0) return {};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        Result result;
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
-            result.shown.append(buffer, static_cast<std::size_t>(got));
-        ::close(out[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-        return result;
+        const test::CommandRun run = test::RunCommand(args);
+        return {run.status, run.out};
     }
 };
 

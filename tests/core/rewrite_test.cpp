@@ -5,6 +5,7 @@
 #include "core/config_io.h"
 #include "core/files_system.h"
 
+#include "support/command_run.h"
 #include "support/platform.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
@@ -348,32 +349,9 @@ struct ProgramRun {
     std::string shown;
 };
 
-ProgramRun RunProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ProgramRun run;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        run.shown.append(buffer, static_cast<std::size_t>(got));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
+ProgramRun RunProgram(const std::vector<std::string>& args) {
+    const test::CommandRun run = test::RunCommand(args);
+    return {run.signal == SIGKILL, run.status, run.out};
 }
 
 // The program under strace, killed as inject says. The leak check of a sanitizer build cannot work

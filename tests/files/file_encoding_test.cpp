@@ -6,17 +6,12 @@
 #include "core/encoding.h"
 #include "core/files.h"
 #include "core/gbk.h"
-#include "items/item_file.h"
-#include "items/item_folder.h"
-#include "items/item_handlers.h"
-#include "mobs/mob_entries.h"
 #include "mobs/mob_file.h"
 #include "mobs/mob_folder.h"
 #include "mobs/mob_handlers.h"
-#include "spawns/spawn_file.h"
 #include "spawns/spawn_folder.h"
 #include "spawns/spawn_handlers.h"
-#include "support/item_fixture.h"
+#include "support/editor_helpers.h"
 #include "support/mob_fixture.h"
 #include "support/scripted_services.h"
 #include "support/spawn_fixture.h"
@@ -40,79 +35,6 @@ void Put(const Path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// One editor: its folder, a filled form's file text (GBK), and its read and generate handlers
-// over a fresh form of its window.
-struct Editor {
-    const char* name;
-    Path (*folder)(const Path&);
-    std::function<Text()> filledText;
-    // Reads `file` into a fresh form under the choice, then generates it under the choice; the
-    // messages the user saw.
-    std::function<std::vector<Text>(const Path& programDir, const Path& file, FileEncoding choice)>
-        readAndWrite;
-};
-
-Text FilledMobText() {
-    MobFixture f;
-    f.编辑框_代号.setText(Gbk("僵尸王"));
-    f.组合框_种类.setSelection(0);
-    f.编辑框_名称.setText(Gbk("&c僵尸'王"));
-    f.列表框_技能.addItem(Gbk("燃烧 ~onAttack 0.5 "));
-    f.列表框_掉落物品.addItem(ExperienceDropEntry("10"));
-    f.列表框_装备.addItem(EquipmentEntry("DIAMOND_SWORD", f.组合框_装备.itemText(0)), 0);
-    f.列表框_属性.addItem("MovementSpeed: 0.3");
-    return MobFileText(f.form);
-}
-
-Text FilledItemText() {
-    ItemFixture f;
-    f.编辑框_代号.setText(Gbk("烈焰剑"));
-    f.编辑框_名称.setText(Gbk("&6烈焰'剑"));
-    f.列表框_描述.addItem(Gbk("第二行：火焰"));
-    return ItemFileText(f.form);
-}
-
-Text FilledSpawnText() {
-    SpawnFixture f;
-    f.编辑框_代号.setText(Gbk("夜晚刷怪"));
-    f.编辑框_怪物代号.setText(Gbk("僵尸王"));
-    f.列表框_条件.addItem("night");
-    return SpawnFileText(f.form);
-}
-
-template <typename Fixture, typename Read, typename Generate>
-std::vector<Text> ReadAndWrite(const Path& programDir, const Path& file, FileEncoding choice, Read read,
-                               Generate generate) {
-    Fixture f(programDir);
-    ScriptedServices s;
-    s.pick(file);
-    read(f.form, s, choice, PluginFormat::Legacy);
-    generate(f.form, s, programDir, choice, PluginFormat::Legacy);
-    return s.messages;
-}
-
-const Editor kEditors[] = {
-    {"monster", MobsFolder, FilledMobText,
-     [](const Path& dir, const Path& file, FileEncoding choice) {
-         return ReadAndWrite<MobFixture>(dir, file, choice, ReadMobConfig, GenerateMobFile);
-     }},
-    {"item", ItemsFolder, FilledItemText,
-     [](const Path& dir, const Path& file, FileEncoding choice) {
-         return ReadAndWrite<ItemFixture>(dir, file, choice, ReadItemConfig, GenerateItemFile);
-     }},
-    {"random spawn", SpawnsFolder, FilledSpawnText,
-     [](const Path& dir, const Path& file, FileEncoding choice) {
-         return ReadAndWrite<SpawnFixture>(dir, file, choice, ReadSpawnConfig, GenerateSpawnFile);
-     }},
-};
-
-std::vector<Path> EditorFolders(const Path& dir) {
-    std::vector<Path> folders;
-    for (const Editor& editor : kEditors)
-        folders.push_back(editor.folder(dir));
-    return folders;
-}
-
 // The one file in folder.
 std::string OnlyFileIn(const Path& folder) {
     std::vector<Path> files;
@@ -125,19 +47,20 @@ std::string OnlyFileIn(const Path& folder) {
 }
 
 TEST(FileEncodings, EachEditorsFileComesBackInTheChosenEncodingFromEither) {
-    for (const Editor& editor : kEditors) {
-        const Text gbk = editor.filledText();
+    for (const EditorHelpers& editor : EditorHelpersTable()) {
+        const Text gbk = editor.sample(PluginFormat::Legacy);
         for (FileEncoding written : kEncodings) {
             for (FileEncoding choice : kEncodings) {
                 SCOPED_TRACE(std::string(editor.name) + ", a " + NameOf(written) + " file under the choice " +
                              NameOf(choice));
                 TempDir dir;
-                CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+                CreatePluginFolders(dir.path(), HelpersFolders(dir.path()));
                 const Path file = dir.path() / "picked.yml";
                 Put(file, *EncodeFileText(gbk, written));
-                const std::vector<Text> messages = editor.readAndWrite(dir.path(), file, choice);
+                const std::vector<Text> messages =
+                    editor.readAndWrite(dir.path(), file, choice, PluginFormat::Legacy);
                 EXPECT_EQ(messages.size(), 1u); // 生成完毕！ alone: nothing was lost on the way
-                EXPECT_EQ(OnlyFileIn(editor.folder(dir.path())), *EncodeFileText(gbk, choice));
+                EXPECT_EQ(OnlyFileIn(PluginFolder(dir.path(), editor.folder)), *EncodeFileText(gbk, choice));
             }
         }
     }
@@ -178,7 +101,7 @@ const std::string kServersFile = "Boss:\n"
 
 TEST(FileEncodings, AFileThatHoldsMoreThanTheFormIsToldAtTheReadAndAskedAboutAtTheWrite) {
     TempDir dir;
-    CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+    CreatePluginFolders(dir.path(), HelpersFolders(dir.path()));
     const Path file = MobsFolder(dir.path()) / "Boss.yml";
     Put(file, kServersFile);
     MobFixture f(dir.path());
@@ -219,7 +142,7 @@ TEST(FileEncodings, AFileThatHoldsMoreThanTheFormIsToldAtTheReadAndAskedAboutAtT
 // A file of the other format is told after the read, and asked about before it is replaced.
 TEST(FileEncodings, AFileOfTheOtherFormatIsToldAtTheReadAndAskedAboutAtTheWrite) {
     TempDir dir;
-    CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+    CreatePluginFolders(dir.path(), HelpersFolders(dir.path()));
     const Path file = MobsFolder(dir.path()) / "Test.yml";
     MobFixture f(dir.path());
     ScriptedServices s;
@@ -278,7 +201,7 @@ TEST(FileEncodings, WhatNoFormHoldsIsAskedAboutAndAChangedValueIsNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+        CreatePluginFolders(dir.path(), HelpersFolders(dir.path()));
         MobFixture mob(dir.path());
         SpawnFixture spawn(dir.path());
         ScriptedServices s;
@@ -305,7 +228,7 @@ TEST(FileEncodings, WhatNoFormHoldsIsAskedAboutAndAChangedValueIsNot) {
 // A file the write will refuse is not asked about first: the refusal says why.
 TEST(FileEncodings, AFileTheWriteWillRefuseIsNotAskedAbout) {
     TempDir dir;
-    CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+    CreatePluginFolders(dir.path(), HelpersFolders(dir.path()));
     const Path file = MobsFolder(dir.path()) / "Test.yml";
     const std::string theirs = "# the server's own\r\nTest:\r\n  Type: ZOMBIE\r\n";
     Put(file, theirs);
@@ -323,7 +246,7 @@ TEST(FileEncodings, AFileTheWriteWillRefuseIsNotAskedAbout) {
 
 TEST(FileEncodings, AFileThatIsNoTextIsAskedAboutBeforeItIsReplaced) {
     TempDir dir;
-    CreatePluginFolders(dir.path(), EditorFolders(dir.path()));
+    CreatePluginFolders(dir.path(), HelpersFolders(dir.path()));
     const Path file = MobsFolder(dir.path()) / "Test.yml";
     Put(file, std::string("\xFF\xFE\0B\0", 5));
     MobFixture f(dir.path());

@@ -8,6 +8,7 @@
 #include "layout_rows.h"
 #include "open_windows.h"
 
+#include "check/folder_identity.h"
 #include "check/qt/check_window.h"
 #include "check/report_rows.h"
 #include "check/rule_table.h"
@@ -28,6 +29,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -59,6 +62,13 @@ using check::Finding;
 using check::FolderKind;
 using check::Level;
 using check::Rule;
+
+// Rows or files as the window shows them: with the system's separators (on Windows "\\").
+QStringList Shown(QStringList rows) {
+    for (QString& row : rows)
+        row = QDir::toNativeSeparators(row);
+    return rows;
+}
 
 // The rows of the report list, "file|line|level|text".
 QStringList Rows(const QTreeWidget* list) {
@@ -178,7 +188,8 @@ QStringList PickInRowMenu(QTreeWidget* list, int row, const QString& pick) {
 QTreeWidgetItem* RowFor(const QTreeWidget* list, const QString& file, const QString& line = {}) {
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list->topLevelItem(i);
-        if (item->text(0) == file && (line.isEmpty() || item->text(1) == line)) return item;
+        if (item->text(0) == QDir::toNativeSeparators(file) && (line.isEmpty() || item->text(1) == line))
+            return item;
     }
     return nullptr;
 }
@@ -327,8 +338,8 @@ private slots:
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             levels << list->topLevelItem(i)->text(0) + Q(" ") + list->topLevelItem(i)->text(2);
         // Each file in UTF-8 where GBK is chosen; the spawn's monster defined nowhere.
-        QCOMPARE(levels, (QStringList{Q("Items/Sword.yml 警告"), Q("Mobs/Boss.yml 警告"),
-                                      Q("RandomSpawns/Rain.yml 警告"), Q("RandomSpawns/Rain.yml 错误")}));
+        QCOMPARE(levels, Shown({Q("Items/Sword.yml 警告"), Q("Mobs/Boss.yml 警告"),
+                                Q("RandomSpawns/Rain.yml 警告"), Q("RandomSpawns/Rain.yml 错误")}));
         QCOMPARE(user.find<QLabel>("标签_摘要")->text(), Q("检查了 3 个文件：1 个错误，3 个警告"));
 
         // Mended: the spawn's monster exists, written in GBK as chosen; checked again, its
@@ -374,7 +385,7 @@ private slots:
         auto* list = user.find<QTreeWidget>("列表框_报告");
         QTreeWidgetItem* row = nullptr;
         for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
-            if (list->topLevelItem(i)->text(0) == file) row = list->topLevelItem(i);
+            if (list->topLevelItem(i)->text(0) == QDir::toNativeSeparators(file)) row = list->topLevelItem(i);
         QVERIFY2(row, qPrintable(file));
         Dialogs dialogs;
         // The code cleared is a change to the form, which the read would replace: asked first.
@@ -397,8 +408,8 @@ private slots:
         CheckWindow* w = ownWindow(held.checker());
         QTRY_VERIFY(!w->checking());
         QCOMPARE(Rows(Find<QTreeWidget>(w, "列表框_报告")),
-                 (QStringList{Q("DropTables/Loot.yml|2|警告|乙"), Q("Mobs/Boss.yml||警告|整个文件"),
-                              Q("Mobs/Boss.yml|7|错误|甲"), Q("Skills/Fire.yml|1|错误|丙")}));
+                 Shown(QStringList{Q("DropTables/Loot.yml|2|警告|乙"), Q("Mobs/Boss.yml||警告|整个文件"),
+                                   Q("Mobs/Boss.yml|7|错误|甲"), Q("Skills/Fire.yml|1|错误|丙")}));
         QCOMPARE(Find<QLabel>(w, "标签_摘要")->text(), ToQString(check::SummaryLine(ThreeFolders())));
         QVERIFY(Find<QPushButton>(w, "按钮_重新检查")->isEnabled());
     }
@@ -420,6 +431,99 @@ private slots:
         const int shortRow = list->visualItemRect(list->topLevelItem(0)).height();
         const int longRow = list->visualItemRect(list->topLevelItem(1)).height();
         QVERIFY2(longRow >= 3 * shortRow, qPrintable(QString::asprintf("%d, %d", shortRow, longRow)));
+    }
+
+    // Every row is as high as its text wrapped in the width its column has once shown, from the
+    // first check on (enough rows for the list to scroll, which narrows the column), and as high
+    // again after 重新检查.
+    void aWrappedRowHoldsItsWholeTextOnTheFirstCheck() {
+        CheckReport report;
+        report.files = 1;
+        for (int i = 0; i < 30; ++i) {
+            Text text;
+            for (int k = 0; k < 3 + i % 7; ++k)
+                text += Gbk("服务器会跳过它，请改正。");
+            report.findings.push_back({"Mobs/a.yml", static_cast<std::size_t>(i + 1), 1, Level::Error, text});
+        }
+        CheckWindow* w = ownWindow([report](const Path&, const CheckOptions&, std::error_code&) {
+            return std::optional<CheckReport>(report);
+        });
+        QTRY_VERIFY(!w->checking());
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        const auto heights = [list] {
+            QList<int> out;
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                out << list->visualItemRect(list->topLevelItem(i)).height();
+            return out;
+        };
+        const QList<int> first = heights();
+        const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QString text = list->topLevelItem(i)->text(3);
+            const int wrapped = list->fontMetrics()
+                                    .boundingRect(QRect(0, 0, list->columnWidth(3) - margin, 100000),
+                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
+                                    .height();
+            QVERIFY2(first[i] >= wrapped,
+                     qPrintable(QString::asprintf("row %d: %d < %d", i, first[i], wrapped)));
+        }
+        Click(Find<QPushButton>(w, "按钮_重新检查"));
+        QTRY_VERIFY(!w->checking());
+        QCOMPARE(heights(), first);
+    }
+
+#ifndef _WIN32
+    // A name that is no text shows as its bytes, and a double-click opens that very file, not the
+    // one that a decoding of the name would give.
+    void aNameThatIsNoTextOpensItsOwnFile() {
+        const Path root = m_dir->path() / "MythicMobs";
+        PutFile(root / "Mobs" / "\xBD\xA3.yml", "Boss:\n  Type: ZOMBIE\n  Health: x\n");
+        PutFile(root / "Mobs" / Path(u8"剑.yml"), "Sword:\n  Type: ZOMBIE\n");
+        std::vector<Path> opened;
+        CheckWindow* w = ownWindow(check::CheckFolder,
+                                   [&opened](FolderKind, const Path& file) { opened.push_back(file); });
+        QTRY_VERIFY(!w->checking());
+        auto* list = Find<QTreeWidget>(w, "列表框_报告");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = RowFor(list, Q("Mobs/\\xbd\\xa3.yml"), Q("3"));
+        QVERIFY2(row, qPrintable(Rows(list).join(Q("\n"))));
+        DoubleClickRow(list, row);
+        QCOMPARE(opened, std::vector<Path>{root / "Mobs" / "\xBD\xA3.yml"});
+    }
+#endif
+
+    // A failure's line under the list shows all its lines, however many: the label grows upwards
+    // into the list, above the folder's line.
+    void aLongFailureShowsAllItsLines() {
+        // A folder of long names, which wrap between their characters.
+        Path folder = m_dir->path();
+        for (int i = 0; i < 4; ++i)
+            folder /= Path(u8"一个很长的服务器文件夹的名字");
+        auto* w = new CheckWindow({folder / "MythicMobs",
+                                   *m_encoding,
+                                   {},
+                                   [](const Path&, const CheckOptions&, std::error_code& failure) {
+                                       failure = check::NotPluginFolder();
+                                       return std::optional<CheckReport>();
+                                   },
+                                   0});
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        m_own.emplace_back(w);
+        QTRY_VERIFY(!w->checking());
+        auto* label = Find<QLabel>(w, "标签_摘要");
+        const int lines = label->fontMetrics().lineSpacing();
+        QVERIFY2(label->heightForWidth(label->width()) > 3 * lines, qPrintable(label->text()));
+        QVERIFY2(
+            label->height() >= label->heightForWidth(label->width()),
+            qPrintable(QString::asprintf("%d < %d", label->height(), label->heightForWidth(label->width()))));
+        QVERIFY(label->geometry().bottom() < Find<QLabel>(w, "标签_文件夹")->geometry().top());
+        QVERIFY(Find<QTreeWidget>(w, "列表框_报告")->geometry().bottom() < label->geometry().top());
+        // A short one again: the list takes its room back.
+        w->resize(w->width() + 200, w->height());
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
     }
 
     // Each check takes the encoding and the plugin's format chosen when it starts: the monster
@@ -516,7 +620,8 @@ private slots:
         doubleClick(2);
         QCOMPARE(opened.size(), std::size_t{1});
         QCOMPARE(opened[0].first, FolderKind::Mobs);
-        QCOMPARE(Str(opened[0].second), Str(m_dir->path() / "MythicMobs" / "Mobs" / "Boss.yml"));
+        QCOMPARE(Str(opened[0].second),
+                 Str(check::WalkPath(m_dir->path() / "MythicMobs") / "Mobs" / "Boss.yml"));
 
         Dialogs dialogs;
         dialogs.acknowledge().acknowledge();
@@ -845,7 +950,7 @@ private slots:
         QTRY_VERIFY(!w->checking());
         auto* list = Find<QTreeWidget>(w, "列表框_报告");
         QCOMPARE(PickInRowMenu(list, 0, Q("不再显示这一类")), QStringList{Q("不再显示这一类")});
-        QCOMPARE(Rows(list), QStringList{Q("Mobs/a.yml|4|错误|乙")});
+        QCOMPARE(Rows(list), Shown({Q("Mobs/a.yml|4|错误|乙")}));
         CheckReport shown = report;
         std::erase_if(shown.findings, [](const Finding& f) { return f.rule == Rule::EquipmentSlot; });
         QCOMPARE(Find<QLabel>(w, "标签_摘要")->text(),
@@ -858,7 +963,7 @@ private slots:
         CheckWindow* next = ownWindow(checker);
         QTRY_VERIFY(!next->checking());
         auto* nextList = Find<QTreeWidget>(next, "列表框_报告");
-        QCOMPARE(Rows(nextList), QStringList{Q("Mobs/a.yml|4|错误|乙")});
+        QCOMPARE(Rows(nextList), Shown({Q("Mobs/a.yml|4|错误|乙")}));
         QCOMPARE(PickInRowMenu(nextList, 0, Q("重新显示隐藏的 1 类问题")),
                  (QStringList{Q("不再显示这一类"), Q("重新显示隐藏的 1 类问题")}));
         QCOMPARE(Rows(nextList).size(), 3);

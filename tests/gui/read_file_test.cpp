@@ -7,23 +7,15 @@
 #include "driver.h"
 #include "open_windows.h"
 
+#include "app/editors.h"
+#include "check/folder_check.h"
+#include "check/report_rows.h"
 #include "core/files.h"
 #include "core/gbk.h"
-#include "items/item_catalogues.h"
-#include "items/item_file.h"
-#include "items/item_folder.h"
-#include "mobs/mob_catalogues.h"
-#include "mobs/mob_entries.h"
-#include "mobs/mob_file.h"
-#include "mobs/mob_folder.h"
 #include "qt/application.h"
 #include "qt/window_registry.h"
-#include "spawns/spawn_file.h"
-#include "spawns/spawn_folder.h"
-#include "support/item_fixture.h"
-#include "support/mob_fixture.h"
+#include "support/editor_helpers.h"
 #include "support/platform.h"
-#include "support/spawn_fixture.h"
 #include "support/temp_dir.h"
 
 #include <QtTest>
@@ -35,54 +27,14 @@ namespace mmg::test {
 
 namespace {
 
-struct Editor {
-    WindowKind kind;
-    const char* readButton;
-    Path (*folder)(const Path& programDir);
-    const char* code; // of the file below, which names the file the window writes
-    Text (*file)();   // a file as the program writes it: CR LF ends, every part filled
-};
-
-Text MobFile() {
-    MobFixture f;
-    f.编辑框_代号.setText("Boss");
-    f.组合框_种类.setSelection(6);
-    f.编辑框_名称.setText(Gbk("&c精英烈焰人"));
-    f.编辑框_血量.setText("60");
-    f.编辑框_伤害.setText("8");
-    f.列表框_技能.addItem("damage 5:10:true <0.5 1 ");
-    f.列表框_掉落物品.addItem(ExperienceDropEntry("5"));
-    f.列表框_掉落物品.addItem(GameItemDropEntry("276", "1-3", "0.5"));
-    f.列表框_装备.addItem(EquipmentEntry(Gbk("头盔"), EquipmentSlotItems()[4]), 4);
-    f.列表框_属性.addItem("MovementSpeed: 0.3");
-    return MobFileText(f.form);
+// The window of the editor of those helpers, as the program's table has it.
+WindowKind KindOf(const EditorHelpers& e) {
+    for (const EditorRow& row : Editors())
+        if (row.folder == e.folder) return row.kind;
+    QTest::qFail(qPrintable(Q("no row of the editors' table has the folder ") + Str(Path(e.folder))),
+                 __FILE__, __LINE__);
+    return WindowKind::Count;
 }
-
-Text ItemFile() {
-    ItemFixture f;
-    f.编辑框_代号.setText("Sword");
-    f.编辑框_名称.setText(Gbk("&b钻石剑"));
-    f.列表框_描述.clear();
-    f.列表框_描述.addItem(Gbk("&c强大的宝剑"));
-    f.列表框_附魔.addItem(EnchantmentEntry(EnchantmentItems()[4], "5"), 5);
-    f.列表框_属性.addItem(AttributeEntry(*AttributeRowOfKey("Damage"), "10", "10"));
-    return ItemFileText(f.form);
-}
-
-Text SpawnFile() {
-    SpawnFixture f;
-    f.编辑框_代号.setText("Rain");
-    f.编辑框_怪物代号.setText("Boss");
-    f.列表框_条件.addItem("raining true");
-    f.列表框_条件.addItem("playerwithin 20");
-    return SpawnFileText(f.form);
-}
-
-const Editor kEditors[] = {
-    {WindowKind::Mob, "按钮_读取配置", &MobsFolder, "Boss", &MobFile},
-    {WindowKind::Item, "按钮_读入配置", &ItemsFolder, "Sword", &ItemFile},
-    {WindowKind::Spawn, "按钮_读入配置", &SpawnsFolder, "Rain", &SpawnFile},
-};
 
 Text WithEnds(const Text& crLf, const Text& end) {
     Text out;
@@ -119,8 +71,8 @@ class ReadFileTest : public QObject {
 
     // Reads the file through the window's read button; what the dialogs showed, a refused file's
     // message acknowledged.
-    QStringList read(const Editor& e, const Path& file, bool refused) {
-        const Driver user = open(e.kind);
+    QStringList read(const EditorHelpers& e, const Path& file, bool refused) {
+        const Driver user = open(KindOf(e));
         Dialogs dialogs;
         dialogs.choose(Str(file));
         if (refused) dialogs.acknowledge();
@@ -130,15 +82,15 @@ class ReadFileTest : public QObject {
     }
 
     // Writes the form through the window's write button; the file it gave.
-    std::string write(const Editor& e) {
-        const Driver user = open(e.kind);
+    std::string write(const EditorHelpers& e) {
+        const Driver user = open(KindOf(e));
         Dialogs dialogs;
         dialogs.acknowledge();
         user.click("按钮_生成");
         // 生成完毕！ in the monster window, 生成完毕 in the others.
         if (!dialogs.done() || dialogs.seen.size() != 1 || !dialogs.seen[0].startsWith(Q("生成完毕")))
             QTest::qFail(qPrintable(dialogs.seen.join(Q(" | "))), __FILE__, __LINE__);
-        return ReadFileForTest(e.folder(m_shell.folder()) / (std::string(e.code) + ".yml"));
+        return ReadFileForTest(FileForCode(PluginFolder(m_shell.folder(), e.folder), e.code()).path);
     }
 
 private slots:
@@ -146,20 +98,51 @@ private slots:
     void init() { m_shell.start(); }
     void cleanup() { m_shell.stop(); }
 
+    // Each editor of the table that writes files has its helpers, which the tests of every editor
+    // walk, and its folder under the name and kind the check gives it, which opens its files in it;
+    // the check says no editor reads the files of the other folders.
+    void eachFileEditorHasItsHelpersAndItsCheckedFolder() {
+        QStringList wrong;
+        const auto named = [](std::string_view text) {
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        };
+        for (const EditorRow& row : Editors()) {
+            if (row.folder.empty()) continue;
+            const QString editor = named(row.caption) + Q(" (") + named(row.folder) + Q(")");
+            if (!HelpersOfFolder(row.folder))
+                wrong << Q("no test helpers for ") + editor +
+                             Q(": add its row to tests/support/editor_helpers.cpp");
+            bool checked = false;
+            for (const check::CheckedFolder& folder : check::CheckedFolders())
+                checked = checked || (folder.name == row.folder && row.checked == folder.kind);
+            if (!checked) wrong << Q("the check has no folder ") + editor + Q(" of the row's kind");
+            if (!row.checked || EditorOf(*row.checked) != &row)
+                wrong << Q("the check opens the files of ") + editor + Q(" in another window");
+        }
+        for (const EditorHelpers& h : EditorHelpersTable())
+            if (std::none_of(Editors().begin(), Editors().end(),
+                             [&h](const EditorRow& row) { return row.folder == h.folder; }))
+                wrong << Q("test helpers for ") + named(h.folder) + Q(", which no row of the table writes");
+        for (const check::CheckedFolder& folder : check::CheckedFolders())
+            if (check::NoEditorFor(folder.kind).empty() != (EditorOf(folder.kind) != nullptr))
+                wrong << Q("the check and the table disagree whether an editor reads ") + named(folder.name);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(Q("\n"))));
+    }
+
     void lfAndCrEndsReadAsTheirCrLfTwin_data() {
         QTest::addColumn<int>("editor");
         QTest::addColumn<QByteArray>("end");
-        const char* names[] = {"monster", "item", "random spawn"};
-        for (int k = 0; k < 3; ++k) {
-            QTest::addRow("%s, LF", names[k]) << k << QByteArray("\n");
-            QTest::addRow("%s, CR", names[k]) << k << QByteArray("\r");
+        for (int k = 0; k < static_cast<int>(EditorHelpersTable().size()); ++k) {
+            const char* name = EditorHelpersTable()[static_cast<std::size_t>(k)].name;
+            QTest::addRow("%s, LF", name) << k << QByteArray("\n");
+            QTest::addRow("%s, CR", name) << k << QByteArray("\r");
         }
     }
     void lfAndCrEndsReadAsTheirCrLfTwin() {
         QFETCH(int, editor);
         QFETCH(QByteArray, end);
-        const Editor& e = kEditors[editor];
-        const Text crLf = e.file();
+        const EditorHelpers& e = EditorHelpersTable()[static_cast<std::size_t>(editor)];
+        const Text crLf = e.sample(PluginFormat::Legacy);
         const Path file = m_shell.folder() / "twin.yml";
         PutFile(file, WithEnds(crLf, end.toStdString()));
         QCOMPARE(read(e, file, false), QStringList{Q("file")});
@@ -171,17 +154,18 @@ private slots:
         QTest::addColumn<int>("editor");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        const char* names[] = {"monster", "item", "random spawn"};
-        for (int k = 0; k < 3; ++k) {
-            const QByteArray file = QByteArray::fromStdString(kEditors[k].file());
-            QTest::addRow("%s, beyond the bound", names[k])
+        for (int k = 0; k < static_cast<int>(EditorHelpersTable().size()); ++k) {
+            const EditorHelpers& e = EditorHelpersTable()[static_cast<std::size_t>(k)];
+            const char* name = e.name;
+            const QByteArray file = QByteArray::fromStdString(e.sample(PluginFormat::Legacy));
+            QTest::addRow("%s, beyond the bound", name)
                 << k << file + QByteArray(static_cast<int>(kMaxFileBytes) + 1 - file.size(), ' ')
                 << Q("文件有 1,048,577 字节，超过了读入文件的上限 1 MiB（1,048,576 字节）。");
-            QTest::addRow("%s, UTF-16", names[k])
+            QTest::addRow("%s, UTF-16", name)
                 << k << QByteArray("\xFF\xFE\x42\0o\0s\0s\0:\0", 12) // "Boss:"
                 << Q("文件是 UTF-16 编码的（以字节顺序标记 FF FE 或 FE FF 开头），只能读入 GBK 或 UTF-8 "
                      "编码的文件。");
-            QTest::addRow("%s, a NUL byte", names[k])
+            QTest::addRow("%s, a NUL byte", name)
                 << k << file + QByteArray(1, '\0') << Q("文件中有零字节，不是文本文件。");
         }
     }
@@ -189,9 +173,9 @@ private slots:
         QFETCH(int, editor);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        const Editor& e = kEditors[editor];
+        const EditorHelpers& e = EditorHelpersTable()[static_cast<std::size_t>(editor)];
         // The form holds a file that was read, and keeps it.
-        const Text crLf = e.file();
+        const Text crLf = e.sample(PluginFormat::Legacy);
         const Path good = m_shell.folder() / "good.yml";
         PutFile(good, crLf);
         QCOMPARE(read(e, good, false), QStringList{Q("file")});

@@ -9,6 +9,8 @@
 #include "mobs/mob_file.h"
 #include "spawns/spawn_catalogues.h"
 #include "spawns/spawn_file.h"
+#include "spawns/spawn_folder.h"
+#include "support/editor_helpers.h"
 #include "support/item_fixture.h"
 #include "support/mob_fixture.h"
 #include "support/spawn_fixture.h"
@@ -35,23 +37,8 @@ struct EditorFile {
     Values expected;             // what the server loads from it
 };
 
-Text MobText() {
-    MobFixture f;
-    f.编辑框_代号.setText(Gbk("僵尸王"));
-    for (int i = 0; i < f.组合框_种类.count(); ++i)
-        if (f.组合框_种类.itemText(i).starts_with("ZOMBIE|")) f.组合框_种类.setSelection(i);
-    f.编辑框_名称.setText(Gbk("&c僵尸'王"));
-    f.编辑框_血量.setText("200");
-    f.编辑框_伤害.setText("10");
-    f.列表框_技能.addItem(Gbk("燃烧 ~onAttack 0.5 "));
-    f.列表框_掉落物品.addItem(ExperienceDropEntry("10"));
-    f.列表框_掉落物品.addItem(GameItemDropEntry("276", "1", "0.5"));
-    f.列表框_装备.addItem(EquipmentEntry("DIAMOND_SWORD", f.组合框_装备.itemText(0)), 0);
-    f.列表框_属性.addItem("MovementSpeed: 0.3");
-    return MobFileText(f.form);
-}
-
-Text ItemText() {
+// The item of a form with no enchantment: its empty section loads as no value.
+Text BareItemText() {
     ItemFixture f;
     f.编辑框_代号.setText(Gbk("烈焰剑"));
     f.编辑框_物品ID.setText("276");
@@ -64,46 +51,26 @@ Text ItemText() {
     return ItemFileText(f.form);
 }
 
-Text SpawnText() {
-    SpawnFixture f;
-    f.编辑框_代号.setText(Gbk("夜晚刷怪"));
-    f.编辑框_怪物代号.setText(Gbk("僵尸王"));
-    f.编辑框_世界名称.setText("world");
-    f.编辑框_几率.setText("0.5");
-    f.编辑框_优先权.setText("1");
-    f.列表框_条件.addItem("night");
-    return SpawnFileText(f.form);
+// Each editor's sample from the editors' helpers, and the cases beside them.
+std::vector<EditorFile> LegacyFiles() {
+    std::vector<EditorFile> files;
+    for (const EditorHelpers& editor : EditorHelpersTable()) {
+        Values expected;
+        for (const LoadedSample& v : editor.loaded)
+            expected[v.path] = {v.type, v.value};
+        files.push_back({editor.name, [&editor] { return editor.sample(PluginFormat::Legacy); }, expected});
+    }
+    files.push_back({"item without enchantments",
+                     BareItemText,
+                     {{"烈焰剑.Id", {"Integer", "276"}},
+                      {"烈焰剑.Data", {"Integer", "0"}},
+                      {"烈焰剑.Display", S("&6烈焰'剑")},
+                      {"烈焰剑.Lore[0]", S("&7第一行：火焰")},
+                      {"烈焰剑.Lore[1]", S("第二行")},
+                      {"烈焰剑.Enchantments", {"null", ""}},
+                      {"烈焰剑.Options.Unbreakable", {"Boolean", "true"}}}});
+    return files;
 }
-
-const EditorFile kFiles[] = {
-    {"monster",
-     MobText,
-     {{"僵尸王.Type", S("ZOMBIE")},
-      {"僵尸王.Display", S("&c僵尸'王")},
-      {"僵尸王.Health", {"Integer", "200"}},
-      {"僵尸王.Damage", {"Integer", "10"}},
-      {"僵尸王.LegacySkills[0]", S("燃烧 ~onAttack 0.5")},
-      {"僵尸王.Drops[0]", S("exp 10")},
-      {"僵尸王.Drops[1]", S("276 1 0.5")},
-      {"僵尸王.Equipment[0]", S("DIAMOND_SWORD:0")},
-      {"僵尸王.Options[0].MovementSpeed", {"Double", "0.3"}}}},
-    {"item",
-     ItemText,
-     {{"烈焰剑.Id", {"Integer", "276"}},
-      {"烈焰剑.Data", {"Integer", "0"}},
-      {"烈焰剑.Display", S("&6烈焰'剑")},
-      {"烈焰剑.Lore[0]", S("&7第一行：火焰")},
-      {"烈焰剑.Lore[1]", S("第二行")},
-      {"烈焰剑.Enchantments", {"null", ""}},
-      {"烈焰剑.Options.Unbreakable", {"Boolean", "true"}}}},
-    {"random spawn",
-     SpawnText,
-     {{"夜晚刷怪.Mobname", S("僵尸王")},
-      {"夜晚刷怪.Worlds", S("world")},
-      {"夜晚刷怪.Chance", {"Double", "0.5"}},
-      {"夜晚刷怪.Priority", {"Integer", "1"}},
-      {"夜晚刷怪.Conditions[0]", S("night")}}},
-};
 
 // Today's format (plugin 5.x): every row of the item window's catalogues, and every spawn
 // condition, load with the types the plugin reads them as: Attributes a map of slots whose values
@@ -271,18 +238,19 @@ struct Encoding {
 };
 
 TEST(ServerLoad, TheServerLoadsTheFormsTextsFromEachFileInEitherEncoding) {
+    const std::vector<EditorFile> samples = LegacyFiles();
     TempDir dir;
     for (const Encoding& e : {Encoding{FileEncoding::Gbk, "GBK"}, Encoding{FileEncoding::Utf8, "UTF-8"}}) {
         std::vector<Path> files;
-        for (const EditorFile& file : kFiles) {
+        for (const EditorFile& file : samples) {
             files.push_back(dir.path() / (std::string(file.editor) + "-" + e.charset + ".yml"));
             std::ofstream(files.back(), std::ios::binary) << *EncodeFileText(file.write(), e.encoding);
         }
         const std::vector<LoadedFile> loaded = LoadAsServer(e.charset, files);
         for (std::size_t i = 0; i < files.size(); ++i) {
-            SCOPED_TRACE(std::string(kFiles[i].editor) + " in " + e.charset);
+            SCOPED_TRACE(std::string(samples[i].editor) + " in " + e.charset);
             EXPECT_FALSE(loaded[i].refused) << loaded[i].error;
-            EXPECT_EQ(loaded[i].values, kFiles[i].expected);
+            EXPECT_EQ(loaded[i].values, samples[i].expected);
         }
     }
 }
@@ -375,11 +343,13 @@ TEST(ServerLoad, EveryCatalogueRowsLineLoadsAsOneText) {
 TEST(ServerLoad, AGbkFileOnAUtf8ServerLosesItsChinese) {
     TempDir dir;
     const Path file = dir.path() / "gbk.yml";
-    std::ofstream(file, std::ios::binary) << SpawnText();
+    const EditorHelpers* spawns = HelpersOfFolder(kSpawnsFolder);
+    ASSERT_TRUE(spawns);
+    std::ofstream(file, std::ios::binary) << spawns->sample(PluginFormat::Legacy);
     const LoadedFile loaded = LoadAsServer("UTF-8", {file}).at(0);
     ASSERT_FALSE(loaded.refused);
     EXPECT_FALSE(loaded.values.contains("夜晚刷怪.Mobname"));
-    EXPECT_EQ(loaded.values.size(), kFiles[2].expected.size());
+    EXPECT_EQ(loaded.values.size(), spawns->loaded.size());
 }
 
 TEST(ServerLoad, ARefusedFileGivesItsPosition) {

@@ -99,7 +99,7 @@ std::string FolderArgument(const std::string& arg, bool windowsCommandLine) {
 std::string FindingLine(const Finding& finding) {
     // A file's name and text never reach the terminal raw: an escape sequence could erase the
     // lines above, a line end forge one, an override reorder one.
-    std::string line = VisibleUtf8(finding.file);
+    std::string line = VisibleName(finding.file);
     if (finding.line > 0) {
         line.append(":").append(std::to_string(finding.line));
         if (finding.column > 0) line.append(":").append(std::to_string(finding.column));
@@ -174,7 +174,8 @@ CommandResult RunCheckCommand(const std::vector<std::string>& args, const Path& 
     checkOptions.plugin = plugin ? *plugin : ReadPluginSetting(programDir);
     std::error_code failure;
     std::optional<CheckReport> report = CheckFolder(folder, checkOptions, failure);
-    const std::string shown = VisibleUtf8(folderArgument ? *folderArgument : Utf8OfPathForMessage(folder));
+    // With the system's separators throughout, as the findings' paths are.
+    const std::string shown = VisibleName(folderArgument ? *folderArgument : Utf8OfPathForMessage(folder));
     if (!report) {
         std::string message = std::string(kName) + "无法检查“" + shown + "”：" + Reason(failure) + "。\n";
         // Run from elsewhere than the program's folder, as on a server: say what to give.

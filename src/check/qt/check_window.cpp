@@ -1,5 +1,6 @@
 #include "check/qt/check_window.h"
 
+#include "check/folder_identity.h"
 #include "check/report_rows.h"
 #include "check/rule_table.h"
 #include "core/gbk.h"
@@ -94,13 +95,14 @@ bool Within(const Path& folder, const Path& path) {
 Text WhyNotAsChecked(const Path& folder, const Path& file) {
     std::error_code failure;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, failure))) return {};
-    const Path root = std::filesystem::canonical(folder, failure);
-    if (failure) return {};
-    const Path real = std::filesystem::canonical(file, failure);
-    if (failure || !Within(root, real))
+    const std::optional<Path> root = check::RealPathOf(folder);
+    if (!root) return {};
+    const std::optional<Path> real = check::RealPathOf(file);
+    if (!real || !Within(*root, *real))
         return Gbk(
             "没有打开这个文件：它现在指向检查的文件夹之外（或无法确定指向哪里），检查不读这样的文件。");
-    if (!std::filesystem::is_regular_file(real, failure))
+    // Asked of the file's own path: the real one would be a device on Windows for CON.
+    if (!std::filesystem::is_regular_file(file, failure))
         return Gbk("没有打开这个文件：它现在不是普通文件，检查不读这样的文件。");
     return {};
 }
@@ -175,7 +177,9 @@ void CheckWindow::checkAgain() {
     Job* job = m_job.get();
     m_again->setEnabled(false);
     m_choose->setEnabled(false);
-    const QString folder = ToQString(PathForMessage(m_folder));
+    // With the system's separators throughout, whatever the settings or the dialog gave.
+    Path shown = m_folder;
+    const QString folder = ToQString(PathForMessage(shown.make_preferred()));
     m_folderLine->setText(QString::fromUtf8("检查的文件夹：") + folder);
     m_folderLine->setToolTip(folder);
     job->running.start();
@@ -216,7 +220,7 @@ void CheckWindow::finish() {
     } else {
         m_findings.clear();
         m_list->clear();
-        m_summary->setText(ToQString(check::FailureLine(m_folder, job->failure)));
+        setSummary(ToQString(check::FailureLine(m_folder, job->failure)));
     }
     m_again->setEnabled(true);
     m_choose->setEnabled(true);
@@ -224,7 +228,7 @@ void CheckWindow::finish() {
 
 void CheckWindow::showProgress() {
     if (!m_job || m_job->running.elapsed() < m_setup.progressAfterMs) return;
-    m_summary->setText(ToQString(check::ProgressLine(m_job->done, m_job->total)));
+    setSummary(ToQString(check::ProgressLine(m_job->done, m_job->total)));
 }
 
 void CheckWindow::showReport() {
@@ -255,7 +259,7 @@ void CheckWindow::showReport() {
     if (!m_hidden.empty())
         summary +=
             Gbk("（隐藏了 ") + std::to_string(m_hidden.size()) + Gbk(" 类问题，在列表上点右键可重新显示）");
-    m_summary->setText(ToQString(summary));
+    setSummary(ToQString(summary));
 }
 
 void CheckWindow::openFinding(Services& services) {
@@ -367,10 +371,27 @@ void CheckWindow::keepHidden() {
 
 void CheckWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void CheckWindow::setSummary(const QString& text) {
+    m_summary->setText(text);
+    // Beyond the window's width, a path that cannot wrap still shows whole on hovering.
+    m_summary->setToolTip(text);
+    placeControls();
+}
+
+void CheckWindow::placeControls() {
     const int dx = std::max(0, width() - minimumWidth());
     const int dy = std::max(0, height() - minimumHeight());
-    m_list->setGeometry(8, 8, 744 + dx, 360 + dy);
-    m_summary->setGeometry(8, 376 + dy, 608 + dx, 36);
+    // A summary or a failure of more lines than its room takes what it needs from the list,
+    // which keeps a few rows.
+    constexpr int kSummaryHeight = 36;
+    constexpr int kListLeast = 120;
+    const int needed = m_summary->heightForWidth(608 + dx);
+    const int more = std::clamp(needed - kSummaryHeight, 0, 360 + dy - kListLeast);
+    m_list->setGeometry(8, 8, 744 + dx, 360 + dy - more);
+    m_summary->setGeometry(8, 376 + dy - more, 608 + dx, kSummaryHeight + more);
     m_again->setGeometry(632 + dx, 380 + dy, 120, 28);
     m_folderLine->setGeometry(8, 420 + dy, 608 + dx, 24);
     m_choose->setGeometry(632 + dx, 418 + dy, 120, 28);

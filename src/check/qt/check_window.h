@@ -78,6 +78,9 @@ private:
     struct Job;
     void finish();
     void showProgress();
+    void setSummary(const QString& text);
+    // The controls' places for the window's size and the summary's lines.
+    void placeControls();
     void showReport();
     void openFinding(Services& services);
     void chooseFolder(Services& services);

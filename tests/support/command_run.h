@@ -10,12 +10,18 @@ namespace mmg::test {
 
 struct CommandRun {
     int status = -1; // the exit status; -1 when it did not start or did not exit by itself
+    int signal = 0;  // the signal that ended it; 0 when none did (always on Windows)
     std::string out;
     std::string err;
 };
 
 // Runs program with args (UTF-8) and waits for it; its standard output and error go to files in
-// scratch, read back whole (no pipe to fill up).
+// scratch, read back whole (no pipe to fill up). A program named without a folder is looked for
+// on the PATH (POSIX).
 CommandRun RunCommand(const Path& program, const std::vector<std::string>& args, const Path& scratch);
+// The same with a scratch folder of its own.
+CommandRun RunCommand(const Path& program, const std::vector<std::string>& args);
+// The same with the program as the first word of command.
+CommandRun RunCommand(const std::vector<std::string>& command);
 
 } // namespace mmg::test

@@ -854,6 +854,11 @@ private:
     // "NAME[{inline}] [amount] [chance]", split as the plugin splits it; "droptable NAME" names
     // a drop table.
     void drop(const Node& element) {
+        if (element.value.find(':') != std::string::npos && ResolveScalar(element) == ScalarType::Int) {
+            // YAML 1.1 reads "35:14" as 35 * 60 + 14: the server looks for item 2114.
+            add(element.mark, Rule::DropAsNumber, {GbkForMessage(element.value)});
+            return;
+        }
         const std::vector<std::string_view> parts = LineTokens(element.value);
         const std::string name(WithoutBraces(parts.empty() ? std::string_view() : parts[0]));
         if (SameWithoutCase(name, "droptable") && parts.size() > 1) {

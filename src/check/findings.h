@@ -36,6 +36,7 @@ enum class Rule {
     EquipmentSlot,
     EquipmentNoSlot,
     EquipmentSlotAsNumber,
+    DropAsNumber,
     ElementMap,
     ElementList,
     ElementEmpty,

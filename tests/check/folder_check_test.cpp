@@ -225,6 +225,12 @@ const std::vector<RuleCase>& RuleCases() {
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Equipment:\n  - 276:4\n"}},
          {{"Mobs/a.yml", 4, 5, E, "equipment-base-60"}}},
+        // So it reads a drop without its amount, in a monster and in a drop table alike.
+        {"DropReadAsNumber",
+         FileEncoding::Gbk,
+         {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Drops:\n  - 35:14\n  - 35:14 1\n  - '35:14'\n"},
+          {"DropTables/t.yml", "Loot:\n  Drops:\n  - 351:4\n"}},
+         {{"DropTables/t.yml", 3, 5, E, "drop-base-60"}, {"Mobs/a.yml", 4, 5, E, "drop-base-60"}}},
         {"SkillReadAsMap",
          FileEncoding::Gbk,
          {{"Mobs/a.yml", "Boss:\n  Type: ZOMBIE\n  Skills:\n  - damage{a=10} @target ~onAttack\n"

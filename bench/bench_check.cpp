@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
         ->Arg(1000)
         ->Arg(10000)
         ->UseManualTime()
+        ->MinTime(2.0)       // at 10,000 files a few iterations, not one, for the ratio
         ->MinWarmUpTime(0.5) // the files just written: read once before the clock runs
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("check/bare_libyaml", &BareParse)

@@ -74,6 +74,13 @@ Utf8Scan ScanUtf8(std::string_view s) {
             ++i;
             continue;
         }
+        // Most of a Chinese text: three bytes whose lead allows every continuation.
+        if (((lead >= 0xE1 && lead <= 0xEC) || lead >= 0xEE) && lead <= 0xEF && i + 3 <= n &&
+            (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            scan.wide = true;
+            i += 3;
+            continue;
+        }
         const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
                                    : lead >= 0xE0 && lead <= 0xEF ? 3
                                    : lead >= 0xF0 && lead <= 0xF4 ? 4

@@ -269,16 +269,17 @@ bool HoldsPluginFolder(const Path& folder) {
 // A file as it is read: what the name holds then, judged after the open, never what the listing
 // said (a name can change between the two). A file that changed while it was judged is read once
 // more, then told.
-std::optional<std::string> ReadJudged(const FileAt& place, const Path& path, ReadFailure& why,
-                                      std::optional<Finding>& refused, HeldFolder& held) {
+std::optional<std::string> ReadJudged(const FileAt& place, ReadFailure& why, std::optional<Finding>& refused,
+                                      HeldFolder& held) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         OpenedAs opened = OpenedAs::Entry;
         FolderIdentity read;
-        std::optional<std::string> bytes = ReadEntry(path, place.folder, why, opened, read, held);
+        std::optional<std::string> bytes = ReadEntry(place.path, place.folder, why, opened, read, held);
         if (why.error && why.error != std::errc::file_too_large && why.error != std::errc::invalid_argument &&
             why.error != std::errc::is_a_directory)
             return std::nullopt; // not opened: nothing was read
         if (opened == OpenedAs::Link) {
+            const Path path(place.path);
             if (std::optional<Text> text = RefusedLink(path)) {
                 refused = WholeFinding(place.name, Rule::LinkNotFollowed, std::move(*text));
                 return std::nullopt;
@@ -376,11 +377,10 @@ std::optional<CheckReport> CheckFolder(const Path& folder, const CheckOptions& o
             break;
         }
         CheckedFile file{{}, place.kind, {}};
-        const Path path(place.path);
-        if (options.beforeOpen) options.beforeOpen(path);
+        if (options.beforeOpen) options.beforeOpen(Path(place.path));
         ReadFailure why;
         std::optional<Finding> refused;
-        std::optional<std::string> bytes = ReadJudged(place, path, why, refused, held);
+        std::optional<std::string> bytes = ReadJudged(place, why, refused, held);
         if (refused) {
             file.facts.findings.push_back(std::move(*refused));
         } else if (bytes) {

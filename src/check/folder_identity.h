@@ -63,17 +63,19 @@ struct HeldFolder {
     int descriptor = -1;
 };
 
-// ReadEntry, the file opened within held when it is the file's folder (held then takes that
-// folder when it is the listed one): the same judgement, with fewer looks at the folder.
-std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& folder, ReadFailure& failure,
-                                     OpenedAs& opened, FolderIdentity& read, HeldFolder& held);
+// ReadEntry of the file at the native path, opened within held when held is the file's folder
+// (held then takes that folder when it is the listed one): the same judgement, with fewer looks at
+// the folder, and no Path made of the text.
+std::optional<std::string> ReadEntry(const Path::string_type& path, const FolderIdentity& folder,
+                                     ReadFailure& failure, OpenedAs& opened, FolderIdentity& read,
+                                     HeldFolder& held);
 #ifdef _WIN32
 // Windows opens every file by its path: nothing is held.
 inline HeldFolder::~HeldFolder() = default;
-inline std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& folder,
+inline std::optional<std::string> ReadEntry(const Path::string_type& path, const FolderIdentity& folder,
                                             ReadFailure& failure, OpenedAs& opened, FolderIdentity& read,
                                             HeldFolder&) {
-    return ReadEntry(path, folder, failure, opened, read);
+    return ReadEntry(Path(path), folder, failure, opened, read);
 }
 #endif
 

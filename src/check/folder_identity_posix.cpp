@@ -140,12 +140,12 @@ std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& fol
     return ReadOpened(file.fd, info, failure);
 }
 
-std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& folder, ReadFailure& failure,
-                                     OpenedAs& opened, FolderIdentity& read, HeldFolder& held) {
-    const std::string& native = path.native();
+std::optional<std::string> ReadEntry(const std::string& native, const FolderIdentity& folder,
+                                     ReadFailure& failure, OpenedAs& opened, FolderIdentity& read,
+                                     HeldFolder& held) {
     const std::size_t slash = native.rfind('/');
     if (slash == std::string::npos || slash + 1 == native.size())
-        return ReadEntry(path, folder, failure, opened, read);
+        return ReadEntry(Path(native), folder, failure, opened, read);
     const std::string_view where(native.data(), slash == 0 ? 1 : slash);
     if (held.descriptor < 0 || held.id != folder || held.path != where) {
         if (held.descriptor >= 0) ::close(held.descriptor);
@@ -155,9 +155,9 @@ std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& fol
         if (fd >= 0 && (::fstat(fd, &info) != 0 || IdentityOfStat(info) != folder)) {
             ::close(fd);
             // Not the folder that was listed: judged file by file, by the paths.
-            return ReadEntry(path, folder, failure, opened, read);
+            return ReadEntry(Path(native), folder, failure, opened, read);
         }
-        if (fd < 0) return ReadEntry(path, folder, failure, opened, read);
+        if (fd < 0) return ReadEntry(Path(native), folder, failure, opened, read);
         held.descriptor = fd;
         held.path.assign(where);
         held.id = folder;
@@ -168,7 +168,7 @@ std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& fol
     const Descriptor file{::openat(held.descriptor, native.c_str() + slash + 1,
                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW)};
     if (file.fd < 0) {
-        if (errno == ELOOP) return ReadEntry(path, folder, failure, opened, read);
+        if (errno == ELOOP) return ReadEntry(Path(native), folder, failure, opened, read);
         failure.error = Errno();
         return std::nullopt;
     }

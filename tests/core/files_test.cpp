@@ -1,6 +1,7 @@
 #include "core/files.h"
 #include "core/files_system.h"
 
+#include "support/command_run.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"
 
@@ -16,9 +17,7 @@
 #include <vector>
 #ifndef _WIN32
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -49,17 +48,13 @@ struct stat StatOf(const Path& path) {
 // EPERM, not ESRCH): nobody in a child process when the tests run as root.
 void RemoveStaleTemporariesAsOrdinaryUser(const std::vector<Path>& folders) {
     if (::geteuid() != 0) return RemoveStaleTemporaries(folders);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-            ::setresuid(65534, 65534, 65534) != 0)
-            ::_exit(2);
-        RemoveStaleTemporaries(folders);
-        ::_exit(0);
-    }
-    int status = -1;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string said = test::RunInChild(
+        [&] {
+            RemoveStaleTemporaries(folders);
+            return std::string("swept");
+        },
+        65534u);
+    EXPECT_EQ(said, "swept");
 }
 #else
 // Windows has no other user's process that the tests could name.

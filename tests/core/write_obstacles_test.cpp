@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/settings.h"
 
+#include "support/command_run.h"
 #include "support/platform.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
@@ -27,7 +28,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -36,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileForTest;
+using test::RunInChild;
 using test::ScriptedServices;
 using test::TempDir;
 
@@ -68,38 +69,6 @@ std::set<std::string> NamesIn(const Path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-// Runs body in a child process (as the given user, when one is given) and gives what it returned,
-// or what went wrong in setting it up.
-std::string InChild(const std::function<std::string()>& body, std::optional<uid_t> user = std::nullopt) {
-    int out[2];
-    if (::pipe(out) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        std::string result;
-        if (user && (::setgroups(0, nullptr) != 0 || ::setresgid(*user, *user, *user) != 0 ||
-                     ::setresuid(*user, *user, *user) != 0))
-            result = "cannot become the user";
-        else
-            result = body();
-        for (std::string_view rest = result; !rest.empty();) {
-            const ssize_t put = ::write(out[1], rest.data(), rest.size());
-            if (put <= 0) break;
-            rest.remove_prefix(static_cast<std::size_t>(put));
-        }
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string got;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        got.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? got : "the child died";
 }
 
 // A result as a test compares it: reason, where, kind, owner, what the link leads to.
@@ -166,8 +135,8 @@ TEST(WriteObstacles, TheMessageNamesThePartOfThePathThatStopsTheWrite) {
     const Path mobs = PluginFolder(tmp.path(), "Mobs");
     PutFile(mobs / "Boss.yml", "old");
     ::chmod(mobs.c_str(), 0);
-    const std::string shown = InChild([&] { return MessageOfWrite(mobs, "Boss"); },
-                                      IsRoot() ? std::optional<uid_t>(kServer) : std::nullopt);
+    const std::string shown = RunInChild([&] { return MessageOfWrite(mobs, "Boss"); },
+                                         IsRoot() ? std::optional<uid_t>(kServer) : std::nullopt);
     ::chmod(mobs.c_str(), 0755);
     EXPECT_EQ(shown, NotWrittenBecause(mobs / "Boss.yml") +
                          "\xC4\xE3\xC3\xBB\xD3\xD0\xBD\xF8\xC8\xEB\xCE\xC4\xBC\xFE\xBC\xD0" + Quoted(mobs) +
@@ -352,7 +321,7 @@ TEST(WriteObstacles, ALinkIsFollowedOnlyWhenItsOwnerMayLeadThere) {
                 Own(link, c.link);
 
                 const std::string got =
-                    InChild([&] { return Describe(WriteWholeFile(mobs / "boss.yml", "new")); }, c.writer);
+                    RunInChild([&] { return Describe(WriteWholeFile(mobs / "boss.yml", "new")); }, c.writer);
                 const Path leadsTo = linkIsFolder ? place : place / "boss.yml";
                 if (c.followed) {
                     EXPECT_EQ(got, Describe({}));
@@ -431,7 +400,7 @@ TEST(WriteObstacles, AReadOnlyFileSystemIsNamedAsTheReason) {
         if (asRoot && !IsRoot()) continue;
         SCOPED_TRACE(asRoot ? "root" : "ordinary user");
         // In a mount namespace of its own, the folder is bound onto itself read-only.
-        const std::string shown = InChild([&]() -> std::string {
+        const std::string shown = RunInChild([&]() -> std::string {
             const uid_t user = ::geteuid();
             if (!IsRoot() && ::unshare(CLONE_NEWUSER) != 0) return "no user namespace";
             if (::unshare(CLONE_NEWNS) != 0) return "no mount namespace";
@@ -498,7 +467,7 @@ TEST(WriteObstacles, ThePluginFoldersAreCreatedOnlyThroughLinksTheRuleFollows) {
             fs::create_directory_symlink(place, link);
             Own(link, c.link);
 
-            const std::string got = InChild(
+            const std::string got = RunInChild(
                 [&] { return std::to_string(CreatePluginFolders(program, folders).value()); }, c.writer);
             EXPECT_EQ(got, atRoot && !c.followed ? std::to_string(EACCES) : "0");
             const std::set<std::string> inPlace = !c.followed ? std::set<std::string>{}
@@ -541,7 +510,7 @@ TEST(WriteObstacles, TheSettingsFileIsReachedOnlyThroughLinksTheRuleFollows) {
         fs::create_directory_symlink(place, program);
         Own(program, c.link);
 
-        const std::string got = InChild(
+        const std::string got = RunInChild(
             [&] {
                 const FileEncoding read = ReadEncodingSetting(program);
                 const WriteResult written = WritePluginSetting(program, PluginFormat::Modern);
@@ -577,7 +546,7 @@ TEST(WriteObstacles, TheSettingsFileIsNeverReadThroughALinkAtItsName) {
             if (IsRoot()) Own(secret, writer);
             fs::create_symlink(device ? Path("/dev/zero") : secret, SettingsFile(tmp.path()));
             if (IsRoot()) Own(SettingsFile(tmp.path()), writer);
-            const std::string got = InChild(
+            const std::string got = RunInChild(
                 [&] {
                     return std::string(ReadEncodingSetting(tmp.path()) == FileEncoding::Utf8 ? "UTF-8"
                                                                                              : "GBK") +
@@ -612,7 +581,7 @@ TEST(WriteObstacles, AHardLinkedFileWithoutWriteBitsIsRefusedForRootToo) {
         fs::create_hard_link(file, twin);
         if (IsRoot()) Own(file, writer);
         fs::permissions(file, fs::perms(0444));
-        const std::string got = InChild([&] { return Describe(WriteWholeFile(file, "new")); }, writer);
+        const std::string got = RunInChild([&] { return Describe(WriteWholeFile(file, "new")); }, writer);
         EXPECT_EQ(got, Describe(std::make_error_code(std::errc::permission_denied)));
         EXPECT_EQ(ReadFileForTest(file), "old");
         EXPECT_EQ(ReadFileForTest(twin), "old");
@@ -629,10 +598,10 @@ TEST(WriteObstacles, ThePluginRootThatCannotBeCreatedSaysWhy) {
     fs::permissions(program, fs::perms(0755));
     const std::vector<Path> folders = {PluginFolder(program, "Mobs")};
     if (IsRoot()) {
-        EXPECT_EQ(
-            InChild([&] { return std::to_string(CreatePluginFolders(program, folders).value()); }, kServer),
-            std::to_string(EACCES));
-        const std::string shown = InChild([&]() -> std::string {
+        EXPECT_EQ(RunInChild([&] { return std::to_string(CreatePluginFolders(program, folders).value()); },
+                             kServer),
+                  std::to_string(EACCES));
+        const std::string shown = RunInChild([&]() -> std::string {
             if (::unshare(CLONE_NEWNS) != 0) return "no mount namespace";
             if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                 ::mount(program.c_str(), program.c_str(), nullptr, MS_BIND, nullptr) != 0 ||

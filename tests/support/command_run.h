@@ -3,6 +3,8 @@
 
 #include "core/files.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,12 @@ CommandRun RunCommand(const Path& program, const std::vector<std::string>& args,
 CommandRun RunCommand(const Path& program, const std::vector<std::string>& args);
 // The same with the program as the first word of command.
 CommandRun RunCommand(const std::vector<std::string>& command);
+
+#ifndef _WIN32
+// Runs body in a child process, as the given user id (its group the same, no other groups) when
+// one is given, and gives what body returned; "cannot become the user" when the child could not,
+// "the child died" when it did not exit by itself.
+std::string RunInChild(const std::function<std::string()>& body, std::optional<unsigned> user = std::nullopt);
+#endif
 
 } // namespace mmg::test

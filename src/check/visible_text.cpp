@@ -1,6 +1,7 @@
 #include "check/visible_text.h"
 
 #include "core/encoding.h"
+#include "core/gbk_step.h"
 
 namespace mmg::check {
 
@@ -97,8 +98,9 @@ Text VisibleGbk(std::string_view gbk) {
     out.reserve(gbk.size());
     for (std::size_t i = 0; i < gbk.size(); ++i) {
         const auto b = static_cast<unsigned char>(gbk[i]);
-        // A pair's lead byte and its trail byte (0x40 and above) pass as they are.
-        if (b >= 0x81 && b <= 0xFE && i + 1 < gbk.size() && static_cast<unsigned char>(gbk[i + 1]) >= 0x40) {
+        // A pair passes as it is; a lone lead byte is a character of its own, as the server reads
+        // it, so that a DEL after it is still shown.
+        if (GbkCharLength(gbk, i) == 2) {
             out.append(gbk.substr(i, 2));
             ++i;
         } else if (b < 0x20 || b == 0x7F) {

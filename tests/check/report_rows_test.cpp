@@ -113,6 +113,8 @@ TEST(ReportRows, ARowShowsEscapesLineEndsAndOverridesVisibly) {
     const FindingRow other =
         RowOfFinding({"Mobs/a.yml", 0, 0, Level::Warning, "a\x1b[8m\r\n\x07" + Gbk("剑")});
     EXPECT_EQ(other.text, "a\\x1b[8m\\r\\n\\x07" + Gbk("剑"));
+    // A lead byte before DEL is no pair to the server: the DEL is shown too.
+    EXPECT_EQ(RowOfFinding({"Mobs/a.yml", 0, 0, Level::Warning, "\x81\x7f"}).text, "\x81\\x7f");
 }
 
 TEST(ReportRows, AFolderWithoutThePluginsFoldersIsAFailureThatSaysSo) {

@@ -732,9 +732,9 @@ public:
             // Types as a list of "Monster weight" lines.
             for (const Node& element : mob->items) {
                 const std::string line = TextOf(element);
-                const std::vector<std::string_view> parts = LineTokens(line);
+                const LeadingTokens parts = FirstTokens(line);
                 m_facts.monsters.push_back(
-                    {parts.empty() ? std::string() : std::string(parts[0]), element.mark});
+                    {parts.count == 0 ? std::string() : std::string(parts[0]), element.mark});
             }
             return;
         }
@@ -866,9 +866,9 @@ private:
             add(element.mark, Rule::DropAsNumber, {GbkForMessage(element.value)});
             return;
         }
-        const std::vector<std::string_view> parts = LineTokens(element.value);
-        const std::string name(WithoutBraces(parts.empty() ? std::string_view() : parts[0]));
-        if (SameWithoutCase(name, "droptable") && parts.size() > 1) {
+        const LeadingTokens parts = FirstTokens(element.value);
+        const std::string name(WithoutBraces(parts.count == 0 ? std::string_view() : parts[0]));
+        if (SameWithoutCase(name, "droptable") && parts.count > 1) {
             item(std::string(parts[1]), element.mark, ItemUse::Drop);
             return;
         }
@@ -883,15 +883,15 @@ private:
             add(element.mark, Rule::EquipmentSlotAsNumber, {GbkForMessage(text)});
             return;
         }
-        const std::vector<std::string_view> parts = LineTokens(text);
-        std::string_view name = parts.empty() ? std::string_view() : parts[0];
+        const LeadingTokens parts = FirstTokens(text);
+        std::string_view name = parts.count == 0 ? std::string_view() : parts[0];
         std::string_view slot;
         const std::size_t colon = ColonOutsideBraces(name);
         const bool joined = colon != std::string_view::npos;
         if (joined) {
             slot = name.substr(colon + 1);
             name = name.substr(0, colon);
-        } else if (parts.size() > 1) {
+        } else if (parts.count > 1) {
             slot = parts[1];
         }
         // A digit after a blank is the amount, today as in 4.x: no slot.
@@ -932,13 +932,13 @@ private:
             add(element.mark, Rule::EquipmentSlotAsNumber, {GbkForMessage(text)});
             return;
         }
-        const std::vector<std::string_view> parts = LineTokens(text);
-        std::string_view name = parts.empty() ? std::string_view() : parts[0];
+        const LeadingTokens parts = FirstTokens(text);
+        std::string_view name = parts.count == 0 ? std::string_view() : parts[0];
         std::string_view slot;
         if (const std::size_t colon = ColonOutsideBraces(name); colon != std::string_view::npos) {
             slot = name.substr(colon + 1);
             name = name.substr(0, colon);
-        } else if (parts.size() > 1) {
+        } else if (parts.count > 1) {
             slot = parts[1];
         }
         const bool digit = slot.size() == 1 && slot[0] >= '0' &&

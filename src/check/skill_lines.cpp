@@ -41,8 +41,10 @@ constexpr WeatherType kWeatherTypes[] = {
 
 } // namespace
 
-std::vector<std::string_view> LineTokens(std::string_view line) {
-    std::vector<std::string_view> tokens;
+namespace {
+
+// Calls take(token) for each part of the line, left to right, until it returns false.
+template <typename Take> void SplitLine(std::string_view line, Take take) {
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && Blank(line[i]))
@@ -69,14 +71,33 @@ std::vector<std::string_view> LineTokens(std::string_view line) {
                 break;
             }
         }
-        tokens.push_back(line.substr(start, i - start));
+        if (!take(line.substr(start, i - start))) return;
     }
+}
+
+} // namespace
+
+std::vector<std::string_view> LineTokens(std::string_view line) {
+    std::vector<std::string_view> tokens;
+    SplitLine(line, [&tokens](std::string_view token) {
+        tokens.push_back(token);
+        return true;
+    });
     return tokens;
 }
 
+LeadingTokens FirstTokens(std::string_view line) {
+    LeadingTokens first;
+    SplitLine(line, [&first](std::string_view token) {
+        first.token[first.count++] = token;
+        return first.count < first.token.size();
+    });
+    return first;
+}
+
 bool IsLegacySkillLine(std::string_view line) {
-    const std::vector<std::string_view> tokens = LineTokens(line);
-    if (tokens.size() < 2) return false;
+    const LeadingTokens tokens = FirstTokens(line);
+    if (tokens.count < 2) return false;
     // A mechanic with arguments, "skill:Name", "effect:particles" are today's.
     if (!std::all_of(tokens[0].begin(), tokens[0].end(), Letter)) return false;
     const std::string_view second = tokens[1];
@@ -86,8 +107,8 @@ bool IsLegacySkillLine(std::string_view line) {
 }
 
 std::optional<JoinedWeather> JoinedWeatherOf(std::string_view line) {
-    const std::vector<std::string_view> tokens = LineTokens(line);
-    if (tokens.size() < 2 || Lower(tokens[0]) != "weather") return std::nullopt;
+    const LeadingTokens tokens = FirstTokens(line);
+    if (tokens.count < 2 || Lower(tokens[0]) != "weather") return std::nullopt;
     const std::string_view parameter = tokens[1];
     const auto digits = std::find_if(parameter.begin(), parameter.end(), Digit);
     if (digits == parameter.begin() || digits == parameter.end()) return std::nullopt;
@@ -156,8 +177,8 @@ std::optional<std::string> NameValue(std::string_view v) {
 
 std::vector<SkillCall> SkillCallsOf(std::string_view line) {
     std::vector<SkillCall> calls;
-    const std::vector<std::string_view> tokens = LineTokens(line);
-    if (tokens.empty()) return calls;
+    const LeadingTokens tokens = FirstTokens(line);
+    if (tokens.count == 0) return calls;
     const std::string_view first = tokens[0];
     const std::size_t brace = first.find('{');
     const std::string mechanic = LowerAscii(first.substr(0, brace));

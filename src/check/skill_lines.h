@@ -3,6 +3,8 @@
 // by 2.x and 4.x), "keyword p1:p2:... ~trigger healthmodifier chance", and today's,
 // "mechanic{argument=value;...} @targeter ~trigger ?condition healthmodifier chance".
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,15 @@ namespace mmg::check {
 // The parts of a skill, drop or equipment line, split at the blanks that are neither inside
 // braces ("message{m="a b"}") nor inside a quoted text of the legacy grammar ("10:'a b'").
 std::vector<std::string_view> LineTokens(std::string_view line);
+
+// The first two of those parts, which is all most callers read, without allocating; the rest of
+// the line is not split.
+struct LeadingTokens {
+    std::array<std::string_view, 2> token;
+    std::size_t count = 0; // how many were found, at most two
+    std::string_view operator[](std::size_t i) const { return token[i]; }
+};
+LeadingTokens FirstTokens(std::string_view line);
 
 // Whether a skill line is written in the legacy grammar: a bare keyword, then its parameters
 // joined by ":" ("damage 3:10:true <0.1 0.5") or a quoted text ("cmd 'say hi'"). A line of

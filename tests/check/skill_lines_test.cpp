@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,14 @@ TEST(LineTokens, SplitAtBlanksOutsideBracesAndQuotedText) {
         {"msg 'a b", {"msg", "'a b"}},
         {"", {}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(LineTokens(c.line), c.tokens) << c.line;
+        // The first two alone are split alike.
+        const LeadingTokens first = FirstTokens(c.line);
+        ASSERT_EQ(first.count, std::min<std::size_t>(c.tokens.size(), 2)) << c.line;
+        for (std::size_t i = 0; i < first.count; ++i)
+            EXPECT_EQ(first[i], c.tokens[i]) << c.line;
+    }
 }
 
 TEST(IsLegacySkillLine, TellsTheLegacyGrammarAndNeverTodays) {

@@ -36,7 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileForTest;
-using test::RunInChild;
 using test::ScriptedServices;
 using test::TempDir;
 
@@ -63,6 +62,8 @@ Text Quoted(const Path& path) {
 }
 
 #ifndef _WIN32
+
+using test::RunInChild;
 
 std::set<std::string> NamesIn(const Path& folder) {
     std::set<std::string> names;

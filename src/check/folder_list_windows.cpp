@@ -1,5 +1,7 @@
 #include "check/folder_identity.h"
 
+#include "core/encoding.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -26,24 +28,6 @@ std::error_code ReasonOf(DWORD error) {
     }
 }
 
-void PutUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string NameOfPath(const Path& name) {
@@ -52,11 +36,11 @@ std::string NameOfPath(const Path& name) {
     for (std::size_t i = 0; i < w.size(); ++i) {
         const auto u = static_cast<char32_t>(w[i]);
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF) {
-            PutUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (static_cast<char32_t>(w[i + 1]) - 0xDC00));
+            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (static_cast<char32_t>(w[i + 1]) - 0xDC00));
             ++i;
         } else {
             // A surrogate without its pair is kept, encoded as a character would be.
-            PutUtf8(out, u);
+            AppendUtf8(out, u);
         }
     }
     return out;

@@ -1,5 +1,6 @@
 #include "check/server_gbk.h"
 
+#include "core/encoding.h"
 #include "core/gbk_step.h"
 #include "core/gbk_system.h"
 
@@ -49,26 +50,13 @@ char32_t ServerOnly(unsigned char lead, unsigned char second) {
     return row->character + rows * perRow + count(firstSecond, second) - 1;
 }
 
-void AppendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The platform's decoder over a run of whole characters that Java decodes too.
 void AppendRun(std::string_view run, std::string& out) {
     std::size_t at = 0;
     while (!mmg::detail::DecodeGbkPrefix(run, at, out)) {
         // A pair Java decodes that this platform's table lacks and the table above does not
         // hold (none on Linux): not damage; shown as the replacement character.
-        AppendUtf8(0xFFFD, out);
+        AppendUtf8(out, 0xFFFD);
         at += 2;
     }
 }
@@ -87,7 +75,7 @@ bool DecodeServerGbkPrefix(std::string_view gbk, std::size_t& pos, std::string& 
         if (GbkCharLength(gbk, i) != 2) break;
         if (const char32_t c = ServerOnly(b, static_cast<unsigned char>(gbk[i + 1])); c != 0) {
             AppendRun(gbk.substr(run, i - run), out);
-            AppendUtf8(c, out);
+            AppendUtf8(out, c);
             run = i + 2;
         }
         i += 2;
@@ -110,7 +98,7 @@ std::string ServerGbkToUtf8Lossy(std::string_view gbk) {
     out.reserve(gbk.size() + gbk.size() / 2);
     std::size_t pos = 0;
     while (!DecodeServerGbkPrefix(gbk, pos, out)) {
-        AppendUtf8(0xFFFD, out);
+        AppendUtf8(out, 0xFFFD);
         ++pos;
     }
     return out;

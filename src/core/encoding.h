@@ -31,6 +31,10 @@ inline std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
     return Utf8SequenceAt(s, i, ignored);
 }
 
+// Appends code point c (at most U+10FFFF) as UTF-8. A surrogate is encoded as a character would be,
+// for the names of Windows that hold one without its pair.
+void AppendUtf8(std::string& out, char32_t c);
+
 // How a file's bytes are read, whatever they hold:
 // - a UTF-8 byte-order mark means UTF-8;
 // - bytes that are not UTF-8 mean GBK;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mmg {
@@ -145,6 +146,25 @@ inline bool MayReplaceForm(Services& services, bool unsaved, const Text& which) 
     const Text lead = which.empty() ? Text() : which + "\r\n";
     return services.askYesNo(lead + Gbk("当前表单有未保存的修改，打开这个文件会替换它们。仍然打开吗？"));
 }
+
+// A window's record of its form's file text (as its editor's writer makes it) when the form was
+// last read or written, or the window opened: a form that writes otherwise holds unsaved work.
+class KeptText {
+public:
+    explicit KeptText(std::function<Text()> textOfForm) : m_textOfForm(std::move(textOfForm)) {}
+    void keep() { m_kept = m_textOfForm(); }
+    bool unsaved() const { return m_textOfForm() != m_kept; }
+    // A read of the entry at line that asks before it replaces unsaved work (MayReplaceForm).
+    ReadAt readAt(std::size_t line) const {
+        return {line, [this](Services& services, const Text& which) {
+                    return MayReplaceForm(services, unsaved(), which);
+                }};
+    }
+
+private:
+    std::function<Text()> m_textOfForm;
+    Text m_kept;
+};
 
 // The read of the file at path, as if the user had picked it in the form's dialog: reads it; once
 // it is taken apart and fits the form, tells what will not be kept and then puts it into the

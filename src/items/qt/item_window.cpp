@@ -25,7 +25,8 @@ const FileDialog& ItemWindow::fileDialog() const {
     return m_controls->通用对话框1;
 }
 
-ItemWindow::ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* parent) : QWidget(parent) {
+ItemWindow::ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* parent)
+    : QWidget(parent), m_kept([this] { return ItemFileText(m_controls->form); }) {
     SetUpFrame(this, Gbk("TallowinV1.2"), 380, 595);
     const FormBuilder ui(this);
     constexpr int kButtonFont = 14; // the six add and delete buttons
@@ -63,7 +64,7 @@ ItemWindow::ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* 
     m_controls.reset(new Controls(QtKit(this)));
     ItemForm& form = m_controls->form;
     InitItemForm(form, programDir);
-    keep();
+    m_kept.keep();
 
     OnPick(组合框_颜色a, this, [&form](Services&) { NameColour(form); });
     OnPick(组合框_颜色b, this, [&form](Services&) { LoreColour(form); });
@@ -74,10 +75,10 @@ ItemWindow::ItemWindow(const Path& programDir, FileSettings& encoding, QWidget* 
     OnClick(按钮_添加属性, this, [&form](Services& s) { AddAttribute(form, s); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteAttribute(form); });
     OnClick(按钮_生成, this, [this, &form, &encoding, programDir](Services& s) {
-        if (GenerateItemFile(form, s, programDir, encoding.current(), encoding.plugin())) keep();
+        if (GenerateItemFile(form, s, programDir, encoding.current(), encoding.plugin())) m_kept.keep();
     });
     OnClick(按钮_读入配置, this, [this, &form, &encoding](Services& s) {
-        if (ReadItemConfig(form, s, encoding.current(), encoding.plugin())) keep();
+        if (ReadItemConfig(form, s, encoding.current(), encoding.plugin())) m_kept.keep();
     });
 }
 
@@ -85,21 +86,15 @@ ItemWindow::~ItemWindow() = default;
 
 void ItemWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen, std::size_t line) {
     RunHandler(this, [this, file, choice, chosen, line](Services& s) {
-        const ReadAt at{line, [this](Services& services, const Text& which) {
-                            return MayReplaceForm(services, unsaved(), which);
-                        }};
-        if (ReadItemConfigFile(m_controls->form, s, file, choice, chosen, &at)) keep();
+        const ReadAt at = m_kept.readAt(line);
+        if (ReadItemConfigFile(m_controls->form, s, file, choice, chosen, &at)) m_kept.keep();
     });
     // A question over the window leaves it in front again, as the user was brought to it.
     activateWindow();
 }
 
 bool ItemWindow::unsaved() const {
-    return ItemFileText(m_controls->form) != m_kept;
-}
-
-void ItemWindow::keep() {
-    m_kept = ItemFileText(m_controls->form);
+    return m_kept.unsaved();
 }
 
 } // namespace mmg

@@ -39,24 +39,19 @@ MobWindow::~MobWindow() = default;
 
 void MobWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen, std::size_t line) {
     RunHandler(this, [this, file, choice, chosen, line](Services& s) {
-        const ReadAt at{line, [this](Services& services, const Text& which) {
-                            return MayReplaceForm(services, unsaved(), which);
-                        }};
-        if (ReadMobConfigFile(m_controls->form, s, file, choice, chosen, &at)) keep();
+        const ReadAt at = m_kept.readAt(line);
+        if (ReadMobConfigFile(m_controls->form, s, file, choice, chosen, &at)) m_kept.keep();
     });
     // A question over the window leaves it in front again, as the user was brought to it.
     activateWindow();
 }
 
 bool MobWindow::unsaved() const {
-    return MobFileText(m_controls->form) != m_kept;
+    return m_kept.unsaved();
 }
 
-void MobWindow::keep() {
-    m_kept = MobFileText(m_controls->form);
-}
-
-MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* parent) : QWidget(parent) {
+MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* parent)
+    : QWidget(parent), m_kept([this] { return MobFileText(m_controls->form); }) {
     SetUpFrame(this, Gbk("VarnookV1.4.1"), 760, 516);
     const FormBuilder ui(this);
     constexpr int kButtonFont = 14; // the add and delete buttons and the group
@@ -119,7 +114,7 @@ MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* pa
     m_controls.reset(new Controls(QtKit(this)));
     MobForm& form = m_controls->form;
     InitMobForm(form, programDir);
-    keep();
+    m_kept.keep();
 
     QtComboBox& encodingChoice = m_controls->组合框_编码;
     ShowEncodingChoice(encodingChoice, encoding);
@@ -135,14 +130,14 @@ MobWindow::MobWindow(const Path& programDir, FileSettings& encoding, QWidget* pa
     OnClick(按钮_添加属性, this, [&form](Services& s) { AddOption(form, s); });
     OnClick(按钮_添加技能, this, [&form](Services& s) { AddSkill(form, s); });
     OnClick(按钮_读取配置, this, [this, &form, &encoding](Services& s) {
-        if (ReadMobConfig(form, s, encoding.current(), encoding.plugin())) keep();
+        if (ReadMobConfig(form, s, encoding.current(), encoding.plugin())) m_kept.keep();
     });
     OnClick(按钮_删除掉落, this, [&form](Services&) { DeleteDrop(form); });
     OnClick(按钮_删除装备, this, [&form](Services&) { DeleteEquipment(form); });
     OnClick(按钮_删除属性, this, [&form](Services&) { DeleteOption(form); });
     OnClick(按钮_删除技能, this, [&form](Services&) { DeleteSkill(form); });
     OnClick(按钮_生成, this, [this, &form, &encoding, programDir](Services& s) {
-        if (GenerateMobFile(form, s, programDir, encoding.current(), encoding.plugin())) keep();
+        if (GenerateMobFile(form, s, programDir, encoding.current(), encoding.plugin())) m_kept.keep();
     });
 }
 

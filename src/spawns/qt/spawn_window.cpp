@@ -25,7 +25,8 @@ const FileDialog& SpawnWindow::fileDialog() const {
     return m_controls->通用对话框1;
 }
 
-SpawnWindow::SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget* parent) : QWidget(parent) {
+SpawnWindow::SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget* parent)
+    : QWidget(parent), m_kept([this] { return SpawnFileText(m_controls->form); }) {
     SetUpFrame(this, Gbk("VarnookV1.0"), 380, 404);
     const FormBuilder ui(this);
 
@@ -52,15 +53,15 @@ SpawnWindow::SpawnWindow(const Path& programDir, FileSettings& encoding, QWidget
     m_controls.reset(new Controls(QtKit(this)));
     SpawnForm& form = m_controls->form;
     InitSpawnForm(form, programDir);
-    keep();
+    m_kept.keep();
 
     OnClick(按钮_添加条件, this, [&form](Services& s) { AddCondition(form, s); });
     OnClick(按钮_删除条件, this, [&form](Services&) { DeleteCondition(form); });
     OnClick(按钮_生成, this, [this, &form, &encoding, programDir](Services& s) {
-        if (GenerateSpawnFile(form, s, programDir, encoding.current(), encoding.plugin())) keep();
+        if (GenerateSpawnFile(form, s, programDir, encoding.current(), encoding.plugin())) m_kept.keep();
     });
     OnClick(按钮_读入配置, this, [this, &form, &encoding](Services& s) {
-        if (ReadSpawnConfig(form, s, encoding.current(), encoding.plugin())) keep();
+        if (ReadSpawnConfig(form, s, encoding.current(), encoding.plugin())) m_kept.keep();
     });
 }
 
@@ -68,21 +69,15 @@ SpawnWindow::~SpawnWindow() = default;
 
 void SpawnWindow::readFile(const Path& file, FileEncoding choice, PluginFormat chosen, std::size_t line) {
     RunHandler(this, [this, file, choice, chosen, line](Services& s) {
-        const ReadAt at{line, [this](Services& services, const Text& which) {
-                            return MayReplaceForm(services, unsaved(), which);
-                        }};
-        if (ReadSpawnConfigFile(m_controls->form, s, file, choice, chosen, &at)) keep();
+        const ReadAt at = m_kept.readAt(line);
+        if (ReadSpawnConfigFile(m_controls->form, s, file, choice, chosen, &at)) m_kept.keep();
     });
     // A question over the window leaves it in front again, as the user was brought to it.
     activateWindow();
 }
 
 bool SpawnWindow::unsaved() const {
-    return SpawnFileText(m_controls->form) != m_kept;
-}
-
-void SpawnWindow::keep() {
-    m_kept = SpawnFileText(m_controls->form);
+    return m_kept.unsaved();
 }
 
 } // namespace mmg

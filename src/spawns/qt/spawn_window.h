@@ -1,6 +1,7 @@
 #pragma once
 // The random-spawn editor.
 
+#include "core/config_io.h"
 #include "core/controls.h"
 #include "core/encoding.h"
 #include "core/files.h"
@@ -34,8 +35,7 @@ private:
     struct Controls;
     std::unique_ptr<Controls> m_controls;
     // The form's file text (2014 format) when it was last read or written, or the window opened.
-    Text m_kept;
-    void keep();
+    KeptText m_kept;
 };
 
 } // namespace mmg

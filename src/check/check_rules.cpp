@@ -955,54 +955,86 @@ private:
     bool m_today; // today's plugin reads the files
 };
 
-// What each top-level name of a block mapping defines, as a fingerprint: its lines up to the next
-// name's, without blank and comment lines and trailing blanks. names are in source order.
-void FingerprintDefinitions(std::string_view text, std::vector<NameAt>& names) {
-    std::vector<std::size_t> starts{0}; // where each line starts, libyaml's breaks
-    // The breaks found by memchr, not byte by byte: an LF, and a CR not followed by one.
-    const char* const base = text.data();
-    const std::size_t size = text.size();
-    const auto next = [base, size](char c, std::size_t from) {
-        const void* at = from < size ? std::memchr(base + from, c, size - from) : nullptr;
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - base) : size;
-    };
-    for (std::size_t lf = next('\n', 0), cr = next('\r', 0); lf < size || cr < size;) {
-        if (lf < cr) {
-            starts.push_back(lf + 1);
-            lf = next('\n', lf + 1);
-        } else {
-            if (cr + 1 >= size || base[cr + 1] != '\n') starts.push_back(cr + 1);
-            cr = next('\r', cr + 1);
-        }
-    }
-    const auto lineText = [&](std::size_t line) { // 1-based
-        const std::size_t begin = starts[line - 1];
-        const std::size_t end = line < starts.size() ? starts[line] : text.size();
-        std::string_view l = text.substr(begin, end - begin);
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
-            l.remove_suffix(1);
-        return l;
-    };
-    std::string content; // one buffer for every name's lines
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::size_t first = names[i].mark.line;
-        std::size_t last = starts.size();
-        for (std::size_t j = i + 1; j < names.size(); ++j)
-            if (names[j].mark.line > first) {
-                last = names[j].mark.line - 1;
-                break;
+// The first LF or CR at or after i (the size when none): eight bytes at a time over bytes that
+// cannot be either (both are below 0x0E, as only a tab is besides them in a plugin file).
+std::size_t NextBreak(std::string_view text, std::size_t i) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p + i, 8);
+            if (((word - 0x0E0E0E0E0E0E0E0EULL) & ~word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
             }
-        content.clear();
-        for (std::size_t line = first; line >= 1 && line <= last && line <= starts.size(); ++line) {
-            const std::string_view l = lineText(line);
-            std::size_t start = 0; // a loop: find_first_not_of looks up every byte in " \t"
+        }
+        if (p[i] == '\n' || p[i] == '\r') return i;
+        ++i;
+    }
+    return n;
+}
+
+// What each top-level name of a block mapping defines, as a fingerprint: its lines up to the next
+// name's, without blank and comment lines and trailing blanks. names are in source order. One pass
+// over the text, each kept line hashed where it stands and the hashes chained in order: no copy.
+void FingerprintDefinitions(std::string_view text, std::vector<NameAt>& names) {
+    // Each line's bytes mixed in eight at a time, its length with them: a fingerprint for telling
+    // copies apart, not a defence against a file made to collide.
+    const auto chain = [](std::size_t h, std::string_view line) {
+        constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15ULL;
+        std::uint64_t x = (h ^ line.size()) * kOdd;
+        const auto mix = [&x](std::uint64_t word) {
+            x = (x ^ word) * kOdd;
+            x ^= x >> 29;
+        };
+        std::size_t i = 0;
+        for (; i + 8 <= line.size(); i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, line.data() + i, 8);
+            mix(word);
+        }
+        if (i < line.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, line.data() + i, line.size() - i);
+            mix(word);
+        }
+        return static_cast<std::size_t>(x);
+    };
+    constexpr std::size_t kNothing = 0x51ed27f3a91c4b6dULL; // a name of no line
+    const std::size_t size = text.size();
+    std::size_t group = 0, groupEnd = 0; // the names that start on the line being read
+    std::size_t h = kNothing;
+    const auto finish = [&] {
+        for (std::size_t k = group; k < groupEnd; ++k)
+            names[k].content = h;
+    };
+    std::size_t line = 1;
+    for (std::size_t begin = 0;; ++line) {
+        // The line's end: an LF, a CR LF or a CR alone, as libyaml breaks lines.
+        const std::size_t end = NextBreak(text, begin);
+        if (groupEnd < names.size() && names[groupEnd].mark.line <= line) {
+            finish();
+            group = groupEnd;
+            while (groupEnd < names.size() && names[groupEnd].mark.line <= line)
+                ++groupEnd;
+            h = kNothing;
+        }
+        if (groupEnd > group) {
+            std::string_view l = text.substr(begin, end - begin);
+            while (!l.empty() && (l.back() == ' ' || l.back() == '\t'))
+                l.remove_suffix(1);
+            std::size_t start = 0;
             while (start < l.size() && (l[start] == ' ' || l[start] == '\t'))
                 ++start;
-            if (start == l.size() || l[start] == '#') continue;
-            content.append(l).push_back('\n');
+            if (start < l.size() && l[start] != '#') h = chain(h, l);
         }
-        names[i].content = std::hash<std::string>{}(content);
+        if (end >= size) break;
+        begin = end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);
     }
+    finish();
+    for (std::size_t k = groupEnd; k < names.size(); ++k)
+        names[k].content = kNothing; // beyond the last line
 }
 
 void ApplyRules(const YamlDocument& doc, std::string_view source, FolderKind kind, const std::string& file,

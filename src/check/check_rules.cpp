@@ -605,11 +605,12 @@ public:
             if (node->kind == NodeKind::Scalar) {
                 if (node->fromAlias) {
                     add(node->aliasMark, Rule::YamlAlias, {GbkForMessage(AliasName(*node))});
-                } else if (!node->anchor.empty()) {
+                } else if (!node->anchor().empty()) {
                     // "&cBoss" is an anchor and nothing; "&c Boss" an anchor on "Boss".
                     const std::string written =
-                        node->value.empty() ? node->anchor : node->anchor + " " + node->value;
-                    add(node->mark, Rule::YamlAnchor, {GbkForMessage(node->anchor), GbkForMessage(written)});
+                        node->value.empty() ? node->anchor() : node->anchor() + " " + node->value;
+                    add(node->mark, Rule::YamlAnchor,
+                        {GbkForMessage(node->anchor()), GbkForMessage(written)});
                 }
                 continue;
             }
@@ -773,7 +774,7 @@ public:
 private:
     static std::string AliasName(const Node& node) {
         // The tree keeps the anchor of the node an alias stands for.
-        return node.anchor;
+        return node.anchor();
     }
 
     // An item that a drop or equipment line names: what is neither one of the game's ways of

@@ -65,7 +65,7 @@ const char* KindName(NodeKind kind) {
 
 void AddSize(const Node& node, TreeSize& size) {
     ++size.nodes;
-    size.bytes += node.value.size() + node.tag.size() + node.anchor.size();
+    size.bytes += node.value.size() + node.tag().size() + node.anchor().size();
     for (const Node& item : node.items) {
         AddSize(item, size);
     }
@@ -160,29 +160,30 @@ void Builder::startNode(Node&& node, const yaml_char_t* anchor) {
     if (m_frames.size() > kNestingDepthLimit) {
         fail(node.mark, "Nesting Depth exceeded max " + std::to_string(kNestingDepthLimit));
     }
-    if (node.tag.empty()) {
+    const std::string& tag = node.tag();
+    if (tag.empty()) {
         // Most nodes: nothing to construct from a tag.
-    } else if (!KnownTag(node.tag)) {
-        defer(node.mark, "could not determine a constructor for the tag " + node.tag);
-    } else if (!TagFitsKind(node.tag, node.kind)) {
-        defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + node.tag);
+    } else if (!KnownTag(tag)) {
+        defer(node.mark, "could not determine a constructor for the tag " + tag);
+    } else if (!TagFitsKind(tag, node.kind)) {
+        defer(node.mark, std::string("ClassCastException: a ") + KindName(node.kind) + " tagged " + tag);
     } else if (node.kind == NodeKind::Scalar) {
         // A scalar tagged for a number or a date is constructed from its text, whatever it is.
         const ScalarType text = ResolvePlainText(node.value);
-        if ((node.tag == "!!int" && text != ScalarType::Int) ||
-            (node.tag == "!!float" && text != ScalarType::Float && text != ScalarType::Int)) {
+        if ((tag == "!!int" && text != ScalarType::Int) ||
+            (tag == "!!float" && text != ScalarType::Float && text != ScalarType::Int)) {
             defer(node.mark, "NumberFormatException: For input string: \"" + node.value + "\"");
-        } else if (node.tag == "!!timestamp" && text != ScalarType::Timestamp) {
+        } else if (tag == "!!timestamp" && text != ScalarType::Timestamp) {
             defer(node.mark, "Unexpected timestamp: " + node.value);
         }
     }
     std::size_t generation = 0;
     if (anchor != nullptr) {
-        node.anchor = m_names.original(Str(anchor));
+        node.names.setAnchor(m_names.original(Str(anchor)));
         // Registered before the children are read, as SnakeYAML does: an alias to it inside
         // is recursive; an inner anchor of the same name takes the name over.
         generation = ++m_generations;
-        Anchored& a = m_anchors[node.anchor];
+        Anchored& a = m_anchors[node.anchor()];
         a.generation = generation;
         a.done = false;
         a.node = Node{};
@@ -200,7 +201,7 @@ void Builder::startNode(Node&& node, const yaml_char_t* anchor) {
 
 void Builder::complete(Node&& node, std::size_t generation, std::size_t height, bool copies) {
     if (generation != 0) {
-        auto it = m_anchors.find(node.anchor);
+        auto it = m_anchors.find(node.anchor());
         if (it != m_anchors.end() && it->second.generation == generation) {
             it->second.done = true;
             it->second.height = height;
@@ -563,7 +564,7 @@ void Builder::scalar(const yaml_event_t& event) {
     node.mark = ToMark(event.start_mark);
     node.value.assign(reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length);
     node.style = StyleOf(event.data.scalar.style);
-    node.tag = ShortTag(event.data.scalar.tag);
+    node.names.setTag(ShortTag(event.data.scalar.tag));
     if (node.style == ScalarStyle::Plain && !m_frames.empty() && m_frames.back().flow) {
         flowQuestionMark(event);
     }
@@ -580,7 +581,7 @@ void Builder::collectionStart(const yaml_event_t& event) {
     Node node;
     node.kind = sequence ? NodeKind::Sequence : NodeKind::Mapping;
     node.mark = ToMark(event.start_mark);
-    node.tag = ShortTag(sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag);
+    node.names.setTag(ShortTag(sequence ? event.data.sequence_start.tag : event.data.mapping_start.tag));
     const yaml_char_t* anchor = sequence ? event.data.sequence_start.anchor : event.data.mapping_start.anchor;
     if (anchor != nullptr) {
         nameGuessed(event.start_mark, anchor);
@@ -697,7 +698,7 @@ YamlDocument Builder::document() {
         m_error->explanation = ExplainYamlError(*m_error);
         doc.error = std::move(m_error);
     } else if (m_root && !(m_root->kind == NodeKind::Scalar && m_root->style == ScalarStyle::Plain &&
-                           m_root->value.empty() && m_root->tag.empty() && m_root->anchor.empty())) {
+                           m_root->value.empty() && m_root->tag().empty() && m_root->anchor().empty())) {
         // A document of nothing but "---" holds an empty plain scalar: null, as an empty file.
         doc.root = std::move(m_root);
     }

@@ -389,8 +389,8 @@ ScalarType ResolveScalar(const Node& scalar) {
     if (scalar.kind != NodeKind::Scalar) {
         return ScalarType::Other;
     }
-    if (!scalar.tag.empty()) {
-        const std::string& t = scalar.tag;
+    if (!scalar.tag().empty()) {
+        const std::string& t = scalar.tag();
         if (t == "!") {
             // SnakeYAML resolves a scalar of the non-specific tag as a plain one, quoted too.
             return ResolvePlain(scalar.value);
@@ -427,8 +427,8 @@ ScalarType ResolvePlainText(std::string_view text) {
 
 bool IsMergeKey(const Node& key) {
     return key.kind == NodeKind::Scalar &&
-           (key.tag == "!!merge" ||
-            (key.tag.empty() && key.style == ScalarStyle::Plain && key.value == "<<"));
+           (key.tag() == "!!merge" ||
+            (key.tag().empty() && key.style == ScalarStyle::Plain && key.value == "<<"));
 }
 
 std::string KeyIdentity(const Node& key) {
@@ -464,7 +464,7 @@ std::string KeyIdentity(const Node& key) {
     case ScalarType::Null:
         return "n";
     case ScalarType::Bool: {
-        if (key.tag.empty()) {
+        if (key.tag().empty()) {
             return IsTrue(key.value) ? "b1" : "b0";
         }
         std::string lower = key.value;
@@ -483,7 +483,7 @@ std::string KeyIdentity(const Node& key) {
     case ScalarType::Other:
         break;
     }
-    return "o" + key.tag + "!" + key.value;
+    return "o" + key.tag() + "!" + key.value;
 }
 
 std::string KeyText(const Node& key) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,22 +21,66 @@ struct Mark {
     bool operator==(const Mark&) const = default;
 };
 
-enum class NodeKind { Scalar, Sequence, Mapping };
-enum class ScalarStyle { Plain, SingleQuoted, DoubleQuoted, Literal, Folded };
+// A byte each, beside the node's flag: a file's tree holds many nodes.
+enum class NodeKind : unsigned char { Scalar, Sequence, Mapping };
+enum class ScalarStyle : unsigned char { Plain, SingleQuoted, DoubleQuoted, Literal, Folded };
 
 struct KeyValue;
 
+// What few nodes have: an explicit tag and an anchor, held out of the node so that the many
+// without them stay small. Copied with the node.
+class NodeNames {
+public:
+    NodeNames() = default;
+    NodeNames(const NodeNames& other)
+        : m_names(other.m_names ? std::make_unique<Names>(*other.m_names) : nullptr) {}
+    NodeNames(NodeNames&&) noexcept = default;
+    NodeNames& operator=(const NodeNames& other) {
+        if (this != &other) m_names = other.m_names ? std::make_unique<Names>(*other.m_names) : nullptr;
+        return *this;
+    }
+    NodeNames& operator=(NodeNames&&) noexcept = default;
+    ~NodeNames() = default;
+
+    const std::string& tag() const { return m_names ? m_names->tag : None(); }
+    const std::string& anchor() const { return m_names ? m_names->anchor : None(); }
+    void setTag(std::string tag) {
+        if (!tag.empty() || m_names) held().tag = std::move(tag);
+    }
+    void setAnchor(std::string anchor) {
+        if (!anchor.empty() || m_names) held().anchor = std::move(anchor);
+    }
+
+private:
+    struct Names {
+        std::string tag;
+        std::string anchor;
+    };
+    static const std::string& None() {
+        static const std::string none;
+        return none;
+    }
+    Names& held() {
+        if (!m_names) m_names = std::make_unique<Names>();
+        return *m_names;
+    }
+    std::unique_ptr<Names> m_names;
+};
+
 struct Node {
     NodeKind kind = NodeKind::Scalar;
-    Mark mark;         // where the node starts
-    std::string value; // a scalar's text, UTF-8; empty for the others
     ScalarStyle style = ScalarStyle::Plain;
-    std::string tag;               // an explicit tag as written ("!!str"); empty when none
-    std::string anchor;            // the anchor it was given ("&name"), without the "&"; empty when none
     bool fromAlias = false;        // it stands where an alias ("*name") was written
+    Mark mark;                     // where the node starts
     Mark aliasMark;                // where that alias stands
+    std::string value;             // a scalar's text, UTF-8; empty for the others
+    NodeNames names;               // its explicit tag as written ("!!str") and the anchor it was
+                                   // given ("&name", without the "&"); each empty when none
     std::vector<Node> items;       // a sequence's elements
     std::vector<KeyValue> entries; // a mapping's entries, as SnakeYAML keeps them (below)
+
+    const std::string& tag() const { return names.tag(); }
+    const std::string& anchor() const { return names.anchor(); }
 };
 
 // A mapping's entries: merges ("<<") applied, a key given again replaces the earlier value (its

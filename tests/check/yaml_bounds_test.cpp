@@ -120,7 +120,7 @@ TEST(YamlBounds, AnyNumberOfUnquotedColourCodesLoad) {
         ASSERT_EQ(doc.root->entries.size(), static_cast<std::size_t>(monsters) + 1);
         for (int i : {0, monsters - 1}) {
             const Node& display = doc.root->entries.at(static_cast<std::size_t>(i)).value.entries.at(1).value;
-            EXPECT_EQ(display.anchor, "6传说之剑");
+            EXPECT_EQ(display.anchor(), "6传说之剑");
             EXPECT_EQ(display.value, "");
             EXPECT_EQ(display.mark, (Mark{static_cast<std::size_t>(3 * i + 3), 12}));
         }
@@ -146,9 +146,9 @@ TEST(YamlBounds, AnItemFileOfRefusedNamesAtTheReadBound) {
     const std::vector<Node>& lore = doc.root->entries.at(0).value.entries.at(1).value.items;
     ASSERT_EQ(lore.size(), (yaml.size() - tail.size()) / quoted.size() + 300);
     EXPECT_EQ(lore.front().value, "&7传说中由烈焰之王亲手锻造的宝剑");
-    EXPECT_EQ(lore.front().anchor, "");
+    EXPECT_EQ(lore.front().anchor(), "");
     EXPECT_EQ(lore.back().value, "");
-    EXPECT_EQ(lore.back().anchor, "7传说中由烈焰之王亲手锻造的宝剑");
+    EXPECT_EQ(lore.back().anchor(), "7传说中由烈焰之王亲手锻造的宝剑");
 }
 
 // Such names in texts, comments and beside the other mended places are left as they are written
@@ -164,7 +164,7 @@ TEST(YamlBounds, RefusedNamesInsideTextsStayText) {
     EXPECT_EQ(items[2].value, "前 &6传说之剑 后");
     EXPECT_EQ(items[3].value, "块 &6传说之剑\n");
     EXPECT_EQ(items[4].value, "值");
-    EXPECT_EQ(items[4].anchor, "7名字");
+    EXPECT_EQ(items[4].anchor(), "7名字");
 
     // After a colon that libyaml refuses in braces (mended by a space) and beside a tag.
     const YamlDocument flow = LoadYaml("a: {c:[1], b: '&6传说 x'}\nd: [x, &6传说 y, *6传说]\n");
@@ -172,13 +172,13 @@ TEST(YamlBounds, RefusedNamesInsideTextsStayText) {
     EXPECT_EQ(flow.root->entries.at(0).value.entries.at(1).value.value, "&6传说 x");
     const std::vector<Node>& d = flow.root->entries.at(1).value.items;
     ASSERT_EQ(d.size(), 3U);
-    EXPECT_EQ(d[1].anchor, "6传说");
+    EXPECT_EQ(d[1].anchor(), "6传说");
     EXPECT_EQ(d[2].value, "y");
     EXPECT_EQ(d[2].aliasMark, (Mark{2, 16}));
 
     const YamlDocument mixed = LoadYaml("a: !!str &6传说 x\nb: '*6传说 and &6传说'\nc: *6传说\n");
     ASSERT_TRUE(mixed.root) << mixed.error->problem;
-    EXPECT_EQ(mixed.root->entries.at(0).value.anchor, "6传说");
+    EXPECT_EQ(mixed.root->entries.at(0).value.anchor(), "6传说");
     EXPECT_EQ(mixed.root->entries.at(1).value.value, "*6传说 and &6传说");
     EXPECT_EQ(mixed.root->entries.at(2).value.value, "x");
     EXPECT_TRUE(mixed.root->entries.at(2).value.fromAlias);

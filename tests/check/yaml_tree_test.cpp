@@ -335,7 +335,7 @@ TEST(LoadYaml, MarksAreOneBasedInCharacters) {
     EXPECT_EQ(doc.root->mark, (Mark{1, 1}));
     EXPECT_EQ(list.mark, (Mark{2, 3}));
     EXPECT_EQ(list.items.at(0).entries.at(0).value.mark, (Mark{2, 9}));
-    EXPECT_EQ(list.items.at(0).entries.at(0).value.anchor, "a");
+    EXPECT_EQ(list.items.at(0).entries.at(0).value.anchor(), "a");
     const Node& copy = list.items.at(1);
     EXPECT_TRUE(copy.fromAlias);
     EXPECT_EQ(copy.mark, (Mark{2, 9})); // the anchored node's
@@ -345,7 +345,7 @@ TEST(LoadYaml, MarksAreOneBasedInCharacters) {
 TEST(LoadYaml, NamesAndTabsAsSnakeYamlReadsThem) {
     const YamlDocument named = LoadYaml("Name: &6传说之剑\nOther: *6传说之剑\n");
     ASSERT_TRUE(named.root);
-    EXPECT_EQ(named.root->entries.at(0).value.anchor, "6传说之剑");
+    EXPECT_EQ(named.root->entries.at(0).value.anchor(), "6传说之剑");
     EXPECT_EQ(named.root->entries.at(0).value.mark, (Mark{1, 7}));
     EXPECT_TRUE(named.root->entries.at(1).value.fromAlias);
     EXPECT_EQ(named.root->entries.at(1).value.aliasMark, (Mark{2, 8}));

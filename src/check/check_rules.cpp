@@ -1093,7 +1093,7 @@ void ApplyRules(const YamlDocument& doc, std::string_view source, FolderKind kin
     }
     if (root.kind == NodeKind::Mapping) facts.names = std::move(names);
 
-    rules.anchorsAndAliases(root);
+    if (doc.anchored) rules.anchorsAndAliases(root);
     if (root.kind != NodeKind::Mapping) return;
     for (const KeyValue& entry : root.entries) {
         if (kind == FolderKind::Mobs) rules.monster(entry);

@@ -709,6 +709,7 @@ YamlDocument Builder::document() {
                                                              : a.again.column < b.again.column;
                      });
     doc.duplicates = std::move(m_duplicates);
+    doc.anchored = m_generations > 0;
     return doc;
 }
 

@@ -115,6 +115,9 @@ struct YamlDocument {
     std::optional<Node> root;
     std::optional<YamlError> error;
     std::vector<DuplicateKey> duplicates; // in source order
+    // Some node was given an anchor (and so an alias may stand for one): most files have none, and
+    // their trees need no walk to find them.
+    bool anchored = false;
     // The load was asked to stop (see LoadYaml) before it ended: nothing else is told.
     bool stopped = false;
 };

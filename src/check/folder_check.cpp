@@ -226,14 +226,15 @@ private:
         }
         for (const ListedEntry& entry : *entries) {
             const Path& leaf = entry.name;
-            Place place{folder.path / leaf, folder.name + "/" + NameForReport(leaf), folder.kind,
-                        folder.inPack, facts.id};
             // The type the listing gave, without a stat of each entry; a link is still followed.
             // What the name holds when it is read is judged then (ReadEntry), not by this.
             if (entry.folder) {
-                enter(std::move(place), &facts.real);
+                enter(Place{folder.path / leaf, folder.name + "/" + NameForReport(leaf), folder.kind,
+                            folder.inPack, facts.id},
+                      &facts.real);
             } else if (CheckedExtension(leaf, folder.inPack)) {
-                files.push_back({place.path.native(), std::move(place.name), place.kind, place.folder});
+                files.push_back({EntryPath(folder.path, leaf), folder.name + "/" + NameForReport(leaf),
+                                 folder.kind, facts.id});
             }
         }
     }

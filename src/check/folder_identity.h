@@ -97,6 +97,8 @@ struct ListedEntry {
 // The entries of folder without "." and "..", by name; nothing, and why, when it cannot be
 // listed (no_such_file_or_directory, not_a_directory, permission_denied or the system's reason).
 std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder, std::error_code& failure);
+// The path of a listed entry of folder, as folder / name gives it (without the parts a Path keeps).
+Path::string_type EntryPath(const Path& folder, const Path& name);
 // The path the walk takes for the folder the user gave: on POSIX as given; on Windows absolute
 // with the "\\?\" prefix, so that the paths below it reach beyond MAX_PATH and name the entries
 // the listing gave, untouched by the rules that change a name as Windows reads a path (CON, NUL,

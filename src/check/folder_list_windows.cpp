@@ -109,6 +109,11 @@ std::optional<std::vector<ListedEntry>> ListFolder(const Path& folder, std::erro
     return entries;
 }
 
+Path::string_type EntryPath(const Path& folder, const Path& name) {
+    // The path's own join: a "\\?\" path takes no second separator, and a drive's root no first.
+    return (folder / name).native();
+}
+
 Path WalkPath(const Path& folder) {
     const std::wstring& given = folder.native();
     if (given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\")) return folder;

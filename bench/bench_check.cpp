@@ -1,11 +1,14 @@
 // The folder check over a plugin folder of 100, 1,000 and 10,000 files (monster, item and
 // random-spawn files as the program writes them, in UTF-8 with Chinese text, about 2 KB each),
-// beside libyaml's bare event parse of the same bytes from memory (the floor). Each reports the
-// time per file and the bytes per second; the check also reports, as vs_libyaml, its time over
-// the bare parse's, the two taken in turn within each iteration so that a shared machine slows
-// both alike. check/peak_memory gives the peak memory a check adds (the high-water mark reset
-// before it, through /proc/self/clear_refs, Linux only), in all and per file: what is kept of
-// each file once it is checked.
+// beside two floors: libyaml's bare event parse of the same bytes from memory, and the same parse
+// of the files as found and read with the calls the check makes (each folder opened and listed,
+// then for each file openat, fstat, read, close). Each reports the time per file and the bytes per
+// second; the check also reports its time over each floor's, as vs_libyaml and vs_read_libyaml,
+// the floors taken around the check within each iteration so that a shared machine slows them
+// alike.
+// check/peak_memory gives the peak memory a check adds (the high-water mark reset before it,
+// through /proc/self/clear_refs, Linux only), in all and per file: what is kept of each file once
+// it is checked.
 
 #include "bench_forms.h"
 #include "check/folder_check.h"
@@ -17,7 +20,11 @@
 #include "spawns/spawn_file.h"
 #include "support/temp_dir.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <yaml.h>
@@ -31,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mmg::bench {
@@ -113,29 +121,83 @@ void Report(benchmark::State& state, const PluginFolder& folder) {
     state.counters["MB"] = static_cast<double>(folder.bytes) / 1e6;
 }
 
-// libyaml's parser alone: every event of every file, nothing kept. False when it refuses one.
+// libyaml's parser alone over one file's bytes: every event, nothing kept. False when it refuses
+// the file.
+bool ParseBytes(const std::string& bytes, std::size_t& events) {
+    yaml_parser_t parser;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    yaml_event_t event;
+    bool done = false;
+    while (!done) {
+        if (!yaml_parser_parse(&parser, &event)) {
+            yaml_parser_delete(&parser);
+            return false;
+        }
+        done = event.type == YAML_STREAM_END_EVENT;
+        yaml_event_delete(&event);
+        ++events;
+    }
+    yaml_parser_delete(&parser);
+    return true;
+}
+
+// The bare parse of every file from memory.
 bool ParseBare(const PluginFolder& folder) {
     std::size_t events = 0;
-    for (const std::string& bytes : folder.files) {
-        yaml_parser_t parser;
-        yaml_parser_initialize(&parser);
-        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     bytes.size());
-        yaml_event_t event;
-        bool done = false;
-        while (!done) {
-            if (!yaml_parser_parse(&parser, &event)) {
-                yaml_parser_delete(&parser);
-                return false;
-            }
-            done = event.type == YAML_STREAM_END_EVENT;
-            yaml_event_delete(&event);
-            ++events;
-        }
-        yaml_parser_delete(&parser);
-    }
+    for (const std::string& bytes : folder.files)
+        if (!ParseBytes(bytes, events)) return false;
     benchmark::DoNotOptimize(events);
     return true;
+}
+
+// The bare parse of every file of the folder, found and read as the check finds and reads them:
+// each of its folders opened once and listed, each ".yml" file of the listing opened in it
+// without following a link, its size asked, read whole in one call and closed. False when a file
+// cannot be read or parsed.
+bool ReadAndParseBare(const PluginFolder& folder) {
+    std::size_t events = 0, files = 0;
+    bool fine = true;
+    for (const char* kind : {"Mobs", "Items", "RandomSpawns"}) {
+        const int held = ::open((folder.dir.path() / kind).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int listed = held < 0 ? -1 : ::dup(held);
+        DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+        if (listing == nullptr) {
+            if (listed >= 0) ::close(listed);
+            if (held >= 0) ::close(held);
+            return false;
+        }
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name = entry->d_name;
+            if (!name.ends_with(".yml")) continue;
+            const int fd =
+                ::openat(held, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+            struct stat info {};
+            if (fd < 0 || ::fstat(fd, &info) != 0) {
+                if (fd >= 0) ::close(fd);
+                fine = false;
+                break;
+            }
+            std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+            const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+            ::close(fd);
+            if (got < 0) {
+                fine = false;
+                break;
+            }
+            bytes.resize(static_cast<std::size_t>(got));
+            ++files;
+            if (!ParseBytes(bytes, events)) {
+                fine = false;
+                break;
+            }
+        }
+        ::closedir(listing);
+        ::close(held);
+        if (!fine) return false;
+    }
+    benchmark::DoNotOptimize(events);
+    return files == folder.files.size();
 }
 
 // The check of the whole folder; false (the benchmark skipped) when it cannot be checked.
@@ -160,32 +222,49 @@ bool CheckOnce(benchmark::State& state, const PluginFolder& folder) {
     return true;
 }
 
-// The check's time is the benchmark's; the bare parse of the same files runs before it in each
-// iteration, off the clock, for the ratio. Both are the process's processor time (the system's
-// included: the check reads files), which a loaded machine disturbs less than the wall clock.
+// The check's time is the benchmark's; the two floors over the same files run off the clock in
+// each iteration, half of each before the check and half after it, so that a machine slowing down
+// or speeding up within an iteration weighs on the floors as on the check. All are the process's
+// processor time (the system's included: the check reads files), which a loaded machine disturbs
+// less than the wall clock.
 void Check(benchmark::State& state) {
     const PluginFolder& folder = FolderOf(static_cast<int>(state.range(0)));
-    const auto seconds = [](std::clock_t from, std::clock_t to) {
-        return static_cast<double>(to - from) / CLOCKS_PER_SEC;
-    };
-    double checkSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
+    double checkSeconds = 0, bareSeconds = 0, readSeconds = 0;
+    const auto timed = [](auto&& run, double& total) {
         const std::clock_t start = std::clock();
-        if (!ParseBare(folder)) {
+        const bool fine = run();
+        total += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / 2;
+        return fine;
+    };
+    const auto floors = [&] {
+        if (!timed([&] { return ParseBare(folder); }, bareSeconds)) {
             state.SkipWithError("libyaml refused a generated file");
-            return;
+            return false;
         }
-        const std::clock_t parsed = std::clock();
+        if (!timed([&] { return ReadAndParseBare(folder); }, readSeconds)) {
+            state.SkipWithError("a generated file could not be read or parsed");
+            return false;
+        }
+        return true;
+    };
+    for (auto _ : state) {
+        if (!floors()) return;
+        const std::clock_t start = std::clock();
         if (!CheckOnce(state, folder)) return;
-        const std::clock_t checked = std::clock();
-        bareSeconds += seconds(start, parsed);
-        checkSeconds += seconds(parsed, checked);
-        state.SetIterationTime(seconds(parsed, checked));
+        const double once = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        checkSeconds += once;
+        state.SetIterationTime(once);
+        if (!floors()) return;
     }
     Report(state, folder);
+    const auto perFile = [&](double total) {
+        return benchmark::Counter(total / static_cast<double>(folder.files.size()) /
+                                  static_cast<double>(state.iterations()));
+    };
     state.counters["vs_libyaml"] = bareSeconds > 0 ? checkSeconds / bareSeconds : 0;
-    state.counters["libyaml_per_file"] = benchmark::Counter(
-        bareSeconds / static_cast<double>(folder.files.size()) / static_cast<double>(state.iterations()));
+    state.counters["vs_read_libyaml"] = readSeconds > 0 ? checkSeconds / readSeconds : 0;
+    state.counters["libyaml_per_file"] = perFile(bareSeconds);
+    state.counters["read_libyaml_per_file"] = perFile(readSeconds);
 }
 
 void BareParse(benchmark::State& state) {

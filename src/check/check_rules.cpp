@@ -1007,8 +1007,10 @@ void FingerprintDefinitions(std::string_view text, std::vector<NameAt>& names) {
     std::size_t group = 0, groupEnd = 0; // the names that start on the line being read
     std::size_t h = kNothing;
     const auto finish = [&] {
+        // Names that share a line ("{A: 1, A: 2}") share its text: which part is whose is not
+        // told, so none of them is taken for a copy of another.
         for (std::size_t k = group; k < groupEnd; ++k)
-            names[k].content = h;
+            names[k].content = groupEnd - group == 1 ? h : chain(h, std::string_view(names[k].name)) ^ k;
     };
     std::size_t line = 1;
     for (std::size_t begin = 0;; ++line) {

@@ -470,17 +470,22 @@ const std::vector<FormatCase>& FormatCases() {
           {"Mobs/b.yml", 4, 1, E, "另一个会丢失", "name-twice-across"}}},
         // The same content written with other line ends, blanks at the ends of lines and comments
         // between them is the same; a line ended by a CR alone ends there, as the server reads it.
+        // Two names on one line are never taken for copies.
         {"NameAgainInOtherLayout",
          {{"Mobs/a.yml", "Guard:\r\n  Type: ZOMBIE  \r\n  Health: 20\r\n"},
           {"Mobs/b.yml", "Guard:\n  # the same guard\n  Type: ZOMBIE\n\n  Health: 20\t\n"},
           {"Mobs/c.yml", "Archer:\r  Type: SKELETON\rArcher:\r  Type: SKELETON \r"
-                         "Knight:\r  Type: ZOMBIE\rKnight:\r  Type: HUSK\r"}},
+                         "Knight:\r  Type: ZOMBIE\rKnight:\r  Type: HUSK\r"},
+          // Names on one line: what each defines is not told apart by lines.
+          {"Mobs/d.yml", "{Boss: {Type: ZOMBIE}, Boss: {Type: SKELETON}}\n"}},
          {{"Mobs/b.yml", 1, 1, W, "Mobs/a.yml 第 1 行定义过，内容相同", "name-copy-across"},
           {"Mobs/c.yml", 3, 1, W, "内容相同", "name-copy"},
-          {"Mobs/c.yml", 7, 1, E, "另一个会丢失", "name-twice"}},
+          {"Mobs/c.yml", 7, 1, E, "另一个会丢失", "name-twice"},
+          {"Mobs/d.yml", 1, 24, E, "另一个会丢失", "name-twice"}},
          {{"Mobs/b.yml", 1, 1, W, "Mobs/a.yml 第 1 行定义过，内容相同", "name-copy-across"},
           {"Mobs/c.yml", 3, 1, W, "内容相同", "name-copy"},
-          {"Mobs/c.yml", 7, 1, E, "另一个会丢失", "name-twice"}}},
+          {"Mobs/c.yml", 7, 1, E, "另一个会丢失", "name-twice"},
+          {"Mobs/d.yml", 1, 24, E, "另一个会丢失", "name-twice"}}},
         // Skills called by name and monsters summoned that nothing defines, in monsters' and
         // skills' lines; random spawns' monsters under every key, as lists, or not given at all.
         {"CallsSummonsAndSpawns",

@@ -956,8 +956,8 @@ private:
     bool m_today; // today's plugin reads the files
 };
 
-// The first LF or CR at or after i (the size when none): eight bytes at a time over bytes that
-// cannot be either (both are below 0x0E, as only a tab is besides them in a plugin file).
+// The first LF or CR at or after i (the size when none), eight bytes at a time over words with no
+// byte below 0x0E: of such bytes a plugin file holds only tabs besides the two.
 std::size_t NextBreak(std::string_view text, std::size_t i) {
     const char* const p = text.data();
     const std::size_t n = text.size();

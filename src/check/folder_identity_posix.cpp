@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace mmg::check {
 
@@ -104,6 +105,18 @@ std::optional<std::string> ReadOpened(int fd, const struct stat& info, ReadFailu
     return bytes;
 }
 
+// What was opened at file: its stat, its identity given as read; nothing, and why, when the open
+// (its errno still standing) or the stat failed.
+std::optional<struct stat> StatOfOpened(const Descriptor& file, ReadFailure& failure, FolderIdentity& read) {
+    struct stat info {};
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0) {
+        failure.error = Errno();
+        return std::nullopt;
+    }
+    read = IdentityOfStat(info);
+    return info;
+}
+
 } // namespace
 
 HeldFolder::~HeldFolder() {
@@ -115,16 +128,8 @@ std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& fol
     failure = {};
     // Without blocking: a named pipe planted at the name must not hold the check.
     const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0) {
-        failure.error = Errno();
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) {
-        failure.error = Errno();
-        return std::nullopt;
-    }
-    read = IdentityOfStat(info);
+    const std::optional<struct stat> info = StatOfOpened(file, failure, read);
+    if (!info) return std::nullopt;
     // What the name and its folder hold now, after the open: the opened file is the entry only
     // when the name is no link, holds that very file, and its folder is the one that was listed.
     struct stat name {};
@@ -137,7 +142,7 @@ std::optional<std::string> ReadEntry(const Path& path, const FolderIdentity& fol
         opened = OpenedAs::Entry;
     else
         opened = OpenedAs::Changed;
-    return ReadOpened(file.fd, info, failure);
+    return ReadOpened(file.fd, *info, failure);
 }
 
 std::optional<std::string> ReadEntry(const std::string& native, const FolderIdentity& folder,
@@ -167,19 +172,11 @@ std::optional<std::string> ReadEntry(const std::string& native, const FolderIden
     // the entry. A link there is judged by the paths, as a link is.
     const Descriptor file{::openat(held.descriptor, native.c_str() + slash + 1,
                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW)};
-    if (file.fd < 0) {
-        if (errno == ELOOP) return ReadEntry(Path(native), folder, failure, opened, read);
-        failure.error = Errno();
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0) {
-        failure.error = Errno();
-        return std::nullopt;
-    }
-    read = IdentityOfStat(info);
+    if (file.fd < 0 && errno == ELOOP) return ReadEntry(Path(native), folder, failure, opened, read);
+    const std::optional<struct stat> info = StatOfOpened(file, failure, read);
+    if (!info) return std::nullopt;
     opened = OpenedAs::Entry;
-    return ReadOpened(file.fd, info, failure);
+    return ReadOpened(file.fd, *info, failure);
 }
 
 std::optional<Path> RealPathOf(const Path& path) {

@@ -1,6 +1,7 @@
 #include "check/folder_identity.h"
 
 #include "core/encoding.h"
+#include "core/files_system.h"
 
 #include <windows.h>
 
@@ -117,22 +118,12 @@ Path::string_type EntryPath(const Path& folder, const Path& name) {
 Path WalkPath(const Path& folder) {
     const std::wstring& given = folder.native();
     if (given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\")) return folder;
-    std::wstring full(given.size() + MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) return folder;
-        if (length < full.size()) {
-            full.resize(length);
-            break;
-        }
-        full.resize(length); // the length then counts the terminating zero
-    }
+    std::optional<std::wstring> full = mmg::detail::FullPathName(given);
+    if (!full) return folder;
     // Without a trailing separator, so that the names joined to it give one each.
-    while (full.size() > 3 && full.back() == L'\\')
-        full.pop_back();
-    if (full.starts_with(L"\\\\")) return Path(L"\\\\?\\UNC\\" + full.substr(2));
-    return Path(L"\\\\?\\" + full);
+    while (full->size() > 3 && full->back() == L'\\')
+        full->pop_back();
+    return mmg::detail::WithLongPrefix(*full);
 }
 
 bool IsFolder(const Path& path) {

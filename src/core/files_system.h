@@ -48,6 +48,12 @@ std::optional<std::string> ReadWithoutFollowing(const Path& path, ReadFailure& f
 // A path that the wide calls take beyond MAX_PATH: a long one made absolute and given the "\\?\"
 // (or "\\?\UNC\") prefix; a short one, or one with a prefix, as it is.
 Path SystemPath(const Path& path);
+// The path made absolute as the system makes it (backslashes, no "." or ".."); nothing when it
+// cannot be.
+std::optional<std::wstring> FullPathName(const std::wstring& path);
+// A full path with the "\\?\" (or "\\?\UNC\") prefix, which turns the system's own clean-up of
+// the path off.
+Path WithLongPrefix(const std::wstring& full);
 #endif
 
 // The temporaries are named ".mobforge-<pid>-<n>.tmp", so that a later start can tell whether

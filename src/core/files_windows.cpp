@@ -479,20 +479,26 @@ Path SystemPath(const Path& path) {
     const std::wstring& given = path.native();
     if (given.size() < kShortEnough && path.is_absolute()) return path;
     if (given.starts_with(L"\\\\?\\") || given.starts_with(L"\\\\.\\")) return path;
-    // Absolute, with backslashes and without "." and "..": the prefix turns the system's own
-    // clean-up off.
-    std::wstring full(given.size() + MAX_PATH, L'\0');
+    const std::optional<std::wstring> full = FullPathName(given);
+    if (!full || full->size() < kShortEnough) return path;
+    return WithLongPrefix(*full);
+}
+
+std::optional<std::wstring> FullPathName(const std::wstring& path) {
+    std::wstring full(path.size() + MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) return path;
+            ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return std::nullopt;
         if (length < full.size()) {
             full.resize(length);
-            break;
+            return full;
         }
         full.resize(length); // the length then counts the terminating zero
     }
-    if (full.size() < kShortEnough) return path;
+}
+
+Path WithLongPrefix(const std::wstring& full) {
     if (full.starts_with(L"\\\\")) return Path(L"\\\\?\\UNC\\" + full.substr(2));
     return Path(L"\\\\?\\" + full);
 }

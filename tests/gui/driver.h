@@ -55,6 +55,14 @@ inline QString Str(const Path& p) {
     return QString::fromStdString(p.string());
 #endif
 }
+// A path as a message shows it: with the system's separators.
+inline QString Native(const Path& p) {
+#ifdef _WIN32
+    return QString::fromStdWString(p.native());
+#else
+    return Str(p);
+#endif
+}
 
 // Fails the running test where the caller stands.
 inline void FailAt(const QString& message, const Where& at) {

@@ -34,15 +34,6 @@ namespace fs = std::filesystem;
 // What stands where the link Mobs/Test.yml leads (the initial form's code is "Test").
 using Make = std::function<bool(const Path&)>;
 
-// A path as a message shows it: with the system's separators.
-QString Native(const Path& p) {
-#ifdef _WIN32
-    return QString::fromStdWString(p.native());
-#else
-    return Str(p);
-#endif
-}
-
 #ifndef _WIN32
 // The server's account.
 constexpr uid_t kServer = 65534;

@@ -26,15 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A path as a message shows it: with the system's separators.
-QString Native(const Path& p) {
-#ifdef _WIN32
-    return QString::fromStdWString(p.native());
-#else
-    return Str(p);
-#endif
-}
-
 // An editor as the tests use it: its name in the rows, its initial form's code (its file's name),
 // the message after a write, and a box whose value the user changes, with the line of the file
 // that holds it before and after.

@@ -1,5 +1,6 @@
 #include "support/command_run.h"
 
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 #include <windows.h>
@@ -7,15 +8,6 @@
 namespace mmg::test {
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int bytes = static_cast<int>(utf8.size());
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, out.data(), size);
-    return out;
-}
 
 // One argument as CommandLineToArgvW splits it back: quoted, a quote escaped, and the
 // backslashes before a quote (or the closing one) doubled.

@@ -5,6 +5,7 @@
 #include "core/files.h"
 
 #include <cstdint>
+#include <string>
 
 namespace mmg::test {
 
@@ -27,5 +28,10 @@ void PutSparseFile(const Path& path, std::int64_t size);
 
 // True when the tests run under Wine rather than on Windows itself.
 bool UnderWine();
+
+#ifdef _WIN32
+// UTF-8 text as the wide calls take it.
+std::wstring Wide(const std::string& utf8);
+#endif
 
 } // namespace mmg::test

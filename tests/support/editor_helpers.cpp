@@ -36,7 +36,9 @@ void FillMob(MobFixture& f) {
     f.列表框_属性.addItem("MovementSpeed: 0.3");
 }
 
-void FillItem(ItemFixture& f) {
+} // namespace
+
+void FillSampleItem(ItemFixture& f) {
     f.编辑框_代号.setText(Gbk("烈焰剑"));
     f.编辑框_物品ID.setText("276");
     f.编辑框_物品数据值.setText("0");
@@ -48,6 +50,8 @@ void FillItem(ItemFixture& f) {
     f.列表框_属性.addItem(AttributeEntry(*AttributeRowOfKey("Damage"), "10", "10"));
     f.列表框_属性.addItem("Unbreakable|true|" + Gbk("无法破坏"));
 }
+
+namespace {
 
 void FillSpawn(SpawnFixture& f) {
     f.编辑框_代号.setText(Gbk("夜晚刷怪"));
@@ -103,8 +107,8 @@ const EditorHelpers kHelpers[] = {
     {"item",
      kItemsFolder,
      "按钮_读入配置",
-     CodeOf<ItemFixture, FillItem>,
-     Sample<ItemFixture, FillItem, ItemFileText>,
+     CodeOf<ItemFixture, FillSampleItem>,
+     Sample<ItemFixture, FillSampleItem, ItemFileText>,
      {{"烈焰剑.Id", "Integer", "276"},
       {"烈焰剑.Data", "Integer", "0"},
       {"烈焰剑.Display", "String", "&6烈焰'剑"},

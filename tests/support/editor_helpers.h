@@ -37,6 +37,10 @@ struct EditorHelpers {
                                       PluginFormat format);
 };
 
+struct ItemFixture;
+// The item row's sample form, for a test that starts from it.
+void FillSampleItem(ItemFixture& f);
+
 std::span<const EditorHelpers> EditorHelpersTable();
 // The row of the editor of that folder; null when there is none.
 const EditorHelpers* HelpersOfFolder(std::string_view folder);

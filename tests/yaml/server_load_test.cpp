@@ -37,16 +37,13 @@ struct EditorFile {
     Values expected;             // what the server loads from it
 };
 
-// The item of a form with no enchantment: its empty section loads as no value.
+// The sample item without its enchantment and with one attribute: its empty section loads as no
+// value.
 Text BareItemText() {
     ItemFixture f;
-    f.编辑框_代号.setText(Gbk("烈焰剑"));
-    f.编辑框_物品ID.setText("276");
-    f.编辑框_物品数据值.setText("0");
-    f.编辑框_名称.setText(Gbk("&6烈焰'剑"));
-    f.列表框_描述.clear();
-    f.列表框_描述.addItem(Gbk("&7第一行：火焰"));
-    f.列表框_描述.addItem(Gbk("第二行"));
+    FillSampleItem(f);
+    f.列表框_附魔.clear();
+    f.列表框_属性.clear();
     f.列表框_属性.addItem("Unbreakable|true|" + Gbk("无法破坏"));
     return ItemFileText(f.form);
 }

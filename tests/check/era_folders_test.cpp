@@ -4,6 +4,7 @@
 // findings, by file, line, column, level and rule, and nothing else.
 
 #include "check/cli/check_command.h"
+#include "ruled.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +20,13 @@ namespace mmg::check {
 
 namespace {
 
-struct Said {
-    std::string file;
-    std::size_t line = 0;
-    std::size_t column = 0;
-    Level level = Level::Error;
-    std::string rule;
-    bool operator==(const Said&) const = default;
-};
-
-void PrintTo(const Said& s, std::ostream* os) {
-    *os << s.file << ":" << s.line << ":" << s.column << (s.level == Level::Error ? " error" : " warning")
-        << " [" << s.rule << "]";
-}
-
 constexpr Level E = Level::Error;
 constexpr Level W = Level::Warning;
 
 // One line of the command's report, "PATH:LINE:COLUMN: 级别: TEXT [rule]", as its parts; a line of
 // another shape keeps its whole text as the file, so that it shows in the comparison.
-Said Parsed(const std::string& line) {
-    Said said;
+Ruled Parsed(const std::string& line) {
+    Ruled said;
     std::size_t at = line.find(": 错误: ");
     if (at == std::string::npos) {
         at = line.find(": 警告: ");
@@ -69,7 +56,7 @@ struct EraCase {
     const char* plugin; // --plugin
     const char* encoding;
     std::size_t files; // the files the check reads
-    std::vector<Said> want;
+    std::vector<Ruled> want;
 };
 
 void PrintTo(const EraCase& c, std::ostream* os) {
@@ -214,12 +201,13 @@ TEST_P(EraFolder, GivesExactlyItsTrueFindings) {
     // The last line is the summary: every file of the folder was read.
     EXPECT_TRUE(lines.back().starts_with("检查了 " + std::to_string(c.files) + " 个文件")) << lines.back();
     lines.pop_back();
-    std::vector<Said> said;
+    std::vector<Ruled> said;
     for (const std::string& line : lines)
         said.push_back(Parsed(line));
     EXPECT_EQ(said, c.want);
 
-    const bool errors = std::any_of(c.want.begin(), c.want.end(), [](const Said& s) { return s.level == E; });
+    const bool errors =
+        std::any_of(c.want.begin(), c.want.end(), [](const Ruled& s) { return s.level == E; });
     EXPECT_EQ(result.status, errors ? kFoundErrors : kCheckedClean);
 }
 

@@ -5,6 +5,7 @@
 #include "check/folder_check.h"
 #include "check/rule_table.h"
 #include "core/gbk.h"
+#include "ruled.h"
 #include "support/command_run.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"
@@ -85,28 +86,6 @@ CheckReport Check(const Path& folder, FileEncoding expected = FileEncoding::Gbk,
     const std::optional<CheckReport> report = CheckFolder(folder, options, failure);
     EXPECT_TRUE(report) << failure.message();
     return report.value_or(CheckReport{});
-}
-
-// The same with the rule that gave it, by its name.
-struct Ruled {
-    std::string file;
-    std::size_t line = 0;
-    std::size_t column = 0;
-    Level level = Level::Error;
-    std::string rule;
-    bool operator==(const Ruled&) const = default;
-};
-
-void PrintTo(const Ruled& r, std::ostream* os) {
-    PrintTo(Where{r.file, r.line, r.column, r.level}, os);
-    *os << " [" << r.rule << "]";
-}
-
-std::vector<Ruled> RuledPlaces(const std::vector<Finding>& findings) {
-    std::vector<Ruled> out;
-    for (const Finding& f : findings)
-        out.push_back({f.file, f.line, f.column, f.level, std::string(RowOf(f.rule).name)});
-    return out;
 }
 
 struct RuleCase {
